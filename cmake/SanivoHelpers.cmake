@@ -1,0 +1,61 @@
+# Per-target settings shared by every target of the project.
+
+option(SANIVO_WERROR "Treat compiler warnings as errors" OFF)
+
+set(SANIVO_SHARED_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata"
+    CACHE PATH "Folder of public test certificates (tests skip where it is absent)")
+
+# Warnings, language level and the strict Qt string rules.
+function(sanivo_target_defaults target)
+    target_compile_features(${target} PRIVATE cxx_std_17)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(SANIVO_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_CAST_FROM_ASCII
+        QT_NO_CAST_TO_ASCII
+        QT_USE_QSTRINGBUILDER
+        QT_NO_URL_CAST_FROM_STRING
+        QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
+endfunction()
+
+find_program(SANIVO_XVFB_RUN xvfb-run)
+
+# sanivo_add_test(NAME name SOURCES ... [LIBS ...] [LABEL unit|qml|gui] [GUI] [ENV VAR=value ...])
+#
+# GUI tests run on their own Xvfb server when xvfb-run is installed, and on the
+# offscreen platform with the software Qt Quick renderer otherwise. Every test
+# gets private XDG folders below the build tree, so no test ever touches the
+# configuration of the user running it.
+function(sanivo_add_test)
+    cmake_parse_arguments(T "GUI" "NAME;LABEL" "SOURCES;LIBS;ENV" ${ARGN})
+    if(NOT T_LABEL)
+        set(T_LABEL unit)
+    endif()
+    add_executable(${T_NAME} ${T_SOURCES})
+    sanivo_target_defaults(${T_NAME})
+    target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
+    target_compile_definitions(${T_NAME} PRIVATE
+        SANIVO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        SANIVO_SHARED_TESTDATA_DIR="${SANIVO_SHARED_TESTDATA_DIR}"
+        SANIVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+
+    if(T_GUI AND SANIVO_XVFB_RUN)
+        add_test(NAME ${T_NAME}
+                 COMMAND ${SANIVO_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${T_NAME}>)
+        set(platform "QT_QPA_PLATFORM=xcb")
+    else()
+        add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+        set(platform "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+    endif()
+
+    set(home "${PROJECT_BINARY_DIR}/test-home/${T_NAME}")
+    set_tests_properties(${T_NAME} PROPERTIES
+        LABELS "${T_LABEL}"
+        TIMEOUT 300
+        ENVIRONMENT "LANG=C.UTF-8;LC_ALL=;LANGUAGE=;${platform};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;QT_QUICK_CONTROLS_STYLE=Fusion;${T_ENV}")
+    file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/cache")
+    file(MAKE_DIRECTORY "${home}/runtime")
+    file(CHMOD "${home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endfunction()
