@@ -1,0 +1,330 @@
+#include "certificatesmodel.h"
+
+#include <orvohealthcertificate.h>
+#include <orvohealthcertificateparser.h>
+#include <orvolocalizedstring.h>
+#include <tripdoc/extractordocumentnode.h>
+#include <tripdoc/extractorengine.h>
+
+#include <QClipboard>
+#include <QDebug>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A fictional person's vaccination certificate, signed with a throw-away key
+// by tests/fixtures/make-sample.
+const QByteArray sample = QByteArrayLiteral("HC1:SAMPLE");
+
+// Far beyond any real certificate document (a scanned PDF of a few pages),
+// small enough that reading it cannot exhaust memory.
+constexpr qint64 maximumFileSize = 64 * 1024 * 1024;
+
+const QString certificatesKey = QStringLiteral("certificates");
+
+QByteArray certRawData(const AnyCertificate &cert)
+{
+    return std::visit([](const auto &c) { return c.rawData(); }, cert);
+}
+
+QDateTime certRelevantUntil(const AnyCertificate &cert)
+{
+    return std::visit([](const auto &c) { return OrvoHealthCertificate::relevantUntil(QVariant(c)); }, cert);
+}
+
+bool certLessThan(const AnyCertificate &lhs, const AnyCertificate &rhs)
+{
+    const QDateTime tl = certRelevantUntil(lhs);
+    const QDateTime tr = certRelevantUntil(rhs);
+    if (tl == tr) {
+        return certRawData(lhs) < certRawData(rhs);
+    }
+    if (!tl.isValid()) {
+        return false;
+    }
+    if (!tr.isValid()) {
+        return true;
+    }
+    return tl > tr;
+}
+
+QString certDisplayText(const OrvoVaccinationCertificate &cert)
+{
+    if (cert.dose() > 0 && cert.totalDoses() > 0) {
+        return i18n("Vaccination %1/%2 (%3)", cert.dose(), cert.totalDoses(), cert.name());
+    }
+    return i18n("Vaccination (%1)", cert.name());
+}
+
+QString certDisplayText(const OrvoTestCertificate &cert)
+{
+    const QDate day = cert.date().isValid() ? cert.date() : cert.certificateIssueDate().date();
+    return i18n("Test %1 (%2)", QLocale().toString(day, QLocale::NarrowFormat), cert.name());
+}
+
+QString certDisplayText(const OrvoRecoveryCertificate &cert)
+{
+    return i18n("Recovery (%1)", cert.name());
+}
+
+} // namespace
+
+CertificatesModel::CertificatesModel(bool testMode)
+    : QAbstractListModel()
+    , m_config(QStringLiteral("sanivorc"), OrvoConfig::FullConfig, QStandardPaths::GenericConfigLocation)
+    , m_generalConfig(m_config.group(QStringLiteral("General")))
+    , m_testMode(testMode)
+{
+    if (m_testMode) {
+        for (int i = 0; i < 4; ++i) {
+            const QVariant parsed = OrvoHealthCertificateParser::parse(sample);
+            m_certificates.append(qvariant_cast<OrvoVaccinationCertificate>(parsed));
+        }
+    } else {
+        m_certificates = fromStringList(m_generalConfig.readEntry(certificatesKey, QStringList()));
+    }
+    std::sort(m_certificates.begin(), m_certificates.end(), certLessThan);
+}
+
+int CertificatesModel::rowCount(const QModelIndex &parent) const
+{
+    Q_UNUSED(parent);
+    return m_certificates.size();
+}
+
+QVariant CertificatesModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index) || index.row() < 0) {
+        return {};
+    }
+    const AnyCertificate &cert = m_certificates.at(index.row());
+    switch (role) {
+    case CertificateRole:
+        return std::visit([](const auto &c) { return QVariant(c); }, cert);
+    case TypeRole:
+        return static_cast<int>(cert.index());
+    case Qt::DisplayRole:
+        return std::visit([](const auto &c) { return certDisplayText(c); }, cert);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CertificatesModel::roleNames() const
+{
+    auto names = QAbstractListModel::roleNames();
+    names.insert(CertificateRole, QByteArrayLiteral("certificate"));
+    names.insert(TypeRole, QByteArrayLiteral("type"));
+    return names;
+}
+
+void CertificatesModel::importCertificate(const QUrl &path)
+{
+    const auto result = importPrivate(path);
+    if (result) {
+        return;
+    }
+    qWarning() << "Failed to import" << result.error();
+    Q_EMIT importError(result.error());
+}
+
+void CertificatesModel::importCertificateFromClipboard()
+{
+    bool found = false;
+    const QMimeData *mimeData = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (mimeData && mimeData->hasText()) {
+        found = importCertificateFromText(mimeData->text());
+    } else if (mimeData && mimeData->hasFormat(QStringLiteral("application/octet-stream"))) {
+        found = importCertificateFromData(mimeData->data(QStringLiteral("application/octet-stream")));
+    }
+    if (!found) {
+        Q_EMIT importError(i18n("No certificate in clipboard"));
+    }
+}
+
+bool CertificatesModel::importCertificateFromData(const QByteArray &data)
+{
+    const auto cert = parseCertificate(data);
+    if (!cert) {
+        return false;
+    }
+    addCertificate(*cert);
+    return true;
+}
+
+bool CertificatesModel::importCertificateFromText(const QString &text)
+{
+    return importCertificateFromData(text.toUtf8());
+}
+
+bool CertificatesModel::removeRow(int row, const QModelIndex &parent)
+{
+    return removeRows(row, 1, parent);
+}
+
+bool CertificatesModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid()) {
+        return false;
+    }
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_certificates.erase(m_certificates.begin() + row, m_certificates.begin() + row + count);
+    storeCertificates();
+    endRemoveRows();
+    return true;
+}
+
+QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &list) const
+{
+    QVector<AnyCertificate> certs;
+    certs.reserve(list.size());
+    for (const QString &entry : list) {
+        const auto cert = parseCertificate(QByteArray::fromBase64(entry.toUtf8()));
+        if (cert) {
+            certs.append(*cert);
+        }
+    }
+    return certs;
+}
+
+QStringList CertificatesModel::toStringList(const QVector<AnyCertificate> &certs) const
+{
+    QStringList list;
+    list.reserve(certs.size());
+    for (const AnyCertificate &cert : certs) {
+        list.append(QString::fromUtf8(certRawData(cert).toBase64()));
+    }
+    return list;
+}
+
+int CertificatesModel::findRecursive(const Tripdoc::ExtractorDocumentNode &node)
+{
+    const auto &children = node.childNodes();
+    if (children.size() == 1
+        && (node.mimeType() == QLatin1String("internal/qimage")
+            || node.mimeType() == QLatin1String("application/vnd.apple.pkpass"))) {
+        const QVariant content = children.front().content();
+        std::optional<AnyCertificate> cert;
+        if (content.userType() == QMetaType::QString) {
+            cert = parseCertificate(content.toString().toUtf8());
+        } else if (content.userType() == QMetaType::QByteArray) {
+            cert = parseCertificate(content.toByteArray());
+        }
+        if (cert) {
+            addCertificate(*cert);
+            return 1;
+        }
+    }
+
+    int count = 0;
+    for (const auto &child : children) {
+        count += findRecursive(child);
+    }
+    return count;
+}
+
+Expected<int, QString> CertificatesModel::importPrivate(const QUrl &url)
+{
+    if (url.isEmpty()) {
+        return makeUnexpected(i18n("Empty file url"));
+    }
+    if (!url.isValid()) {
+        return makeUnexpected(i18n("File URL not valid: %1", url.toDisplayString()));
+    }
+
+    // Only regular files: opening a FIFO would block, and a device such as
+    // /dev/zero never ends. O_NONBLOCK keeps the open itself from hanging;
+    // the type is checked on the descriptor, so nothing can swap the file in
+    // between.
+    const QString localPath = toLocalFile(url);
+    QFile file;
+    const QByteArray encodedPath = QFile::encodeName(localPath);
+    const int fd = localPath.isEmpty() ? -1 : ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info = {};
+    if (fd < 0) {
+        return makeUnexpected(i18n("Could not open file: %1", localPath));
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, O_RDONLY) != 0
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return makeUnexpected(i18n("Could not open file: %1", localPath));
+    }
+    if (info.st_size > maximumFileSize) {
+        return makeUnexpected(i18n("File is too large to hold a certificate: %1", localPath));
+    }
+
+    const QByteArray content = file.read(maximumFileSize + 1);
+    if (content.size() > maximumFileSize) {
+        return makeUnexpected(i18n("File is too large to hold a certificate: %1", localPath));
+    }
+
+    if (const auto cert = parseCertificate(content)) {
+        addCertificate(*cert);
+        return 1;
+    }
+
+    int count = 0;
+    {
+        Tripdoc::ExtractorEngine engine;
+        engine.setHints(Tripdoc::ExtractorEngine::ExtractFullPageRasterImages);
+        engine.setData(content, url.path(QUrl::FullyDecoded), QStringView());
+        engine.extract();
+        count = findRecursive(engine.rootDocumentNode());
+    }
+    if (count > 0) {
+        return count;
+    }
+    return makeUnexpected(i18n("No certificate found in %1", localPath));
+}
+
+std::optional<AnyCertificate> CertificatesModel::parseCertificate(const QByteArray &data) const
+{
+    const QVariant parsed = OrvoHealthCertificateParser::parse(data);
+    const int type = parsed.userType();
+    if (type == qMetaTypeId<OrvoVaccinationCertificate>()) {
+        return AnyCertificate(parsed.value<OrvoVaccinationCertificate>());
+    }
+    if (type == qMetaTypeId<OrvoTestCertificate>()) {
+        return AnyCertificate(parsed.value<OrvoTestCertificate>());
+    }
+    if (type == qMetaTypeId<OrvoRecoveryCertificate>()) {
+        return AnyCertificate(parsed.value<OrvoRecoveryCertificate>());
+    }
+    return std::nullopt;
+}
+
+void CertificatesModel::addCertificate(AnyCertificate cert)
+{
+    if (std::find(m_certificates.cbegin(), m_certificates.cend(), cert) != m_certificates.cend()) {
+        return;
+    }
+    const auto it = std::lower_bound(m_certificates.begin(), m_certificates.end(), cert, certLessThan);
+    const int row = static_cast<int>(std::distance(m_certificates.begin(), it));
+    beginInsertRows(QModelIndex(), row, row);
+    m_certificates.insert(row, std::move(cert));
+    storeCertificates();
+    endInsertRows();
+}
+
+QString CertificatesModel::toLocalFile(const QUrl &url)
+{
+    return url.toLocalFile();
+}
+
+void CertificatesModel::storeCertificates()
+{
+    if (m_testMode) {
+        return;
+    }
+    m_generalConfig.writeEntry(certificatesKey, toStringList(m_certificates), OrvoConfig::Normal);
+}

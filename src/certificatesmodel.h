@@ -1,0 +1,62 @@
+#pragma once
+
+#include "expected.h"
+
+#include <orvoconfig.h>
+#include <orvorecoverycertificate.h>
+#include <orvotestcertificate.h>
+#include <orvovaccinationcertificate.h>
+
+#include <QAbstractListModel>
+#include <QVector>
+
+#include <optional>
+#include <variant>
+
+namespace Tripdoc {
+class ExtractorDocumentNode;
+}
+
+// The alternative index equals OrvoHealthCertificate::CertificateType.
+using AnyCertificate = std::variant<OrvoVaccinationCertificate, OrvoTestCertificate, OrvoRecoveryCertificate>;
+
+class CertificatesModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Roles {
+        CertificateRole = Qt::UserRole + 1,
+        TypeRole,
+    };
+
+    explicit CertificatesModel(bool testMode);
+
+    int rowCount(const QModelIndex &parent) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    Q_INVOKABLE void importCertificate(const QUrl &path);
+    Q_INVOKABLE void importCertificateFromClipboard();
+    Q_INVOKABLE bool importCertificateFromData(const QByteArray &data);
+    Q_INVOKABLE bool importCertificateFromText(const QString &text);
+    Q_INVOKABLE bool removeRow(int row, const QModelIndex &parent = QModelIndex());
+    Q_INVOKABLE bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+Q_SIGNALS:
+    void importError(const QString &error);
+
+private:
+    QVector<AnyCertificate> fromStringList(const QStringList &list) const;
+    QStringList toStringList(const QVector<AnyCertificate> &certs) const;
+    int findRecursive(const Tripdoc::ExtractorDocumentNode &node);
+    Expected<int, QString> importPrivate(const QUrl &url);
+    std::optional<AnyCertificate> parseCertificate(const QByteArray &data) const;
+    void addCertificate(AnyCertificate cert);
+    QString toLocalFile(const QUrl &url);
+    void storeCertificates();
+
+    QVector<AnyCertificate> m_certificates;
+    OrvoConfig m_config;
+    OrvoConfigGroup m_generalConfig;
+    bool m_testMode;
+};

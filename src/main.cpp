@@ -1,0 +1,82 @@
+#include "certificatesmodel.h"
+#include "sanivo-version.h"
+
+#include <barquill.h>
+#include <lattix.h>
+#include <localedata.h>
+#include <orvoaboutdata.h>
+#include <orvohealthcertificateqml.h>
+#include <orvolocalizedcontext.h>
+#include <orvolocalizedstring.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QUrl>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    // Our own symbolic icons, compiled in, for every name the user's theme lacks.
+    QIcon::setFallbackThemeName(QStringLiteral("sanivo"));
+
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    }
+
+    OrvoLocalizedString::setApplicationDomain("sanivo");
+
+    OrvoAboutData about(QStringLiteral("sanivo"),
+                        i18n("Sanivo"),
+                        QStringLiteral(SANIVO_VERSION_STRING),
+                        i18n("Sanivo manages your health certificates like vaccination, test, and recovery certificates."),
+                        OrvoAboutLicense::GPL,
+                        i18n("© 2026 The Sanivo developers"),
+                        QString(),
+                        QString());
+    about.addAuthor(i18n("The Sanivo developers"), i18n("Maintainer"), QStringLiteral("developers@sanivo.org"));
+    about.setTranslator(i18nc("NAME OF TRANSLATORS", "Your names"), i18nc("EMAIL OF TRANSLATORS", "Your emails"));
+    about.setOrganizationDomain(QByteArrayLiteral("sanivo.org"));
+    OrvoAboutData::setApplicationData(about);
+
+    QCommandLineParser parser;
+    about.setupCommandLine(&parser);
+    parser.addOption(QCommandLineOption(QStringLiteral("testmode"), i18n("Show with test data")));
+    QCommandLineOption isTemporaryOpt(QStringLiteral("tempfile"),
+                                      QStringLiteral("Input file is a temporary file and will be deleted after importing."));
+    parser.addOption(isTemporaryOpt);
+    parser.addPositionalArgument(QStringLiteral("file"), i18n("File to import."), QStringLiteral("[file...]"));
+    parser.process(app);
+    about.processCommandLine(&parser);
+
+    const bool testMode = parser.isSet(QStringLiteral("testmode"));
+
+    QQmlApplicationEngine engine;
+    Lattix::initialize(&engine);
+    Barquill::initialize(&engine);
+    LocaleData::initialize(&engine);
+    OrvoHealthCertificateQml::initialize(&engine);
+
+    CertificatesModel model(testMode);
+
+    const auto files = parser.positionalArguments();
+    for (const QString &file : files) {
+        const QUrl url = QUrl::fromLocalFile(file);
+        model.importCertificate(url);
+        if (parser.isSet(isTemporaryOpt)) {
+            QFile::remove(url.toLocalFile());
+        }
+    }
+
+    qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
+    engine.rootContext()->setContextObject(new OrvoLocalizedContext(&engine));
+    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+
+    const int result = engine.rootObjects().isEmpty() ? -1 : QApplication::exec();
+    return result;
+}
