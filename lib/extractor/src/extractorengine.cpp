@@ -1,5 +1,7 @@
 #include <tripdoc/extractorengine.h>
 
+#include "documentextractors.h"
+
 namespace Tripdoc {
 
 class ExtractorEnginePrivate
@@ -9,7 +11,48 @@ public:
     QByteArray data;
     QString fileName;
     ExtractorDocumentNode root;
+
+    ExtractorDocumentNode buildTree() const;
 };
+
+namespace {
+
+bool looksLikePdf(const QByteArray &data)
+{
+    // Readers accept a header a little way into the file, after junk.
+    return data.left(1024).contains("%PDF-");
+}
+
+bool looksLikeZip(const QByteArray &data)
+{
+    return data.startsWith("PK\x03\x04");
+}
+
+} // namespace
+
+ExtractorDocumentNode ExtractorEnginePrivate::buildTree() const
+{
+    const bool pdfName = fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    const bool passName = fileName.endsWith(QLatin1String(".pkpass"), Qt::CaseInsensitive);
+
+    if (looksLikePdf(data) || (pdfName && !looksLikeZip(data))) {
+        return extractPdf(data);
+    }
+    if (looksLikeZip(data) || passName) {
+        if (auto pass = extractPkPass(data); !pass.isNull()) {
+            return pass;
+        }
+        return ExtractorDocumentNode::create(QStringLiteral("application/zip"));
+    }
+    if (isSupportedImage(data)) {
+        const QImage image = loadBoundedImage(data);
+        if (!image.isNull()) {
+            return extractImage(image);
+        }
+        return ExtractorDocumentNode::create(QStringLiteral("internal/qimage"));
+    }
+    return ExtractorDocumentNode::create(QStringLiteral("application/octet-stream"));
+}
 
 ExtractorEngine::ExtractorEngine()
     : d(std::make_unique<ExtractorEnginePrivate>())
@@ -37,7 +80,7 @@ void ExtractorEngine::setData(const QByteArray &data, QStringView fileName, QStr
 
 QJsonArray ExtractorEngine::extract()
 {
-    d->root = ExtractorDocumentNode::create(QStringLiteral("application/octet-stream"));
+    d->root = d->buildTree();
     return {};
 }
 

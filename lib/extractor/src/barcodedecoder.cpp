@@ -1,0 +1,142 @@
+#include "barcodedecoder.h"
+#include "extractorlimits.h"
+
+#include <QTextCodec>
+
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+
+namespace Tripdoc {
+
+namespace {
+
+QImage toGrayscale(const QImage &image, qreal *scale)
+{
+    QImage gray = image;
+    *scale = 1.0;
+    const int longSide = std::max(image.width(), image.height());
+    if (longSide > Limits::MaxDecodeSide) {
+        gray
+            = image.scaled(Limits::MaxDecodeSide, Limits::MaxDecodeSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        *scale = qreal(image.width()) / gray.width();
+    }
+    if (gray.hasAlphaChannel()) {
+        // Transparent pixels count as white paper, not as black.
+        QImage flat(gray.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QImage argb = gray.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < argb.height(); ++y) {
+            const QRgb *src = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+            QRgb *dst = reinterpret_cast<QRgb *>(flat.scanLine(y));
+            for (int x = 0; x < argb.width(); ++x) {
+                const int a = 255 - qAlpha(src[x]);
+                dst[x] = qRgb(qRed(src[x]) + a, qGreen(src[x]) + a, qBlue(src[x]) + a);
+            }
+        }
+        gray = flat;
+    }
+    return gray.convertToFormat(QImage::Format_Grayscale8);
+}
+
+QVariant payloadOf(const ZXing::Result &result)
+{
+    const ZXing::ByteArray &bytes = result.bytes();
+    const QByteArray raw(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+    switch (result.contentType()) {
+    case ZXing::ContentType::Text:
+    case ZXing::ContentType::GS1:
+    case ZXing::ContentType::ISO15434:
+        return QString::fromStdString(result.text());
+    default:
+        return payloadFromBytes(raw);
+    }
+}
+
+QVector<DecodedBarcode> read(const QImage &gray, qreal scale)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix
+                     | ZXing::BarcodeFormat::PDF417);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    hints.setTryDownscale(true);
+
+    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                                int(gray.bytesPerLine()));
+    const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
+
+    QVector<DecodedBarcode> found;
+    for (const ZXing::Result &result : results) {
+        if (!result.isValid()) {
+            continue;
+        }
+        int left = gray.width(), top = gray.height(), right = 0, bottom = 0;
+        for (const ZXing::PointI &p : result.position()) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+        QRect box(QPoint(left, top), QPoint(right, bottom));
+        if (scale != 1.0) {
+            box = QRect(int(box.x() * scale), int(box.y() * scale), int(box.width() * scale),
+                        int(box.height() * scale));
+        }
+        found.append({ payloadOf(result), box });
+    }
+    return found;
+}
+
+} // namespace
+
+QVariant payloadFromBytes(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0) {
+        return bytes;
+    }
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\r')
+            && c != QLatin1Char('\t')) {
+            return bytes;
+        }
+    }
+    return text;
+}
+
+QVector<DecodedBarcode> decodeBarcodes(const QImage &image)
+{
+    if (image.isNull()) {
+        return {};
+    }
+    qreal scale = 1.0;
+    QImage gray = toGrayscale(image, &scale);
+    if (gray.isNull()) {
+        return {};
+    }
+
+    QVector<DecodedBarcode> found = read(gray, scale);
+    if (!found.isEmpty()) {
+        return found;
+    }
+
+    gray.invertPixels();
+    found = read(gray, scale);
+    if (!found.isEmpty()) {
+        return found;
+    }
+    gray.invertPixels();
+
+    // Codes of one or two pixels per module are lost by the reader's own
+    // binariser; doubling the picture brings them back.
+    if (std::max(gray.width(), gray.height()) * 2 <= Limits::MaxDecodeSide) {
+        const QImage larger = gray.scaled(gray.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        found = read(larger, scale / 2);
+    }
+    return found;
+}
+
+} // namespace Tripdoc
