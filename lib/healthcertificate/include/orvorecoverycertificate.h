@@ -1,0 +1,67 @@
+#pragma once
+
+#include "orvohealthcertificate.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QExplicitlySharedDataPointer>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+class OrvoCertificateData;
+
+class OrvoRecoveryCertificate
+{
+    Q_GADGET
+    Q_PROPERTY(OrvoHealthCertificate::CertificateType type READ type CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QDate dateOfBirth READ dateOfBirth CONSTANT)
+    Q_PROPERTY(QString disease READ disease CONSTANT)
+    Q_PROPERTY(QString certificateIssuer READ certificateIssuer CONSTANT)
+    Q_PROPERTY(QString certificateId READ certificateId CONSTANT)
+    Q_PROPERTY(QDateTime certificateIssueDate READ certificateIssueDate CONSTANT)
+    Q_PROPERTY(QDateTime certificateExpiryDate READ certificateExpiryDate CONSTANT)
+    Q_PROPERTY(OrvoHealthCertificate::SignatureValidation signatureState READ signatureState CONSTANT)
+    Q_PROPERTY(QByteArray rawData READ rawData CONSTANT)
+    Q_PROPERTY(QDate dateOfPositiveTest READ dateOfPositiveTest CONSTANT)
+    Q_PROPERTY(QDate validFrom READ validFrom CONSTANT)
+    Q_PROPERTY(QDate validUntil READ validUntil CONSTANT)
+
+public:
+    OrvoRecoveryCertificate();
+    OrvoRecoveryCertificate(const OrvoRecoveryCertificate &other);
+    OrvoRecoveryCertificate(OrvoRecoveryCertificate &&other) noexcept;
+    ~OrvoRecoveryCertificate();
+    OrvoRecoveryCertificate &operator=(const OrvoRecoveryCertificate &other);
+    OrvoRecoveryCertificate &operator=(OrvoRecoveryCertificate &&other) noexcept;
+
+    bool operator==(const OrvoRecoveryCertificate &other) const;
+    bool operator!=(const OrvoRecoveryCertificate &other) const { return !(*this == other); }
+    operator QVariant() const;
+
+    OrvoHealthCertificate::CertificateType type() const { return OrvoHealthCertificate::Recovery; }
+    QString name() const;
+    QDate dateOfBirth() const;
+    QString disease() const;
+    QString certificateIssuer() const;
+    QString certificateId() const;
+    QDateTime certificateIssueDate() const;
+    QDateTime certificateExpiryDate() const;
+    OrvoHealthCertificate::SignatureValidation signatureState() const;
+    QByteArray rawData() const;
+
+    QDate dateOfPositiveTest() const;
+    QDate validFrom() const;
+    QDate validUntil() const;
+    /// Issuing country (ISO 3166 alpha-2).
+    QString country() const;
+
+private:
+    friend class OrvoCertificateData;
+    explicit OrvoRecoveryCertificate(OrvoCertificateData *data);
+    QExplicitlySharedDataPointer<OrvoCertificateData> d;
+};
+
+Q_DECLARE_METATYPE(OrvoRecoveryCertificate)

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "orvohealthcertificate.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QExplicitlySharedDataPointer>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+class OrvoCertificateData;
+
+class OrvoTestCertificate
+{
+    Q_GADGET
+    Q_PROPERTY(OrvoHealthCertificate::CertificateType type READ type CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QDate dateOfBirth READ dateOfBirth CONSTANT)
+    Q_PROPERTY(QString disease READ disease CONSTANT)
+    Q_PROPERTY(QString certificateIssuer READ certificateIssuer CONSTANT)
+    Q_PROPERTY(QString certificateId READ certificateId CONSTANT)
+    Q_PROPERTY(QDateTime certificateIssueDate READ certificateIssueDate CONSTANT)
+    Q_PROPERTY(QDateTime certificateExpiryDate READ certificateExpiryDate CONSTANT)
+    Q_PROPERTY(OrvoHealthCertificate::SignatureValidation signatureState READ signatureState CONSTANT)
+    Q_PROPERTY(QByteArray rawData READ rawData CONSTANT)
+    Q_PROPERTY(QDate date READ date CONSTANT)
+    Q_PROPERTY(QString country READ country CONSTANT)
+    Q_PROPERTY(QString testType READ testType CONSTANT)
+    Q_PROPERTY(QString testName READ testName CONSTANT)
+    Q_PROPERTY(QUrl testUrl READ testUrl CONSTANT)
+    Q_PROPERTY(Result result READ result CONSTANT)
+    Q_PROPERTY(QString resultString READ resultString CONSTANT)
+    Q_PROPERTY(QString testCenter READ testCenter CONSTANT)
+
+public:
+    enum Result
+    {
+        Unknown = 0,
+        Negative = 1,
+        Positive = 2,
+    };
+    Q_ENUM(Result)
+
+    OrvoTestCertificate();
+    OrvoTestCertificate(const OrvoTestCertificate &other);
+    OrvoTestCertificate(OrvoTestCertificate &&other) noexcept;
+    ~OrvoTestCertificate();
+    OrvoTestCertificate &operator=(const OrvoTestCertificate &other);
+    OrvoTestCertificate &operator=(OrvoTestCertificate &&other) noexcept;
+
+    bool operator==(const OrvoTestCertificate &other) const;
+    bool operator!=(const OrvoTestCertificate &other) const { return !(*this == other); }
+    operator QVariant() const;
+
+    OrvoHealthCertificate::CertificateType type() const { return OrvoHealthCertificate::Test; }
+    QString name() const;
+    QDate dateOfBirth() const;
+    QString disease() const;
+    QString certificateIssuer() const;
+    QString certificateId() const;
+    QDateTime certificateIssueDate() const;
+    QDateTime certificateExpiryDate() const;
+    OrvoHealthCertificate::SignatureValidation signatureState() const;
+    QByteArray rawData() const;
+
+    QDate date() const;
+    QString country() const;
+    QString testType() const;
+    QString testName() const;
+    QUrl testUrl() const;
+    Result result() const;
+    QString resultString() const;
+    QString testCenter() const;
+
+    /// Sample collection time; date() is its day.
+    QDateTime sampleTime() const;
+    /// A nucleic-acid amplification test (PCR), as opposed to a rapid test.
+    bool isNucleicAcidTest() const;
+
+private:
+    friend class OrvoCertificateData;
+    explicit OrvoTestCertificate(OrvoCertificateData *data);
+    QExplicitlySharedDataPointer<OrvoCertificateData> d;
+};
+
+Q_DECLARE_METATYPE(OrvoTestCertificate)

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "orvohealthcertificate.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QExplicitlySharedDataPointer>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+class OrvoCertificateData;
+
+class OrvoVaccinationCertificate
+{
+    Q_GADGET
+    Q_PROPERTY(OrvoHealthCertificate::CertificateType type READ type CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QDate dateOfBirth READ dateOfBirth CONSTANT)
+    Q_PROPERTY(QString disease READ disease CONSTANT)
+    Q_PROPERTY(QString certificateIssuer READ certificateIssuer CONSTANT)
+    Q_PROPERTY(QString certificateId READ certificateId CONSTANT)
+    Q_PROPERTY(QDateTime certificateIssueDate READ certificateIssueDate CONSTANT)
+    Q_PROPERTY(QDateTime certificateExpiryDate READ certificateExpiryDate CONSTANT)
+    Q_PROPERTY(OrvoHealthCertificate::SignatureValidation signatureState READ signatureState CONSTANT)
+    Q_PROPERTY(QByteArray rawData READ rawData CONSTANT)
+    Q_PROPERTY(QDate date READ date CONSTANT)
+    Q_PROPERTY(QString country READ country CONSTANT)
+    Q_PROPERTY(QString vaccineType READ vaccineType CONSTANT)
+    Q_PROPERTY(QString vaccine READ vaccine CONSTANT)
+    Q_PROPERTY(QUrl vaccineUrl READ vaccineUrl CONSTANT)
+    Q_PROPERTY(QString manufacturer READ manufacturer CONSTANT)
+    Q_PROPERTY(int dose READ dose CONSTANT)
+    Q_PROPERTY(int totalDoses READ totalDoses CONSTANT)
+    // Judged against the clock at each read, so it is not constant.
+    Q_PROPERTY(VaccinationState vaccinationState READ vaccinationState)
+
+public:
+    enum VaccinationState
+    {
+        PartiallyVaccinated = 0, ///< more doses of the series are due
+        VaccinationTooRecent = 1, ///< the series is complete, its last dose less than 14 days old
+        FullyVaccinated = 2, ///< the series is complete (or a booster was given)
+        VaccinationExpired = 3, ///< the certificate's expiry lies in the past
+        VaccinationStateUnknown = 4, ///< dose or date missing
+    };
+    Q_ENUM(VaccinationState)
+
+    OrvoVaccinationCertificate();
+    OrvoVaccinationCertificate(const OrvoVaccinationCertificate &other);
+    OrvoVaccinationCertificate(OrvoVaccinationCertificate &&other) noexcept;
+    ~OrvoVaccinationCertificate();
+    OrvoVaccinationCertificate &operator=(const OrvoVaccinationCertificate &other);
+    OrvoVaccinationCertificate &operator=(OrvoVaccinationCertificate &&other) noexcept;
+
+    bool operator==(const OrvoVaccinationCertificate &other) const;
+    bool operator!=(const OrvoVaccinationCertificate &other) const { return !(*this == other); }
+    operator QVariant() const;
+
+    OrvoHealthCertificate::CertificateType type() const { return OrvoHealthCertificate::Vaccination; }
+    QString name() const;
+    QDate dateOfBirth() const;
+    QString disease() const;
+    QString certificateIssuer() const;
+    QString certificateId() const;
+    QDateTime certificateIssueDate() const;
+    QDateTime certificateExpiryDate() const;
+    OrvoHealthCertificate::SignatureValidation signatureState() const;
+    QByteArray rawData() const;
+
+    QDate date() const;
+    QString country() const;
+    QString vaccineType() const;
+    QString vaccine() const;
+    QUrl vaccineUrl() const;
+    QString manufacturer() const;
+    int dose() const;
+    int totalDoses() const;
+    VaccinationState vaccinationState() const;
+
+private:
+    friend class OrvoCertificateData;
+    explicit OrvoVaccinationCertificate(OrvoCertificateData *data);
+    QExplicitlySharedDataPointer<OrvoCertificateData> d;
+};
+
+Q_DECLARE_METATYPE(OrvoVaccinationCertificate)

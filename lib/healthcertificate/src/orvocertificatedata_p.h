@@ -1,0 +1,52 @@
+#pragma once
+
+#include "orvohealthcertificate.h"
+#include "orvorecoverycertificate.h"
+#include "orvotestcertificate.h"
+#include "orvovaccinationcertificate.h"
+
+#include <QSharedData>
+
+// One data block for all three kinds; each record reads only its own fields.
+class OrvoCertificateData : public QSharedData
+{
+public:
+    OrvoHealthCertificate::CertificateType type = OrvoHealthCertificate::Vaccination;
+    QByteArray rawData;
+    QString name;
+    QDate dateOfBirth;
+    QString disease;
+    QString certificateIssuer;
+    QString certificateId;
+    QDateTime certificateIssueDate;
+    QDateTime certificateExpiryDate;
+    OrvoHealthCertificate::SignatureValidation signatureState = OrvoHealthCertificate::UncheckedSignature;
+    QString country;
+
+    // vaccination
+    QDate date;
+    QString vaccineType;
+    QString vaccine;
+    QUrl vaccineUrl;
+    QString manufacturer;
+    int dose = 0;
+    int totalDoses = 0;
+
+    // test
+    QDateTime sampleTime;
+    QString testType;
+    QString testName;
+    QUrl testUrl;
+    OrvoTestCertificate::Result result = OrvoTestCertificate::Unknown;
+    QString resultString;
+    QString testCenter;
+    bool nucleicAcid = false;
+
+    // recovery
+    QDate dateOfPositiveTest;
+    QDate validFrom;
+    QDate validUntil;
+
+    // Wraps the data in the record of its kind.
+    static QVariant toVariant(OrvoCertificateData *data);
+};

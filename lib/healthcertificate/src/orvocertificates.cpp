@@ -1,0 +1,141 @@
+#include "orvocertificatedata_p.h"
+#include "orvohealthcertificateclock.h"
+
+namespace {
+const OrvoCertificateData &emptyData()
+{
+    static const OrvoCertificateData empty;
+    return empty;
+}
+} // namespace
+
+#define ORVO_RECORD_COMMON(Class, Kind)                                                                                \
+    Class::Class() = default;                                                                                          \
+    Class::Class(OrvoCertificateData *data)                                                                            \
+        : d(data)                                                                                                      \
+    { }                                                                                                                \
+    Class::Class(const Class &other) = default;                                                                        \
+    Class::Class(Class &&other) noexcept = default;                                                                    \
+    Class::~Class() = default;                                                                                         \
+    Class &Class::operator=(const Class &other) = default;                                                             \
+    Class &Class::operator=(Class &&other) noexcept = default;                                                         \
+    bool Class::operator==(const Class &other) const                                                                   \
+    {                                                                                                                  \
+        return d == other.d || rawData() == other.rawData();                                                           \
+    }                                                                                                                  \
+    Class::operator QVariant() const                                                                                   \
+    {                                                                                                                  \
+        return QVariant::fromValue(*this);                                                                             \
+    }                                                                                                                  \
+    QString Class::name() const                                                                                        \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).name;                                                                            \
+    }                                                                                                                  \
+    QDate Class::dateOfBirth() const                                                                                   \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).dateOfBirth;                                                                     \
+    }                                                                                                                  \
+    QString Class::disease() const                                                                                     \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).disease;                                                                         \
+    }                                                                                                                  \
+    QString Class::certificateIssuer() const                                                                           \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).certificateIssuer;                                                               \
+    }                                                                                                                  \
+    QString Class::certificateId() const                                                                               \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).certificateId;                                                                   \
+    }                                                                                                                  \
+    QDateTime Class::certificateIssueDate() const                                                                      \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).certificateIssueDate;                                                            \
+    }                                                                                                                  \
+    QDateTime Class::certificateExpiryDate() const                                                                     \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).certificateExpiryDate;                                                           \
+    }                                                                                                                  \
+    OrvoHealthCertificate::SignatureValidation Class::signatureState() const                                           \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).signatureState;                                                                  \
+    }                                                                                                                  \
+    QByteArray Class::rawData() const                                                                                  \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).rawData;                                                                         \
+    }
+
+#define ORVO_FIELD(Class, Type, field)                                                                                 \
+    Type Class::field() const                                                                                          \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).field;                                                                           \
+    }
+
+ORVO_RECORD_COMMON(OrvoVaccinationCertificate, Vaccination)
+ORVO_FIELD(OrvoVaccinationCertificate, QDate, date)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, country)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, vaccineType)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, vaccine)
+ORVO_FIELD(OrvoVaccinationCertificate, QUrl, vaccineUrl)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, manufacturer)
+ORVO_FIELD(OrvoVaccinationCertificate, int, dose)
+ORVO_FIELD(OrvoVaccinationCertificate, int, totalDoses)
+
+OrvoVaccinationCertificate::VaccinationState OrvoVaccinationCertificate::vaccinationState() const
+{
+    if (!d || d->dose <= 0 || !d->date.isValid()) {
+        return VaccinationStateUnknown;
+    }
+    const QDateTime now = OrvoHealthCertificateClock::currentDateTimeUtc();
+    if (d->certificateExpiryDate.isValid() && d->certificateExpiryDate < now) {
+        return VaccinationExpired;
+    }
+    if (d->dose < d->totalDoses) {
+        return PartiallyVaccinated;
+    }
+    // A dose beyond the series is a booster, which counts at once; the dose
+    // that completes a series counts after 14 days.
+    if (d->dose == d->totalDoses && now.date() < d->date.addDays(14)) {
+        return VaccinationTooRecent;
+    }
+    return FullyVaccinated;
+}
+
+ORVO_RECORD_COMMON(OrvoTestCertificate, Test)
+ORVO_FIELD(OrvoTestCertificate, QString, country)
+ORVO_FIELD(OrvoTestCertificate, QString, testType)
+ORVO_FIELD(OrvoTestCertificate, QString, testName)
+ORVO_FIELD(OrvoTestCertificate, QUrl, testUrl)
+ORVO_FIELD(OrvoTestCertificate, OrvoTestCertificate::Result, result)
+ORVO_FIELD(OrvoTestCertificate, QString, resultString)
+ORVO_FIELD(OrvoTestCertificate, QString, testCenter)
+ORVO_FIELD(OrvoTestCertificate, QDateTime, sampleTime)
+
+QDate OrvoTestCertificate::date() const
+{
+    return d ? d->sampleTime.date() : QDate();
+}
+
+bool OrvoTestCertificate::isNucleicAcidTest() const
+{
+    return d && d->nucleicAcid;
+}
+
+ORVO_RECORD_COMMON(OrvoRecoveryCertificate, Recovery)
+ORVO_FIELD(OrvoRecoveryCertificate, QDate, dateOfPositiveTest)
+ORVO_FIELD(OrvoRecoveryCertificate, QDate, validFrom)
+ORVO_FIELD(OrvoRecoveryCertificate, QDate, validUntil)
+ORVO_FIELD(OrvoRecoveryCertificate, QString, country)
+
+QVariant OrvoCertificateData::toVariant(OrvoCertificateData *data)
+{
+    switch (data->type) {
+    case OrvoHealthCertificate::Vaccination:
+        return OrvoVaccinationCertificate(data);
+    case OrvoHealthCertificate::Test:
+        return OrvoTestCertificate(data);
+    case OrvoHealthCertificate::Recovery:
+        return OrvoRecoveryCertificate(data);
+    }
+    delete data;
+    return {};
+}

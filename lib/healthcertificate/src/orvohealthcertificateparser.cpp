@@ -1,0 +1,30 @@
+#include "orvohealthcertificateparser.h"
+#include "dccdecoder.h"
+
+namespace {
+// A QR code holds a few KiB at most; anything much larger is not a certificate payload.
+constexpr int maxPayloadSize = 16 * 1024;
+
+using Decoder = QVariant (*)(const QByteArray &);
+
+// One self-contained decoder per scheme, tried in turn.
+constexpr Decoder decoders[] = {
+    &DccDecoder::decode,
+};
+} // namespace
+
+QVariant OrvoHealthCertificateParser::parse(const QByteArray &data)
+{
+    // A text file's final line break is not part of the payload.
+    const QByteArray payload = data.trimmed();
+    if (payload.isEmpty() || payload.size() > maxPayloadSize) {
+        return {};
+    }
+    for (const auto decoder : decoders) {
+        QVariant result = decoder(payload);
+        if (!result.isNull()) {
+            return result;
+        }
+    }
+    return {};
+}

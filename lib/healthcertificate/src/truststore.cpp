@@ -1,0 +1,213 @@
+#include "truststore.h"
+#include "orvohealthcertificate.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+namespace {
+constexpr qint64 maxTrustFileSize = 32 * 1024 * 1024;
+
+qint64 toSecs(const ASN1_TIME *time)
+{
+    struct tm tm = {};
+    if (!time || ASN1_TIME_to_tm(time, &tm) != 1) {
+        return 0;
+    }
+    return QDateTime(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QTime(tm.tm_hour, tm.tm_min, tm.tm_sec),
+                     Qt::UTC)
+        .toSecsSinceEpoch();
+}
+
+unsigned int allowedKinds(X509 *cert)
+{
+    constexpr unsigned int all = (1u << OrvoHealthCertificate::Vaccination) | (1u << OrvoHealthCertificate::Test)
+        | (1u << OrvoHealthCertificate::Recovery);
+    auto *eku = static_cast<EXTENDED_KEY_USAGE *>(X509_get_ext_d2i(cert, NID_ext_key_usage, nullptr, nullptr));
+    if (!eku) {
+        return all;
+    }
+    unsigned int kinds = 0;
+    bool dccUsage = false;
+    for (int i = 0; i < sk_ASN1_OBJECT_num(eku); ++i) {
+        char oid[80];
+        if (OBJ_obj2txt(oid, sizeof(oid), sk_ASN1_OBJECT_value(eku, i), 1) <= 0) {
+            continue;
+        }
+        // Both the registered arc and the misspelled one most test signers carry.
+        QByteArray text(oid);
+        if (!text.startsWith("1.3.6.1.4.1.1847.2021.1.") && !text.startsWith("1.3.6.1.4.1.0.1847.2021.1.")) {
+            continue;
+        }
+        dccUsage = true;
+        const QByteArray last = text.mid(text.lastIndexOf('.') + 1);
+        if (last == "1") {
+            kinds |= 1u << OrvoHealthCertificate::Test;
+        } else if (last == "2") {
+            kinds |= 1u << OrvoHealthCertificate::Vaccination;
+        } else if (last == "3") {
+            kinds |= 1u << OrvoHealthCertificate::Recovery;
+        }
+    }
+    EXTENDED_KEY_USAGE_free(eku);
+    return dccUsage ? kinds : all;
+}
+} // namespace
+
+TrustedSigner::~TrustedSigner()
+{
+    X509_free(certificate);
+}
+
+TrustStore &TrustStore::instance()
+{
+    static TrustStore store;
+    return store;
+}
+
+QByteArray TrustStore::keyId(const QByteArray &der)
+{
+    return QCryptographicHash::hash(der, QCryptographicHash::Sha256).left(8);
+}
+
+QVector<std::shared_ptr<const TrustedSigner>> TrustStore::signers(const QByteArray &kid)
+{
+    QMutexLocker lock(&m_mutex);
+    ensureDefaultsLoaded();
+    return m_signers.value(kid);
+}
+
+void TrustStore::addDirectory(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    loadDirectory(path);
+}
+
+bool TrustStore::addCertificate(const QByteArray &der)
+{
+    QMutexLocker lock(&m_mutex);
+    return addDer(der, keyId(der));
+}
+
+void TrustStore::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_signers.clear();
+    m_loadedDirectories.clear();
+    m_defaultsLoaded = true;
+}
+
+int TrustStore::directoryLoads() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_directoryLoads;
+}
+
+void TrustStore::ensureDefaultsLoaded()
+{
+    if (m_defaultsLoaded) {
+        return;
+    }
+    m_defaultsLoaded = true;
+    const auto dirs = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("sanivo/trust"),
+                                                QStandardPaths::LocateDirectory);
+    for (const auto &dir : dirs) {
+        loadDirectory(dir);
+    }
+}
+
+void TrustStore::loadDirectory(const QString &path)
+{
+    const QString canonical = QDir(path).canonicalPath();
+    if (canonical.isEmpty() || m_loadedDirectories.contains(canonical)) {
+        return;
+    }
+    m_loadedDirectories.insert(canonical);
+    ++m_directoryLoads;
+    const auto entries = QDir(canonical).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    for (const auto &entry : entries) {
+        loadFile(entry.absoluteFilePath());
+    }
+}
+
+void TrustStore::loadFile(const QString &path)
+{
+    QFile file(path);
+    if (file.size() > maxTrustFileSize || !file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QByteArray content = file.readAll();
+
+    if (content.contains("-----BEGIN CERTIFICATE-----")) {
+        BIO *bio = BIO_new_mem_buf(content.constData(), content.size());
+        while (X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+            const int len = i2d_X509(cert, nullptr);
+            if (len > 0) {
+                QByteArray der(len, Qt::Uninitialized);
+                auto *p = reinterpret_cast<unsigned char *>(der.data());
+                i2d_X509(cert, &p);
+                addDer(der, keyId(der));
+            }
+            X509_free(cert);
+        }
+        BIO_free(bio);
+        return;
+    }
+
+    // A trust list, possibly after a line with its signature.
+    const int brace = content.indexOf('{');
+    if (brace >= 0) {
+        const auto doc = QJsonDocument::fromJson(content.mid(brace));
+        if (doc.isObject()) {
+            const auto certs = doc.object().value(QLatin1String("certificates")).toArray();
+            for (const auto &value : certs) {
+                const auto obj = value.toObject();
+                const QByteArray der
+                    = QByteArray::fromBase64(obj.value(QLatin1String("rawData")).toString().toLatin1());
+                QByteArray kid = QByteArray::fromBase64(obj.value(QLatin1String("kid")).toString().toLatin1());
+                addDer(der, kid.isEmpty() ? keyId(der) : kid);
+            }
+            return;
+        }
+    }
+    addDer(content, keyId(content));
+}
+
+bool TrustStore::addDer(const QByteArray &der, const QByteArray &kid)
+{
+    if (der.isEmpty()) {
+        return false;
+    }
+    const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
+    X509 *cert = d2i_X509(nullptr, &p, der.size());
+    if (!cert) {
+        return false;
+    }
+    auto signer = std::make_shared<TrustedSigner>();
+    signer->certificate = cert;
+    signer->key = X509_get0_pubkey(cert);
+    if (!signer->key) {
+        return false;
+    }
+    signer->notBefore = toSecs(X509_get0_notBefore(cert));
+    signer->notAfter = toSecs(X509_get0_notAfter(cert));
+    signer->kinds = allowedKinds(cert);
+    auto &list = m_signers[kid];
+    for (const auto &existing : list) {
+        if (X509_cmp(existing->certificate, cert) == 0) {
+            return true;
+        }
+    }
+    list.append(std::move(signer));
+    return true;
+}

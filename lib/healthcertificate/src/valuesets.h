@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Display names of the EU DCC value sets; an unknown code is returned as it stands.
+namespace ValueSets {
+QString disease(const QString &code);
+QString vaccineType(const QString &code);
+QString product(const QString &code);
+QString manufacturer(const QString &code);
+QString testType(const QString &code);
+QString testResult(const QString &code);
+QString testDevice(const QString &code);
+} // namespace ValueSets
