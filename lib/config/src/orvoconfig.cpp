@@ -1,0 +1,429 @@
+#include "orvoconfig.h"
+#include "orvoconfigformat_p.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcConfig, "sanivo.config", QtWarningMsg)
+
+using namespace OrvoConfigFormat;
+
+namespace {
+
+// Far beyond any real configuration (thousands of certificates), small enough
+// that reading it cannot exhaust memory.
+constexpr qint64 maximumFileSize = 64 * 1024 * 1024;
+
+const QString globalsFileName = QStringLiteral("orvoglobals");
+
+enum class ReadStatus
+{
+    Missing,
+    Read,
+    Unreadable,
+    TooLarge
+};
+
+struct FileId
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified = {};
+
+    bool operator==(const FileId &o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+    bool operator!=(const FileId &o) const { return !(*this == o); }
+};
+
+FileId fileId(const QString &path)
+{
+    FileId id;
+    struct stat st;
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        id.exists = true;
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+        id.size = st.st_size;
+        id.modified = st.st_mtim;
+    }
+    return id;
+}
+
+ReadStatus readBounded(const QString &path, QByteArray *data)
+{
+    if (path.isEmpty()) {
+        return ReadStatus::Missing;
+    }
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return info.isSymLink() ? ReadStatus::Unreadable : ReadStatus::Missing;
+    }
+    // A FIFO or device would block or never end.
+    if (!info.isFile()) {
+        return ReadStatus::Unreadable;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return ReadStatus::Unreadable;
+    }
+    if (file.size() > maximumFileSize) {
+        return ReadStatus::TooLarge;
+    }
+    *data = file.read(maximumFileSize + 1);
+    if (data->size() > maximumFileSize) {
+        data->clear();
+        return ReadStatus::TooLarge;
+    }
+    return ReadStatus::Read;
+}
+
+// Creates the missing folders of path for their owner only.
+bool makePrivatePath(const QString &path)
+{
+    if (QFileInfo(path).isDir()) {
+        return true;
+    }
+    const QString parent = QFileInfo(path).path();
+    if (parent != path && !makePrivatePath(parent)) {
+        return false;
+    }
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST;
+}
+
+void syncFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+class OrvoConfigPrivate
+{
+public:
+    ~OrvoConfigPrivate() { sync(); }
+
+    void loadDefaults(const QStringList &paths);
+    void loadUser();
+    void reloadIfChanged();
+    bool preserveDamagedFile();
+    bool writeUser();
+    bool sync() { return pending.isEmpty() || writeUser(); }
+
+    const QString *find(const QString &group, const QString &key) const;
+    void write(const QString &group, const QString &key, const QString &encoded, OrvoConfig::WriteConfigFlags flags);
+
+    QString userPath;
+    Groups defaults;
+    Groups user;
+    // Persistent writes not yet on disk, re-applied over a reloaded file.
+    Groups pending;
+    Groups volatileEntries;
+    FileId diskId;
+    // The user's file holds something we could not read; it is kept aside
+    // before it is replaced, so nothing of the user's is lost.
+    bool needsPreserving = false;
+};
+
+void OrvoConfigPrivate::loadDefaults(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        QByteArray data;
+        if (readBounded(path, &data) != ReadStatus::Read) {
+            continue;
+        }
+        const ParseResult parsed = parse(data);
+        for (auto g = parsed.groups.cbegin(); g != parsed.groups.cend(); ++g) {
+            Entries &target = defaults[g.key()];
+            for (auto e = g.value().cbegin(); e != g.value().cend(); ++e) {
+                target.insert(e.key(), e.value());
+            }
+        }
+    }
+}
+
+void OrvoConfigPrivate::loadUser()
+{
+    diskId = fileId(userPath);
+    user.clear();
+    needsPreserving = false;
+    QByteArray data;
+    switch (readBounded(userPath, &data)) {
+    case ReadStatus::Missing:
+        break;
+    case ReadStatus::Read: {
+        ParseResult parsed = parse(data);
+        user = std::move(parsed.groups);
+        needsPreserving = parsed.damaged;
+        if (parsed.damaged) {
+            qCWarning(lcConfig) << "Parts of" << userPath << "could not be read";
+        }
+        break;
+    }
+    case ReadStatus::Unreadable:
+        needsPreserving = true;
+        qCWarning(lcConfig) << "Cannot read" << userPath;
+        break;
+    case ReadStatus::TooLarge:
+        needsPreserving = true;
+        qCWarning(lcConfig) << userPath << "is too large to be a configuration file; not read";
+        break;
+    }
+    for (auto g = pending.cbegin(); g != pending.cend(); ++g) {
+        Entries &target = user[g.key()];
+        for (auto e = g.value().cbegin(); e != g.value().cend(); ++e) {
+            target.insert(e.key(), e.value());
+        }
+    }
+}
+
+void OrvoConfigPrivate::reloadIfChanged()
+{
+    // Another program (or a second instance) may have written the file since;
+    // merging keeps its entries instead of writing over them.
+    if (fileId(userPath) != diskId) {
+        loadUser();
+    }
+}
+
+bool OrvoConfigPrivate::preserveDamagedFile()
+{
+    const QByteArray source = QFile::encodeName(userPath);
+    for (int i = 0; i < 1000; ++i) {
+        const QString backup = userPath + QStringLiteral(".damaged") + (i ? QString::number(i) : QString());
+        const QByteArray target = QFile::encodeName(backup);
+        // A hard link keeps the old file without having to read it.
+        if (::link(source.constData(), target.constData()) == 0) {
+            qCWarning(lcConfig) << "Kept the unreadable configuration as" << backup;
+            return true;
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        if (errno == ENOENT) {
+            return true;
+        }
+        if (QFile::exists(backup)) {
+            continue;
+        }
+        if (QFile::copy(userPath, backup)) {
+            qCWarning(lcConfig) << "Kept the unreadable configuration as" << backup;
+            return true;
+        }
+        break;
+    }
+    qCWarning(lcConfig) << "Cannot keep a copy of" << userPath << "- it is not overwritten";
+    return false;
+}
+
+bool OrvoConfigPrivate::writeUser()
+{
+    if (userPath.isEmpty()) {
+        return false;
+    }
+    if (needsPreserving) {
+        if (!preserveDamagedFile()) {
+            return false;
+        }
+        needsPreserving = false;
+    }
+    const QString folder = QFileInfo(userPath).path();
+    if (!makePrivatePath(folder)) {
+        qCWarning(lcConfig) << "Cannot create" << folder;
+        return false;
+    }
+    QSaveFile file(userPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcConfig) << "Cannot write" << userPath << file.errorString();
+        return false;
+    }
+    // Health data: readable by its owner only, whatever the old file allowed.
+    ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
+    const QByteArray data = serialize(user);
+    if (file.write(data) != data.size() || !file.commit()) {
+        qCWarning(lcConfig) << "Cannot write" << userPath << file.errorString();
+        return false;
+    }
+    syncFolder(folder);
+    diskId = fileId(userPath);
+    pending.clear();
+    return true;
+}
+
+const QString *OrvoConfigPrivate::find(const QString &group, const QString &key) const
+{
+    for (const Groups *layer : { &volatileEntries, &user, &defaults }) {
+        const auto g = layer->constFind(group);
+        if (g != layer->cend()) {
+            const auto e = g.value().constFind(key);
+            if (e != g.value().cend()) {
+                return &e.value();
+            }
+        }
+    }
+    return nullptr;
+}
+
+void OrvoConfigPrivate::write(const QString &group, const QString &key, const QString &encoded,
+                              OrvoConfig::WriteConfigFlags flags)
+{
+    if (!(flags & OrvoConfig::Persistent)) {
+        volatileEntries[group].insert(key, encoded);
+        return;
+    }
+    auto v = volatileEntries.find(group);
+    if (v != volatileEntries.end()) {
+        v.value().remove(key);
+    }
+    reloadIfChanged();
+    const auto g = user.constFind(group);
+    if (pending.isEmpty() && g != user.cend()) {
+        const auto e = g.value().constFind(key);
+        if (e != g.value().cend() && e.value() == encoded) {
+            return;
+        }
+    }
+    user[group].insert(key, encoded);
+    pending[group].insert(key, encoded);
+    writeUser();
+}
+
+OrvoConfig::OrvoConfig(const QString &fileName, OpenFlags flags, QStandardPaths::StandardLocation type)
+    : d(new OrvoConfigPrivate)
+{
+    QString name = fileName;
+    if (name.isEmpty()) {
+        name = QCoreApplication::applicationName() + QStringLiteral("rc");
+    }
+
+    QStringList defaultPaths;
+    if (QDir::isAbsolutePath(name)) {
+        d->userPath = QDir::cleanPath(name);
+    } else {
+        const QString userDir = QStandardPaths::writableLocation(type);
+        if (!userDir.isEmpty()) {
+            d->userPath = QDir::cleanPath(userDir + QLatin1Char('/') + name);
+        }
+        // Listed from the most important folder to the least; read the other way round.
+        QStringList systemDirs;
+        const QStringList all = QStandardPaths::standardLocations(type);
+        for (const QString &dir : all) {
+            if (QDir::cleanPath(dir) != QDir::cleanPath(userDir)) {
+                systemDirs.prepend(QDir::cleanPath(dir));
+            }
+        }
+        if (flags & IncludeGlobals) {
+            if (flags & CascadeConfig) {
+                for (const QString &dir : qAsConst(systemDirs)) {
+                    defaultPaths.append(dir + QLatin1Char('/') + globalsFileName);
+                }
+            }
+            if (!userDir.isEmpty() && name != globalsFileName) {
+                defaultPaths.append(QDir::cleanPath(userDir + QLatin1Char('/') + globalsFileName));
+            }
+        }
+        if (flags & CascadeConfig) {
+            for (const QString &dir : qAsConst(systemDirs)) {
+                defaultPaths.append(dir + QLatin1Char('/') + name);
+            }
+        }
+    }
+    d->loadDefaults(defaultPaths);
+    d->loadUser();
+}
+
+OrvoConfig::~OrvoConfig()
+{
+    d->sync();
+}
+
+OrvoConfigGroup OrvoConfig::group(const QString &name) const
+{
+    return OrvoConfigGroup(d, name);
+}
+
+QStringList OrvoConfig::groupList() const
+{
+    QStringList names;
+    for (const Groups *layer : { &d->defaults, &d->user, &d->volatileEntries }) {
+        for (auto g = layer->cbegin(); g != layer->cend(); ++g) {
+            if (!g.value().isEmpty() && !names.contains(g.key())) {
+                names.append(g.key());
+            }
+        }
+    }
+    return names;
+}
+
+QString OrvoConfig::filePath() const
+{
+    return d->userPath;
+}
+
+bool OrvoConfig::sync()
+{
+    return d->sync();
+}
+
+OrvoConfigGroup::OrvoConfigGroup(const QSharedPointer<OrvoConfigPrivate> &config, const QString &name)
+    : d(config)
+    , m_name(name)
+{ }
+
+QStringList OrvoConfigGroup::readEntry(const QString &key, const QStringList &defaultValue) const
+{
+    if (!d) {
+        return defaultValue;
+    }
+    const QString *encoded = d->find(m_name, key);
+    return encoded ? decodeList(*encoded) : defaultValue;
+}
+
+void OrvoConfigGroup::writeEntry(const QString &key, const QStringList &value, OrvoConfig::WriteConfigFlags flags)
+{
+    if (d) {
+        d->write(m_name, key, encodeList(value), flags);
+    }
+}
+
+bool OrvoConfigGroup::hasKey(const QString &key) const
+{
+    return d && d->find(m_name, key);
+}
+
+QStringList OrvoConfigGroup::keyList() const
+{
+    QStringList keys;
+    if (!d) {
+        return keys;
+    }
+    for (const Groups *layer : { &d->defaults, &d->user, &d->volatileEntries }) {
+        const auto g = layer->constFind(m_name);
+        if (g == layer->cend()) {
+            continue;
+        }
+        for (auto e = g.value().cbegin(); e != g.value().cend(); ++e) {
+            if (!keys.contains(e.key())) {
+                keys.append(e.key());
+            }
+        }
+    }
+    return keys;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// The text form of a configuration file:
+//
+//   [Group name]
+//   key=item one,item two
+//
+// Values are kept encoded in memory and decoded on reading, so a file costs
+// little more than its own size. Escapes: \\ \, \= \[ \] \n \r \t, \s for a
+// blank at either edge, \xHH and \uHHHH for other characters that would not
+// survive a text line, and \e for the one empty item of a list.
+namespace OrvoConfigFormat {
+
+using Entries = QMap<QString, QString>;
+using Groups = QMap<QString, Entries>;
+
+struct ParseResult
+{
+    Groups groups;
+    /// Some of the text could not be read as written; what could is in groups.
+    bool damaged = false;
+};
+
+ParseResult parse(const QByteArray &data);
+QByteArray serialize(const Groups &groups);
+
+QString encodeList(const QStringList &list);
+/// Lenient: a broken escape is kept as it stands and clears ok.
+QStringList decodeList(const QString &encoded, bool *ok = nullptr);
+
+/// Groups and entries a file may hold before the rest is ignored as damage.
+constexpr int maximumEntries = 100000;
+
+} // namespace OrvoConfigFormat

@@ -1,0 +1,345 @@
+#include <orvoconfig.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString fileName = QStringLiteral("sanivorc");
+const QString groupName = QStringLiteral("General");
+const QString key = QStringLiteral("certificates");
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(data), data.size());
+}
+
+QStringList readBack(const QString &k = key, const QStringList &def = QStringList())
+{
+    OrvoConfig config(fileName, OrvoConfig::FullConfig, QStandardPaths::GenericConfigLocation);
+    return config.group(groupName).readEntry(k, def);
+}
+
+void store(const QStringList &value, const QString &k = key)
+{
+    OrvoConfig config(fileName, OrvoConfig::FullConfig, QStandardPaths::GenericConfigLocation);
+    OrvoConfigGroup group = config.group(groupName);
+    group.writeEntry(k, value, OrvoConfig::Normal);
+}
+
+} // namespace
+
+class ConfigTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString userDir() const { return m_dir->filePath(QStringLiteral("home/config")); }
+    QString systemDir() const { return m_dir->filePath(QStringLiteral("system")); }
+    QString userFile() const { return userDir() + QLatin1Char('/') + fileName; }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(userDir()));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(systemDir()));
+    }
+    void cleanup()
+    {
+        delete m_dir;
+        m_dir = nullptr;
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QStringList>("value");
+        const QString nonAscii = QStringLiteral("Jürgen Ångström 日本 ") + QString::fromUcs4(U"\U0001F489");
+        QTest::newRow("Base64 payloads") << QStringList { QStringLiteral("SEMxOk5DRk9YTjpUUzJEQ0Y0SS8="),
+                                                          QStringLiteral("SEMxOjZCRg==") };
+        QTest::newRow("an empty list") << QStringList();
+        QTest::newRow("a list of one empty string") << QStringList { QString() };
+        QTest::newRow("two empty strings") << QStringList { QString(), QString() };
+        QTest::newRow("an empty string last") << QStringList { QStringLiteral("a"), QString() };
+        QTest::newRow("commas and backslashes") << QStringList { QStringLiteral("a,b"), QStringLiteral("\\"),
+                                                                 QStringLiteral("c\\,d\\"), QStringLiteral(",") };
+        QTest::newRow("line breaks and tabs") << QStringList { QStringLiteral("one\ntwo\r\nthree\tfour\n") };
+        QTest::newRow("leading and trailing blanks")
+            << QStringList { QStringLiteral("  a  "), QStringLiteral(" "), QStringLiteral("\t x \t") };
+        QTest::newRow("ini syntax inside")
+            << QStringList { QStringLiteral("[General]"), QStringLiteral("k=v"), QStringLiteral("# comment"),
+                             QStringLiteral("; too"), QStringLiteral("]") };
+        QTest::newRow("escape look-alikes")
+            << QStringList { QStringLiteral("\\e"), QStringLiteral("\\s\\x41\\u0041"), QStringLiteral("\\n") };
+        QTest::newRow("non-ASCII") << QStringList { nonAscii };
+        QTest::newRow("control and odd characters")
+            << QStringList { QString(QChar(0)) + QStringLiteral("x") + QChar(0x7f) + QChar(0x1b),
+                             QString(QChar(0xfeff)) + QChar(0xffff) + QChar(0xd800) + QStringLiteral("lone") };
+    }
+    void roundTrip()
+    {
+        QFETCH(QStringList, value);
+        store(value);
+        QCOMPARE(readBack(key, { QStringLiteral("default") }), value);
+        // Awkward keys and group names read back too.
+        const QString odd = QStringLiteral(" [k]=e#y, ü\n ");
+        {
+            OrvoConfig config(fileName);
+            OrvoConfigGroup g = config.group(odd);
+            g.writeEntry(odd, value);
+        }
+        OrvoConfig config(fileName);
+        QCOMPARE(config.group(odd).readEntry(odd, { QStringLiteral("default") }), value);
+        QCOMPARE(config.group(groupName).readEntry(key, {}), value);
+        QVERIFY(config.groupList().contains(odd));
+    }
+
+    void plainText()
+    {
+        store({ QStringLiteral("SEMxOk5D"), QStringLiteral("SEMxOjZC") });
+        QCOMPARE(readFile(userFile()), QByteArray("[General]\ncertificates=SEMxOk5D,SEMxOjZC\n"));
+    }
+
+    void missingFileGivesDefaults()
+    {
+        const QStringList def { QStringLiteral("default") };
+        QCOMPARE(readBack(key, def), def);
+        QCOMPARE(readBack(key), QStringList());
+        // Reading alone creates nothing.
+        QVERIFY(!QFileInfo::exists(userDir()));
+    }
+
+    void atomicReplace()
+    {
+        store({ QStringLiteral("one") });
+        const QByteArray before = readFile(userFile());
+        struct stat first;
+        QCOMPARE(::stat(QFile::encodeName(userFile()).constData(), &first), 0);
+
+        // An unchanged value is not written again.
+        store({ QStringLiteral("one") });
+        struct stat same;
+        QCOMPARE(::stat(QFile::encodeName(userFile()).constData(), &same), 0);
+        QCOMPARE(same.st_ino, first.st_ino);
+
+        // A change replaces the file as a whole by renaming a finished copy over it.
+        store({ QStringLiteral("one"), QStringLiteral("two") });
+        struct stat second;
+        QCOMPARE(::stat(QFile::encodeName(userFile()).constData(), &second), 0);
+        QVERIFY(second.st_ino != first.st_ino);
+        QVERIFY(readFile(userFile()) != before);
+        QCOMPARE(QDir(userDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList { fileName });
+    }
+
+    void ownerOnly()
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("a/b/config"))));
+        store({ QStringLiteral("secret") });
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(m_dir->filePath(QStringLiteral("a/b/config/sanivorc"))).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        for (const char *folder : { "a", "a/b", "a/b/config" }) {
+            QCOMPARE(::stat(QFile::encodeName(m_dir->filePath(QString::fromLatin1(folder))).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        }
+
+        // An older, world-readable file is tightened on the next write.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(userDir()));
+        writeFile(userFile(), "[General]\ncertificates=a\n");
+        QVERIFY(::chmod(QFile::encodeName(userFile()).constData(), 0644) == 0);
+        store({ QStringLiteral("b") });
+        QCOMPARE(::stat(QFile::encodeName(userFile()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+
+    void damagedFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("other");
+
+        const QStringList ab { QStringLiteral("a"), QStringLiteral("b") };
+        const QStringList x { QStringLiteral("x") };
+        QTest::newRow("garbage lines around the entries")
+            << QByteArray("garbage\n[General\n[General]\n%%%%\ncertificates=a,b\nno equals sign\nother=x\n") << ab << x;
+        QTest::newRow("truncated escape at the end") << QByteArray("[General]\nother=x\ncertificates=a,b\\")
+                                                     << QStringList { QStringLiteral("a"), QStringLiteral("b\\") } << x;
+        QTest::newRow("unknown escape and half a hex escape")
+            << QByteArray("[General]\ncertificates=a\\q,b\\x4\nother=x\n")
+            << QStringList { QStringLiteral("a\\q"), QStringLiteral("b\\x4") } << x;
+        QTest::newRow("binary junk between lines") << QByteArray("[General]\ncertificates=a,b\n")
+                + QByteArray("\xff\xfe\x00\x01\x80\x81junk\x00\n\x00\x00\n", 15)
+                + QByteArray("other=x\n") << ab << x;
+        QTest::newRow("invalid UTF-8 inside a value")
+            << QByteArray("[General]\nother=x\ncertificates=a\xc3,b\n")
+            << QStringList { QStringLiteral("a") + QChar(0xfffd), QStringLiteral("b") } << x;
+        QTest::newRow("file cut inside a line") << QByteArray("[General]\nother=x\ncertificates=a,b\n[Gen") << ab << x;
+        QTest::newRow("CRLF line ends and blanks")
+            << QByteArray("[General]\r\n  certificates = a,b \r\n other=x\r\n") << ab << x;
+    }
+    void damagedFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, other);
+        writeFile(userFile(), content);
+        QCOMPARE(readBack(), expected);
+        QCOMPARE(readBack(QStringLiteral("other")), other);
+
+        // Rewriting keeps every entry that could be read.
+        store({ QStringLiteral("new") });
+        QCOMPARE(readBack(), QStringList { QStringLiteral("new") });
+        QCOMPARE(readBack(QStringLiteral("other")), other);
+    }
+
+    void damagedFileIsKeptAside()
+    {
+        const QByteArray junk("[General]\ncertificates=a\n\x01\x02\xff junk\n");
+        writeFile(userFile(), junk);
+        store({ QStringLiteral("b") });
+        QCOMPARE(readFile(userFile() + QStringLiteral(".damaged")), junk);
+        QCOMPARE(readBack(), QStringList { QStringLiteral("b") });
+        // A clean file needs no copy.
+        store({ QStringLiteral("c") });
+        QVERIFY(!QFileInfo::exists(userFile() + QStringLiteral(".damaged1")));
+    }
+
+    void hugeFileIsNotRead()
+    {
+        QDir().mkpath(userDir());
+        QFile huge(userFile());
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.write("[General]\ncertificates=a\n") > 0);
+        QVERIFY(huge.resize(65 * 1024 * 1024));
+        huge.close();
+
+        QCOMPARE(readBack(key, { QStringLiteral("default") }), QStringList { QStringLiteral("default") });
+        store({ QStringLiteral("b") });
+        QCOMPARE(readBack(), QStringList { QStringLiteral("b") });
+        // The oversized file is kept, not overwritten.
+        QCOMPARE(QFileInfo(userFile() + QStringLiteral(".damaged")).size(), qint64(65 * 1024 * 1024));
+    }
+
+    void notARegularFile()
+    {
+        QDir().mkpath(userDir());
+        QCOMPARE(::mkfifo(QFile::encodeName(userFile()).constData(), 0600), 0);
+        // Must neither block on the FIFO nor replace it blindly.
+        QCOMPARE(readBack(key, { QStringLiteral("default") }), QStringList { QStringLiteral("default") });
+        store({ QStringLiteral("b") });
+        QCOMPARE(readBack(), QStringList { QStringLiteral("b") });
+        QVERIFY(QFileInfo(userFile() + QStringLiteral(".damaged")).exists());
+    }
+
+    void cascade()
+    {
+        const QString systemFile = systemDir() + QLatin1Char('/') + fileName;
+        const QByteArray system("[General]\ncertificates=sys\nfromSystem=s\n[Other]\nk=v\n");
+        writeFile(systemFile, system);
+        writeFile(systemDir() + QStringLiteral("/orvoglobals"), "[General]\nfromGlobals=g\nfromSystem=lower\n");
+
+        QCOMPARE(readBack(), QStringList { QStringLiteral("sys") });
+        QCOMPARE(readBack(QStringLiteral("fromSystem")), QStringList { QStringLiteral("s") });
+        QCOMPARE(readBack(QStringLiteral("fromGlobals")), QStringList { QStringLiteral("g") });
+
+        // The user's own entry wins, also when it is an empty list.
+        writeFile(userFile(), "[General]\ncertificates=\n");
+        QCOMPARE(readBack(key, { QStringLiteral("default") }), QStringList());
+        store({ QStringLiteral("mine") });
+        QCOMPARE(readBack(), QStringList { QStringLiteral("mine") });
+        QCOMPARE(readBack(QStringLiteral("fromSystem")), QStringList { QStringLiteral("s") });
+        QCOMPARE(readFile(systemFile), system);
+        QVERIFY(!readFile(userFile()).contains("fromSystem"));
+
+        // Without the cascade the system file is not consulted.
+        OrvoConfig simple(fileName, OrvoConfig::SimpleConfig);
+        QCOMPARE(simple.group(groupName).readEntry(QStringLiteral("fromSystem"), {}), QStringList());
+        QCOMPARE(simple.group(QStringLiteral("Other")).readEntry(QStringLiteral("k"), {}), QStringList());
+    }
+
+    void writeThrough()
+    {
+        OrvoConfig first(fileName);
+        OrvoConfigGroup group = first.group(groupName);
+        group.writeEntry(key, { QStringLiteral("a"), QStringLiteral("b") });
+        // Visible on disk while the writer still lives.
+        QCOMPARE(readBack(), (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+        group.writeEntry(key, { QStringLiteral("c") });
+        QCOMPARE(readBack(), QStringList { QStringLiteral("c") });
+        QCOMPARE(group.readEntry(key, {}), QStringList { QStringLiteral("c") });
+    }
+
+    void killedRightAfterWrite()
+    {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            auto *config = new OrvoConfig(fileName);
+            config->group(groupName).writeEntry(key, { QStringLiteral("imported") });
+            ::_exit(0); // no destructors, like a killed program
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QCOMPARE(readBack(), QStringList { QStringLiteral("imported") });
+    }
+
+    void secondWriterIsMerged()
+    {
+        OrvoConfig one(fileName);
+        OrvoConfig two(fileName);
+        OrvoConfigGroup g1 = one.group(groupName);
+        OrvoConfigGroup g2 = two.group(QStringLiteral("Other"));
+        g1.writeEntry(key, { QStringLiteral("a") });
+        g2.writeEntry(QStringLiteral("k"), { QStringLiteral("v") });
+        QCOMPARE(readBack(), QStringList { QStringLiteral("a") });
+        OrvoConfig three(fileName);
+        QCOMPARE(three.group(QStringLiteral("Other")).readEntry(QStringLiteral("k"), {}),
+                 QStringList { QStringLiteral("v") });
+    }
+
+    void groupOutlivesConfig()
+    {
+        OrvoConfigGroup group;
+        QCOMPARE(group.readEntry(key, { QStringLiteral("d") }), QStringList { QStringLiteral("d") });
+        {
+            OrvoConfig config(fileName);
+            group = config.group(groupName);
+        }
+        group.writeEntry(key, { QStringLiteral("late") });
+        QCOMPARE(readBack(), QStringList { QStringLiteral("late") });
+    }
+
+    void volatileWrite()
+    {
+        store({ QStringLiteral("kept") });
+        {
+            OrvoConfig config(fileName);
+            OrvoConfigGroup group = config.group(groupName);
+            group.writeEntry(key, { QStringLiteral("temporary") }, {});
+            QCOMPARE(group.readEntry(key, {}), QStringList { QStringLiteral("temporary") });
+        }
+        QCOMPARE(readBack(), QStringList { QStringLiteral("kept") });
+    }
+};
+
+QTEST_GUILESS_MAIN(ConfigTest)
+#include "configtest.moc"
