@@ -1,0 +1,375 @@
+#include "documentfixtures.h"
+
+#include <tripdoc/extractordocumentnode.h>
+#include <tripdoc/extractorengine.h>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QTest>
+
+#include <zlib.h>
+
+using namespace DocumentFixtures;
+using Tripdoc::ExtractorDocumentNode;
+using Tripdoc::ExtractorEngine;
+
+Q_DECLARE_METATYPE(QVector<QVariant>)
+
+namespace {
+
+// Walks the tree the way the certificate store does and gathers every candidate payload.
+void collect(const ExtractorDocumentNode &node, QVector<QVariant> *payloads, int *badCandidates)
+{
+    const auto &children = node.childNodes();
+    const QString mime = node.mimeType();
+    if ((mime == QLatin1String("internal/qimage") || mime == QLatin1String("application/vnd.apple.pkpass"))
+        && children.size() == 1) {
+        const QVariant content = children.front().content();
+        if (content.userType() == QMetaType::QString || content.userType() == QMetaType::QByteArray) {
+            payloads->append(content);
+            if (!children.front().childNodes().isEmpty()) {
+                ++*badCandidates;
+            }
+            return;
+        }
+    }
+    for (const auto &child : children) {
+        collect(child, payloads, badCandidates);
+    }
+}
+
+struct Extraction
+{
+    QString rootMime;
+    QVector<QVariant> payloads;
+    int badCandidates = 0;
+};
+
+Extraction extract(const QByteArray &data, const QString &fileName = {})
+{
+    ExtractorEngine engine;
+    engine.setHints(ExtractorEngine::ExtractFullPageRasterImages);
+    {
+        const QString temporary = fileName;
+        engine.setData(data, temporary, QStringView());
+    }
+    engine.extract();
+    Extraction result;
+    const ExtractorDocumentNode root = engine.rootDocumentNode();
+    result.rootMime = root.mimeType();
+    collect(root, &result.payloads, &result.badCandidates);
+    return result;
+}
+
+QVector<QVariant> texts(std::initializer_list<QString> list)
+{
+    QVector<QVariant> out;
+    for (const QString &s : list) {
+        out.append(s);
+    }
+    return out;
+}
+
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    auto chunk = [&png](const char *type, const QByteArray &body) {
+        QByteArray typed = QByteArray(type) + body;
+        const quint32 length = quint32(body.size());
+        const char len[4] = { char(length >> 24), char(length >> 16), char(length >> 8), char(length) };
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size())));
+        const char c[4] = { char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc) };
+        png += QByteArray(len, 4) + typed + QByteArray(c, 4);
+    };
+    QByteArray ihdr;
+    for (quint32 v : { width, height }) {
+        ihdr += char(v >> 24);
+        ihdr += char(v >> 16);
+        ihdr += char(v >> 8);
+        ihdr += char(v);
+    }
+    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5);
+    chunk("IHDR", ihdr);
+    chunk("IDAT", QByteArray::fromHex("789c636000000001000100"));
+    chunk("IEND", {});
+    return png;
+}
+
+// Rewrites the uncompressed size of every entry so that the archive claims small members.
+QByteArray withClaimedSize(QByteArray zipData, quint32 claimed)
+{
+    auto patch = [&zipData, claimed](const QByteArray &signature, int offset) {
+        for (int at = zipData.indexOf(signature); at >= 0; at = zipData.indexOf(signature, at + 4)) {
+            for (int i = 0; i < 4; ++i) {
+                zipData[at + offset + i] = char(claimed >> (8 * i));
+            }
+        }
+    };
+    patch(QByteArray("PK\x03\x04", 4), 22);
+    patch(QByteArray("PK\x01\x02", 4), 24);
+    return zipData;
+}
+
+QByteArray jpegClaiming(quint16 width, quint16 height)
+{
+    QByteArray jpeg = encoded(qrImage(hc1Payload(1), 2), "jpeg", 90);
+    const int sof = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    if (sof < 0) {
+        return jpeg;
+    }
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width);
+    return jpeg;
+}
+
+} // namespace
+
+class ExtractorEngineTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nodeHandles();
+    void images_data();
+    void images();
+    void pdfDocuments_data();
+    void pdfDocuments();
+    void walletPasses_data();
+    void walletPasses();
+    void hostileInput_data();
+    void hostileInput();
+};
+
+void ExtractorEngineTest::nodeHandles()
+{
+    const ExtractorDocumentNode null;
+    QVERIFY(null.isNull());
+    QVERIFY(null.childNodes().isEmpty());
+    QVERIFY(!null.content().isValid());
+
+    auto node = ExtractorDocumentNode::create(QStringLiteral("internal/qimage"));
+    const ExtractorDocumentNode copy = node;
+    node.appendChild(ExtractorDocumentNode::create(QStringLiteral("text/plain"), QStringLiteral("x")));
+    QCOMPARE(copy.childNodes().size(), 1);
+    QCOMPARE(copy.childNodes().front().content().toString(), QStringLiteral("x"));
+
+    ExtractorEngine engine;
+    QVERIFY(engine.rootDocumentNode().isNull());
+    engine.setData(QByteArray());
+    QVERIFY(engine.extract().isEmpty());
+    QVERIFY(!engine.rootDocumentNode().isNull());
+}
+
+void ExtractorEngineTest::images_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QVector<QVariant>>("expected");
+
+    const QString a = hc1Payload(1);
+    const QString b = hc1Payload(2);
+    const QImage code = qrImage(a, 4);
+
+    QTest::newRow("PNG of a code") << encoded(code, "png") << texts({ a });
+    QTest::newRow("JPEG of a code") << encoded(code, "jpeg", 75) << texts({ a });
+    QTest::newRow("BMP of a code") << encoded(code, "bmp") << texts({ a });
+    QTest::newRow("WebP of a code") << encoded(code, "webp", 90) << texts({ a });
+    QTest::newRow("code turned by 30 degrees") << encoded(rotated(code, 30), "png") << texts({ a });
+    QTest::newRow("code turned by 90 degrees") << encoded(rotated(code, 90), "png") << texts({ a });
+    QTest::newRow("code upside down") << encoded(rotated(code, 180), "png") << texts({ a });
+    QTest::newRow("two pixels per module") << encoded(qrImage(a, 2), "png") << texts({ a });
+    QTest::newRow("light code on dark ground") << encoded(inverted(code), "png") << texts({ a });
+    QTest::newRow("photo of a printout") << encoded(photo(code, QSize(1280, 960), 12), "jpeg", 85) << texts({ a });
+    QTest::newRow("large photo is scaled down")
+        << encoded(photo(qrImage(a, 12), QSize(6000, 4500), -8), "jpeg", 85) << texts({ a });
+
+    QImage pair(code.width() * 2 + 40, code.height(), QImage::Format_Grayscale8);
+    pair.fill(255);
+    {
+        QPainter painter(&pair);
+        painter.drawImage(0, 0, code);
+        painter.drawImage(code.width() + 40, 0, qrImage(b, 4));
+    }
+    QTest::newRow("two codes in one picture") << encoded(pair, "png") << texts({ a, b });
+
+    QByteArray binary;
+    for (int i = 0; i < 300; ++i) {
+        binary.append(char((i * 37 + 11) & 0xff));
+    }
+    binary[5] = '\0';
+    QTest::newRow("binary payload") << encoded(qrImage(qrMatrix(binary, true, QR_ECLEVEL_L), 4), "png")
+                                    << QVector<QVariant> { binary };
+    QTest::newRow("UTF-8 text in byte mode")
+        << encoded(qrImage(QStringLiteral("Grüße, Zoë"), 6), "png") << texts({ QStringLiteral("Grüße, Zoë") });
+
+    QImage blank(600, 600, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QTest::newRow("picture without a code") << encoded(blank, "png") << QVector<QVariant> {};
+}
+
+void ExtractorEngineTest::images()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QVector<QVariant>, expected);
+    QVERIFY(!document.isEmpty());
+
+    const Extraction result = extract(document, QStringLiteral("/home/user/scan"));
+    QCOMPARE(result.rootMime, QStringLiteral("internal/qimage"));
+    QCOMPARE(result.badCandidates, 0);
+    QCOMPARE(result.payloads, expected);
+}
+
+void ExtractorEngineTest::pdfDocuments_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QVector<QVariant>>("expected");
+
+    const QString a = hc1Payload(3);
+    const QString b = hc1Payload(4);
+    const QrMatrix ma = qrMatrix(a.toUtf8());
+    const QrMatrix mb = qrMatrix(b.toUtf8());
+
+    QTest::newRow("embedded image of a code") << pdf({ { { ma, { 80, 120 }, 50, false } } }) << texts({ a });
+    QTest::newRow("code drawn as rectangles") << pdf({ { { ma, { 80, 120 }, 50, true } } }) << texts({ a });
+    QTest::newRow("code on the last of three pages")
+        << pdf({ {}, {}, { { ma, { 30, 200 }, 45, false } } }) << texts({ a });
+    QTest::newRow("two codes on one page")
+        << pdf({ { { ma, { 20, 60 }, 60, false }, { mb, { 110, 180 }, 60, true } } }) << texts({ a, b });
+    QTest::newRow("codes on several pages")
+        << pdf({ { { ma, { 20, 60 }, 50, true } }, {}, { { mb, { 110, 180 }, 50, false } } }) << texts({ a, b });
+
+    // About 120 modules printed 3 cm wide: too small for the first rendering.
+    const QString dense = hc1Payload(5, 1000);
+    const QrMatrix md = qrMatrix(dense.toUtf8());
+    QVERIFY(md.width >= 113);
+    QTest::newRow("dense code 3 cm wide") << pdf({ { { md, { 90, 150 }, 30, false } } }) << texts({ dense });
+    QTest::newRow("pages without a code") << pdf({ {}, {} }) << QVector<QVariant> {};
+}
+
+void ExtractorEngineTest::pdfDocuments()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QVector<QVariant>, expected);
+
+    const Extraction result = extract(document, QStringLiteral("/tmp/certificate.pdf"));
+    QCOMPARE(result.rootMime, QStringLiteral("application/pdf"));
+    QCOMPARE(result.badCandidates, 0);
+    QCOMPARE(result.payloads, expected);
+}
+
+void ExtractorEngineTest::walletPasses_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QVector<QVariant>>("expected");
+
+    const QString a = hc1Payload(6);
+    const QString b = hc1Payload(7);
+    auto barcode = [](const QString &message, const QString &encoding) {
+        QJsonObject object { { QStringLiteral("format"), QStringLiteral("PKBarcodeFormatQR") },
+                             { QStringLiteral("message"), message } };
+        if (!encoding.isNull()) {
+            object.insert(QStringLiteral("messageEncoding"), encoding);
+        }
+        return object;
+    };
+    const QJsonObject base { { QStringLiteral("formatVersion"), 1 },
+                             { QStringLiteral("description"), QStringLiteral("Certificate") } };
+
+    QJsonObject withArray = base;
+    withArray.insert(QStringLiteral("barcodes"),
+                     QJsonArray { barcode(a, QStringLiteral("utf-8")), barcode(b, QStringLiteral("utf-8")) });
+    QTest::newRow("first of the barcodes array") << pkpass(withArray) << texts({ a });
+
+    QJsonObject legacy = base;
+    legacy.insert(QStringLiteral("barcode"), barcode(b, QStringLiteral("iso-8859-1")));
+    QTest::newRow("legacy barcode entry") << pkpass(legacy) << texts({ b });
+
+    QJsonObject latin = base;
+    latin.insert(QStringLiteral("barcodes"),
+                 QJsonArray { barcode(QStringLiteral("Müller"), QStringLiteral("iso-8859-1")) });
+    QTest::newRow("iso-8859-1 message") << pkpass(latin) << texts({ QStringLiteral("Müller") });
+
+    QJsonObject noEncoding = base;
+    noEncoding.insert(QStringLiteral("barcode"), barcode(a, QString()));
+    QTest::newRow("encoding left out") << pkpass(noEncoding) << texts({ a });
+
+    QJsonObject unknown = base;
+    unknown.insert(QStringLiteral("barcodes"),
+                   QJsonArray { barcode(QStringLiteral("AB\u00e9"), QStringLiteral("x-raw")) });
+    QTest::newRow("encoding that is no character set") << pkpass(unknown) << QVector<QVariant> { QByteArray("AB\xe9") };
+
+    QTest::newRow("pass without a barcode") << pkpass(base) << QVector<QVariant> {};
+}
+
+void ExtractorEngineTest::walletPasses()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QVector<QVariant>, expected);
+
+    const Extraction result = extract(document, QStringLiteral("/tmp/pass.pkpass"));
+    QCOMPARE(result.rootMime, QStringLiteral("application/vnd.apple.pkpass"));
+    QCOMPARE(result.badCandidates, 0);
+    QCOMPARE(result.payloads, expected);
+}
+
+void ExtractorEngineTest::hostileInput_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("fileName");
+
+    const QString a = hc1Payload(8);
+    const QByteArray goodPdf = pdf({ { { qrMatrix(a.toUtf8()), { 80, 120 }, 50, false } } });
+
+    QTest::newRow("empty data") << QByteArray() << QString();
+    QTest::newRow("empty data named like a PDF") << QByteArray() << QStringLiteral("a.pdf");
+    QByteArray garbage(64 * 1024, '\0');
+    QRandomGenerator rng(42);
+    for (char &c : garbage) {
+        c = char(rng.bounded(256));
+    }
+    QTest::newRow("garbage bytes") << garbage << QStringLiteral("a.png");
+    QTest::newRow("garbage after a PDF header") << QByteArray("%PDF-1.7\n") + garbage << QStringLiteral("a.pdf");
+    QTest::newRow("garbage after a zip header") << QByteArray("PK\x03\x04", 4) + garbage << QStringLiteral("a.pkpass");
+    QTest::newRow("truncated PDF") << goodPdf.left(goodPdf.size() / 2) << QStringLiteral("a.pdf");
+    QTest::newRow("PDF without its end") << goodPdf.left(goodPdf.size() - 200) << QString();
+    QTest::newRow("PNG claiming 100000x100000 pixels") << pngClaiming(100000, 100000) << QString();
+    QTest::newRow("PNG claiming 9000x9000 pixels") << pngClaiming(9000, 9000) << QString();
+    QTest::newRow("JPEG claiming 30000x30000 pixels") << jpegClaiming(30000, 30000) << QString();
+    QTest::newRow("truncated PNG") << encoded(qrImage(a, 4), "png").left(300) << QString();
+
+    const QByteArray bombJson
+        = QByteArray("{\"barcode\":{\"message\":\"") + QByteArray(64 * 1024 * 1024, 'A') + QByteArray("\"}}");
+    const QByteArray bomb = zip({ { QStringLiteral("pass.json"), bombJson } });
+    QTest::newRow("zip bomb pass.json") << bomb << QStringLiteral("a.pkpass");
+    QTest::newRow("zip bomb pass.json claiming a small size")
+        << withClaimedSize(bomb, 1000) << QStringLiteral("a.pkpass");
+    QVector<QPair<QString, QByteArray>> many;
+    for (int i = 0; i < 5000; ++i) {
+        many.append({ QStringLiteral("f%1").arg(i), QByteArray() });
+    }
+    many.append({ QStringLiteral("pass.json"), QByteArray("{\"barcode\":{\"message\":\"x\"}}") });
+    QTest::newRow("zip with thousands of entries") << zip(many) << QString();
+    QTest::newRow("zip without pass.json") << zip({ { QStringLiteral("a.txt"), QByteArray("hello") } }) << QString();
+    QTest::newRow("pass.json that is not JSON") << zip({ { QStringLiteral("pass.json"), garbage } }) << QString();
+}
+
+void ExtractorEngineTest::hostileInput()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, fileName);
+
+    QElapsedTimer timer;
+    timer.start();
+    const Extraction result = extract(document, fileName);
+    QVERIFY(!result.rootMime.isEmpty());
+    QCOMPARE(result.badCandidates, 0);
+    // A damaged document may still show its code; it never shows anything else.
+    for (const QVariant &payload : result.payloads) {
+        QVERIFY2(payload.toString().startsWith(QLatin1String("HC1:")), qPrintable(payload.toString().left(40)));
+    }
+    QVERIFY2(timer.elapsed() < 60000, "extraction did not end in reasonable time");
+}
+
+QTEST_MAIN(ExtractorEngineTest)
+#include "extractorenginetest.moc"
