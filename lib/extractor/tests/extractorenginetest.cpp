@@ -3,7 +3,9 @@
 #include <tripdoc/extractordocumentnode.h>
 #include <tripdoc/extractorengine.h>
 
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QTest>
 
@@ -140,6 +142,7 @@ private Q_SLOTS:
     void walletPasses();
     void hostileInput_data();
     void hostileInput();
+    void publicTestCertificates();
 };
 
 void ExtractorEngineTest::nodeHandles()
@@ -369,6 +372,42 @@ void ExtractorEngineTest::hostileInput()
         QVERIFY2(payload.toString().startsWith(QLatin1String("HC1:")), qPrintable(payload.toString().left(40)));
     }
     QVERIFY2(timer.elapsed() < 60000, "extraction did not end in reasonable time");
+}
+
+// The code pictures of the public test certificates must give back their exact texts.
+void ExtractorEngineTest::publicTestCertificates()
+{
+    const QString root = QStringLiteral(SANIVO_SHARED_TESTDATA_DIR "/dgc-testdata");
+    if (!QFileInfo::exists(root)) {
+        QSKIP("public test certificates not found");
+    }
+    int tried = 0;
+    QStringList failures;
+    QDirIterator it(root, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QJsonObject sample = QJsonDocument::fromJson(file.readAll()).object();
+        const QString text = sample.value(QLatin1String("PREFIX")).toString();
+        QString picture = sample.value(QLatin1String("2DCODE")).toString();
+        if (picture.isEmpty()) {
+            picture = sample.value(QLatin1String("_2DCODE")).toString();
+        }
+        const QJsonValue decodable
+            = sample.value(QLatin1String("EXPECTEDRESULTS")).toObject().value(QLatin1String("EXPECTEDPICTUREDECODE"));
+        if (text.isEmpty() || picture.isEmpty() || decodable == QJsonValue(false)) {
+            continue;
+        }
+        ++tried;
+        const Extraction result = extract(QByteArray::fromBase64(picture.toLatin1()));
+        if (result.payloads != texts({ text })) {
+            failures.append(file.fileName().mid(root.size()));
+        }
+    }
+    QVERIFY(tried > 0);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(ExtractorEngineTest)
