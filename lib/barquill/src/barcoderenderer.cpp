@@ -1,0 +1,210 @@
+#include "barcoderenderer.h"
+
+#include <QPainter>
+
+#define ZX_USE_UTF8
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <qrencode.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace Barquill {
+
+namespace {
+
+constexpr uchar Dark = 0;
+constexpr uchar Light = 255;
+
+int quietZone(BarcodeType type)
+{
+    switch (type) {
+    case BarcodeType::QRCode:
+        return 4;
+    case BarcodeType::Aztec:
+        // Aztec needs none by its standard, but screens with rounded corners
+        // and dark themes make a small one worth its room.
+        return 2;
+    case BarcodeType::DataMatrix:
+        return 1;
+    case BarcodeType::PDF417:
+        return 2;
+    }
+    return 4;
+}
+
+QImage lightSymbol(int width, int height, int margin)
+{
+    QImage image(width + 2 * margin, height + 2 * margin, QImage::Format_Grayscale8);
+    if (!image.isNull()) {
+        image.fill(Light);
+    }
+    return image;
+}
+
+QImage encodeQr(const QByteArray &payload)
+{
+    // Level Q as recommended for the EU certificates; longer payloads fall back
+    // to lower levels rather than to no code at all.
+    for (QRecLevel level : { QR_ECLEVEL_Q, QR_ECLEVEL_M, QR_ECLEVEL_L }) {
+        QRcode *code = nullptr;
+        if (payload.contains('\0')) {
+            code = QRcode_encodeData(payload.size(), reinterpret_cast<const unsigned char *>(payload.constData()), 0,
+                                     level);
+        } else {
+            // Splits the text into numeric, alphanumeric and 8-bit segments, which
+            // keeps a Base45 "HC1:" payload in the compact alphanumeric mode.
+            code = QRcode_encodeString(payload.constData(), 0, level, QR_MODE_8, 1);
+        }
+        if (!code) {
+            continue;
+        }
+        const std::unique_ptr<QRcode, decltype(&QRcode_free)> guard(code, &QRcode_free);
+        const int width = code->width;
+        const int margin = quietZone(BarcodeType::QRCode);
+        QImage image = lightSymbol(width, width, margin);
+        if (image.isNull()) {
+            return {};
+        }
+        for (int y = 0; y < width; ++y) {
+            const unsigned char *src = code->data + y * width;
+            uchar *dst = image.scanLine(y + margin) + margin;
+            for (int x = 0; x < width; ++x) {
+                if (src[x] & 1) {
+                    dst[x] = Dark;
+                }
+            }
+        }
+        return image;
+    }
+    return {};
+}
+
+QImage encodeZxing(const QByteArray &payload, BarcodeType type)
+{
+    ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
+    switch (type) {
+    case BarcodeType::Aztec:
+        format = ZXing::BarcodeFormat::Aztec;
+        break;
+    case BarcodeType::DataMatrix:
+        format = ZXing::BarcodeFormat::DataMatrix;
+        break;
+    case BarcodeType::PDF417:
+        format = ZXing::BarcodeFormat::PDF417;
+        break;
+    case BarcodeType::QRCode:
+        return {};
+    }
+
+    // Each byte as one Latin-1 character, so the symbol carries exactly these bytes.
+    std::wstring text;
+    text.reserve(payload.size());
+    for (char c : payload) {
+        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    }
+
+    ZXing::BitMatrix matrix;
+    try {
+        matrix = ZXing::MultiFormatWriter(format)
+                     .setMargin(0)
+                     .setEncoding(ZXing::CharacterSet::ISO8859_1)
+                     .encode(text, 0, 0);
+    } catch (...) {
+        // The writers throw for payloads beyond the symbol's capacity.
+        return {};
+    }
+    if (matrix.width() <= 0 || matrix.height() <= 0) {
+        return {};
+    }
+    const int margin = quietZone(type);
+    QImage image = lightSymbol(matrix.width(), matrix.height(), margin);
+    if (image.isNull()) {
+        return {};
+    }
+    for (int y = 0; y < matrix.height(); ++y) {
+        uchar *dst = image.scanLine(y + margin) + margin;
+        for (int x = 0; x < matrix.width(); ++x) {
+            if (matrix.get(x, y)) {
+                dst[x] = Dark;
+            }
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QByteArray BarcodeRenderer::payload(const QVariant &content)
+{
+    if (content.userType() == QMetaType::QByteArray) {
+        return content.toByteArray();
+    }
+    if (content.canConvert<QString>()) {
+        return content.toString().toUtf8();
+    }
+    return {};
+}
+
+QImage BarcodeRenderer::encode(const QByteArray &payload, BarcodeType type)
+{
+    if (payload.isEmpty()) {
+        return {};
+    }
+    if (type == BarcodeType::QRCode) {
+        return encodeQr(payload);
+    }
+    return encodeZxing(payload, type);
+}
+
+QImage BarcodeRenderer::draw(const QImage &symbol, const QSize &size)
+{
+    if (symbol.isNull() || size.isEmpty() || size.width() > MaxSide || size.height() > MaxSide) {
+        return {};
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return {};
+    }
+    image.fill(Qt::transparent);
+
+    const int scale = std::min(size.width() / symbol.width(), size.height() / symbol.height());
+    if (scale < 1) {
+        // Too small for one pixel per module: shown whole, though hardly readable.
+        const QImage small = symbol.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter painter(&image);
+        painter.drawImage((size.width() - small.width()) / 2, (size.height() - small.height()) / 2, small);
+        return image;
+    }
+
+    const int width = symbol.width() * scale;
+    const int height = symbol.height() * scale;
+    const int left = (size.width() - width) / 2;
+    const int top = (size.height() - height) / 2;
+    const QRgb dark = qRgb(0, 0, 0);
+    const QRgb light = qRgb(255, 255, 255);
+
+    for (int y = 0; y < symbol.height(); ++y) {
+        const uchar *src = symbol.constScanLine(y);
+        auto *first = reinterpret_cast<QRgb *>(image.scanLine(top + y * scale)) + left;
+        QRgb *dst = first;
+        for (int x = 0; x < symbol.width(); ++x) {
+            dst = std::fill_n(dst, scale, src[x] < 128 ? dark : light);
+        }
+        for (int row = 1; row < scale; ++row) {
+            std::memcpy(reinterpret_cast<QRgb *>(image.scanLine(top + y * scale + row)) + left, first,
+                        width * sizeof(QRgb));
+        }
+    }
+    return image;
+}
+
+QImage BarcodeRenderer::render(const QVariant &content, BarcodeType type, const QSize &size)
+{
+    return draw(encode(payload(content), type), size);
+}
+
+} // namespace Barquill

@@ -1,0 +1,8 @@
+#pragma once
+
+class QQmlEngine;
+
+namespace LocaleData {
+/// Registers the Qt Quick module org.sanivo.localedata 1.0 with the singleton Country.
+void initialize(QQmlEngine *engine);
+} // namespace LocaleData
