@@ -1,0 +1,52 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15 as QQC2
+import org.sanivo.lattix 1.0
+import org.sanivo.lattix.private 1.0 as Private
+
+QQC2.ApplicationWindow {
+    id: root
+
+    /// The drawer whose actions the toolbar offers, as a menu with isMenu set.
+    property GlobalDrawer globalDrawer
+    /// The pages: initialPage, push(), goBack(), depth, currentItem, globalToolBar.
+    readonly property alias pageStack: pageRow
+    /// Accessible name and tool tip of the toolbar's back button.
+    property string backButtonText: "Back"
+    /// Accessible name and tool tip of the toolbar's menu button.
+    property string menuButtonText: "Menu"
+
+    visible: true
+    width: Units.gridUnit * 45
+    height: Units.gridUnit * 32
+    color: Theme.backgroundColor
+
+    header: GlobalToolBar {
+        window: root
+    }
+
+    function attachDrawer() {
+        if (globalDrawer && !globalDrawer.parent)
+            globalDrawer.parent = root.contentItem;
+    }
+
+    onGlobalDrawerChanged: attachDrawer()
+    Component.onCompleted: {
+        attachDrawer();
+        Private.WindowRegistry.registerWindow(root);
+    }
+    Component.onDestruction: Private.WindowRegistry.unregisterWindow(root)
+
+    PageRow {
+        id: pageRow
+
+        anchors.fill: parent
+        focus: true
+        locationScope: root
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Back]
+        enabled: pageRow.depth > 1
+        onActivated: pageRow.goBack()
+    }
+}

@@ -1,0 +1,64 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15 as QQC2
+import QtQuick.Layouts 1.15
+import org.sanivo.lattix 1.0
+
+QQC2.Drawer {
+    id: root
+
+    /// The actions, in order; hidden ones are left out.
+    property list<QtObject> actions
+    /// Offers the actions as a menu from the window's toolbar instead of a side drawer (default: false).
+    property bool isMenu: false
+    /// Shown at the top of the side drawer.
+    property string title
+
+    edge: Qt.LeftEdge
+    interactive: !isMenu
+    width: Math.min(Units.gridUnit * 18, (parent ? parent.width : Units.gridUnit * 18) * 0.85)
+    height: parent ? parent.height : 0
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Heading {
+            visible: root.title !== ""
+            text: root.title
+            level: 2
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+            Layout.margins: Units.largeSpacing
+        }
+
+        ListView {
+            id: list
+
+            objectName: "drawerActions"
+            model: root.actions
+            clip: true
+            focus: true
+            keyNavigationEnabled: true
+            boundsBehavior: Flickable.StopAtBounds
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            delegate: QQC2.ItemDelegate {
+                width: ListView.view.width
+                action: modelData
+                visible: modelData.visible !== false
+                height: visible ? implicitHeight : 0
+                highlighted: ListView.isCurrentItem && list.activeFocus
+                Keys.onReturnPressed: activate()
+                Keys.onEnterPressed: activate()
+                onClicked: root.close()
+
+                function activate() {
+                    modelData.trigger();
+                    root.close();
+                }
+            }
+        }
+    }
+
+    onOpened: list.forceActiveFocus()
+}

@@ -1,0 +1,139 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15 as QQC2
+import QtQuick.Layouts 1.15
+import org.sanivo.lattix 1.0
+
+QQC2.ToolBar {
+    id: root
+
+    property QtObject window
+    readonly property QtObject pageStack: window ? window.pageStack : null
+    readonly property QtObject page: pageStack ? pageStack.currentItem : null
+    readonly property QtObject drawer: window ? window.globalDrawer : null
+    readonly property int alignment: pageStack ? pageStack.globalToolBar.toolbarActionAlignment : Qt.AlignRight
+    readonly property var pageActions: page && page.actions && page.actions.all !== undefined ? page.actions.all : []
+    readonly property bool compact: Settings.isMobile || width < Units.gridUnit * 30
+
+    function openMenu() {
+        if (!drawer)
+            return;
+        if (drawer.isMenu)
+            menu.open();
+        else
+            drawer.open();
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: Units.smallSpacing
+
+        QQC2.ToolButton {
+            id: backButton
+
+            objectName: "backButton"
+            visible: root.pageStack !== null && root.pageStack.depth > 1
+            icon.name: "go-previous"
+            text: root.window ? root.window.backButtonText : ""
+            display: QQC2.AbstractButton.IconOnly
+            Accessible.name: text
+            QQC2.ToolTip.text: text
+            QQC2.ToolTip.visible: hovered
+            QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+            onClicked: root.pageStack.goBack()
+        }
+
+        QQC2.ToolButton {
+            id: drawerButton
+
+            objectName: "drawerButton"
+            visible: root.drawer !== null && !root.drawer.isMenu
+            icon.name: "application-menu"
+            text: root.window ? root.window.menuButtonText : ""
+            display: QQC2.AbstractButton.IconOnly
+            Accessible.name: text
+            QQC2.ToolTip.text: text
+            QQC2.ToolTip.visible: hovered
+            QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+            onClicked: root.drawer.open()
+        }
+
+        Heading {
+            id: title
+
+            objectName: "pageTitle"
+            level: 2
+            text: root.page && root.page.title !== undefined ? root.page.title : ""
+            visible: text !== ""
+            elide: Text.ElideRight
+            Layout.fillWidth: root.alignment === Qt.AlignRight
+            Layout.leftMargin: backButton.visible || drawerButton.visible ? 0 : Units.smallSpacing
+        }
+
+        Item {
+            Layout.fillWidth: root.alignment === Qt.AlignHCenter
+        }
+
+        Repeater {
+            model: root.pageActions
+
+            QQC2.ToolButton {
+                action: modelData
+                visible: modelData.visible !== false
+                display: root.compact ? QQC2.AbstractButton.IconOnly : QQC2.AbstractButton.TextBesideIcon
+                Accessible.name: modelData.text
+                QQC2.ToolTip.text: modelData.tooltip !== undefined ? modelData.tooltip : modelData.text
+                QQC2.ToolTip.visible: hovered && (display === QQC2.AbstractButton.IconOnly || modelData.tooltip !== modelData.text)
+                QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+            }
+        }
+
+        Item {
+            Layout.fillWidth: root.alignment !== Qt.AlignRight
+        }
+
+        QQC2.ToolButton {
+            id: menuButton
+
+            objectName: "menuButton"
+            visible: root.drawer !== null && root.drawer.isMenu
+            icon.name: "open-menu"
+            text: root.window ? root.window.menuButtonText : ""
+            display: QQC2.AbstractButton.IconOnly
+            down: menu.visible || pressed
+            Accessible.name: text
+            Accessible.role: Accessible.ButtonMenu
+            QQC2.ToolTip.text: text
+            QQC2.ToolTip.visible: hovered && !menu.visible
+            QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+            onClicked: menu.visible ? menu.close() : menu.open()
+
+            QQC2.Menu {
+                id: menu
+
+                objectName: "globalMenu"
+                x: menuButton.mirrored ? 0 : menuButton.width - width
+                y: menuButton.height
+
+                Instantiator {
+                    model: root.drawer ? root.drawer.actions : []
+
+                    QQC2.MenuItem {
+                        action: modelData
+                        visible: modelData.visible !== false
+                        height: visible ? implicitHeight : 0
+                    }
+
+                    onObjectAdded: menu.insertItem(index, object)
+                    onObjectRemoved: menu.removeItem(object)
+                }
+            }
+        }
+    }
+
+    // F10 opens the menu, as in most desktop applications.
+    Shortcut {
+        sequence: "F10"
+        enabled: root.drawer !== null
+        onActivated: root.openMenu()
+    }
+}

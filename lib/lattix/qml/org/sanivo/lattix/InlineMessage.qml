@@ -1,0 +1,119 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15 as QQC2
+import QtQuick.Layouts 1.15
+import org.sanivo.lattix 1.0
+
+QQC2.Control {
+    id: root
+
+    /// MessageType.Information (default), Positive, Warning or Error.
+    property int type: MessageType.Information
+    property string text
+    /// Adds a button that hides the message (default: false).
+    property bool showCloseButton: false
+    /// Accessible name and tool tip of the close button.
+    property string closeButtonText: "Close"
+    /// Further actions, shown as buttons after the text.
+    property list<QtObject> actions
+    readonly property color accentColor: {
+        switch (type) {
+        case MessageType.Positive:
+            return Theme.positiveTextColor;
+        case MessageType.Warning:
+            return Theme.neutralTextColor;
+        case MessageType.Error:
+            return Theme.negativeTextColor;
+        default:
+            return Theme.informationTextColor;
+        }
+    }
+
+    signal linkActivated(string link)
+
+    visible: false
+    padding: Units.smallSpacing
+    leftPadding: Units.largeSpacing
+    Layout.fillWidth: true
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: text
+
+    background: Rectangle {
+        radius: Units.smallSpacing / 2
+        border.width: 1
+        border.color: root.accentColor
+        color: {
+            switch (root.type) {
+            case MessageType.Positive:
+                return Theme.positiveBackgroundColor;
+            case MessageType.Warning:
+                return Theme.neutralBackgroundColor;
+            case MessageType.Error:
+                return Theme.negativeBackgroundColor;
+            default:
+                return Theme.informationBackgroundColor;
+            }
+        }
+    }
+
+    contentItem: RowLayout {
+        spacing: Units.largeSpacing
+
+        Icon {
+            source: {
+                switch (root.type) {
+                case MessageType.Positive:
+                    return "dialog-positive";
+                case MessageType.Warning:
+                    return "dialog-warning";
+                case MessageType.Error:
+                    return "dialog-error";
+                default:
+                    return "dialog-information";
+                }
+            }
+            color: root.accentColor
+            Accessible.ignored: true
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: Math.max(0, (closeButton.implicitHeight - height) / 2)
+        }
+
+        QQC2.Label {
+            objectName: "messageText"
+            text: root.text
+            color: Theme.textColor
+            wrapMode: Text.Wrap
+            textFormat: Text.StyledText
+            verticalAlignment: Text.AlignVCenter
+            Layout.fillWidth: true
+            Layout.minimumHeight: closeButton.implicitHeight
+            onLinkActivated: root.linkActivated(link)
+        }
+
+        Repeater {
+            model: root.actions
+
+            QQC2.ToolButton {
+                action: modelData
+                visible: modelData.visible !== false
+                Accessible.name: modelData.text
+                Layout.alignment: Qt.AlignTop
+            }
+        }
+
+        QQC2.ToolButton {
+            id: closeButton
+
+            objectName: "closeButton"
+            visible: root.showCloseButton
+            icon.name: "window-close"
+            text: root.closeButtonText
+            display: QQC2.AbstractButton.IconOnly
+            Accessible.name: text
+            QQC2.ToolTip.text: text
+            QQC2.ToolTip.visible: hovered
+            QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+            Layout.alignment: Qt.AlignTop
+            onClicked: root.visible = false
+        }
+    }
+}

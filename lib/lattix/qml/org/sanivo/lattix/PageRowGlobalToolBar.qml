@@ -1,0 +1,6 @@
+import QtQuick 2.15
+
+QtObject {
+    /// Where page actions stand in the window's toolbar: Qt.AlignLeft, Qt.AlignHCenter or Qt.AlignRight (default).
+    property int toolbarActionAlignment: Qt.AlignRight
+}

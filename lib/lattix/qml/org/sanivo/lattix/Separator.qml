@@ -1,0 +1,9 @@
+import QtQuick 2.15
+import org.sanivo.lattix 1.0
+
+Rectangle {
+    implicitWidth: Units.gridUnit
+    implicitHeight: 1
+    color: Theme.separatorColor
+    Accessible.role: Accessible.Separator
+}

@@ -1,0 +1,31 @@
+#include "formdata.h"
+
+namespace Lattix {
+
+FormData::FormData(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void FormData::setLabel(const QString &label)
+{
+    if (m_label == label)
+        return;
+    m_label = label;
+    Q_EMIT labelChanged();
+}
+
+void FormData::setIsSection(bool isSection)
+{
+    if (m_isSection == isSection)
+        return;
+    m_isSection = isSection;
+    Q_EMIT isSectionChanged();
+}
+
+FormData *FormData::qmlAttachedProperties(QObject *object)
+{
+    return new FormData(object);
+}
+
+} // namespace Lattix

@@ -1,0 +1,49 @@
+#include "units.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <cmath>
+
+namespace Lattix {
+
+Units::Units(QObject *parent)
+    : QObject(parent)
+{
+    update();
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+QVariantMap Units::iconSizes() const
+{
+    // Icon sizes follow the usual theme sizes, grown with the font beyond the default.
+    const double scale = std::max(1.0, m_gridUnit / 18.0);
+    auto size = [scale](int base) { return int(std::round(base * scale)); };
+    return {
+        {QStringLiteral("small"), size(16)},
+        {QStringLiteral("smallMedium"), size(22)},
+        {QStringLiteral("medium"), size(32)},
+        {QStringLiteral("large"), size(48)},
+    };
+}
+
+bool Units::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationFontChange)
+        update();
+    return QObject::eventFilter(watched, event);
+}
+
+void Units::update()
+{
+    const int gridUnit = std::max(8, int(std::ceil(QFontMetricsF(QGuiApplication::font()).height())));
+    const int smallSpacing = std::max(2, gridUnit / 4);
+    if (gridUnit == m_gridUnit && smallSpacing == m_smallSpacing)
+        return;
+    m_gridUnit = gridUnit;
+    m_smallSpacing = smallSpacing;
+    Q_EMIT unitsChanged();
+}
+
+} // namespace Lattix

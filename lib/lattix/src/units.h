@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+
+namespace Lattix {
+
+// Lengths derived from the default font, so layouts scale with the user's font size.
+class Units : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int gridUnit READ gridUnit NOTIFY unitsChanged)
+    Q_PROPERTY(int smallSpacing READ smallSpacing NOTIFY unitsChanged)
+    Q_PROPERTY(int largeSpacing READ largeSpacing NOTIFY unitsChanged)
+    Q_PROPERTY(QVariantMap iconSizes READ iconSizes NOTIFY unitsChanged)
+    Q_PROPERTY(int shortDuration READ shortDuration CONSTANT)
+    Q_PROPERTY(int longDuration READ longDuration CONSTANT)
+public:
+    explicit Units(QObject *parent = nullptr);
+
+    /// Line height of the default font, in pixels.
+    int gridUnit() const { return m_gridUnit; }
+    int smallSpacing() const { return m_smallSpacing; }
+    int largeSpacing() const { return m_smallSpacing * 2; }
+    QVariantMap iconSizes() const;
+    int shortDuration() const { return 100; }
+    int longDuration() const { return 200; }
+
+Q_SIGNALS:
+    void unitsChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void update();
+
+    int m_gridUnit = 18;
+    int m_smallSpacing = 4;
+};
+
+} // namespace Lattix

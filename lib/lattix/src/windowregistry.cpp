@@ -1,0 +1,58 @@
+#include "windowregistry.h"
+
+#include <QQmlContext>
+#include <qqml.h>
+
+namespace Lattix {
+
+WindowRegistry::WindowRegistry(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void WindowRegistry::registerWindow(QObject *window)
+{
+    if (!window)
+        return;
+    m_windows.removeAll(window);
+    m_windows.append(window);
+    connect(window, &QObject::destroyed, this, &WindowRegistry::prune, Qt::UniqueConnection);
+    prune();
+}
+
+void WindowRegistry::unregisterWindow(QObject *window)
+{
+    m_windows.removeAll(window);
+    prune();
+}
+
+QUrl WindowRegistry::resolvedUrl(QObject *scope, const QString &location) const
+{
+    const QUrl url(location);
+    if (!url.isRelative())
+        return url;
+    for (QQmlContext *context = scope ? qmlContext(scope) : nullptr; context; context = context->parentContext()) {
+        const QUrl base = context->baseUrl();
+        const bool toolkit = base.scheme() == QLatin1String("qrc") && base.path().startsWith(QLatin1String("/lattix/"));
+        if (!base.isEmpty() && !toolkit)
+            return base.resolved(url);
+    }
+    return url;
+}
+
+void WindowRegistry::prune()
+{
+    m_windows.removeAll(nullptr);
+    QObject *current = m_windows.isEmpty() ? nullptr : m_windows.constLast().data();
+    // The destroyed signal comes before the QPointer clears, so drop a dying window by hand.
+    if (current && sender() == current) {
+        m_windows.removeLast();
+        current = m_windows.isEmpty() ? nullptr : m_windows.constLast().data();
+    }
+    if (m_window == current)
+        return;
+    m_window = current;
+    Q_EMIT windowChanged();
+}
+
+} // namespace Lattix

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+namespace Lattix {
+
+// Remembers the ApplicationWindow of one engine for the global applicationWindow().
+class WindowRegistry : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *window READ window NOTIFY windowChanged)
+public:
+    explicit WindowRegistry(QObject *parent = nullptr);
+
+    QObject *window() const { return m_window; }
+    // The latest window wins; when it goes, the one registered before it comes back.
+    Q_INVOKABLE void registerWindow(QObject *window);
+    Q_INVOKABLE void unregisterWindow(QObject *window);
+    // Resolves a relative document location against the nearest document around @p scope
+    // that is not one of the toolkit's own.
+    Q_INVOKABLE QUrl resolvedUrl(QObject *scope, const QString &location) const;
+
+Q_SIGNALS:
+    void windowChanged();
+
+private:
+    void prune();
+
+    QPointer<QObject> m_window;
+    QList<QPointer<QObject>> m_windows;
+};
+
+} // namespace Lattix
