@@ -32,7 +32,8 @@ public:
     {
         return QString::number(value);
     }
-    static QString toArgument(double value) { return QString::number(value); }
+    /// Whole numbers without a decimal part or exponent; both C++ and Qt Quick pass doubles.
+    static QString toArgument(double value);
 };
 
 template<typename... Args>

@@ -1,8 +1,6 @@
 #include "orvolocalizedcontext.h"
 #include "orvolocalizedstring.h"
 
-#include <cmath>
-
 namespace {
 
 QString argumentText(const QVariant &value)
@@ -10,11 +8,7 @@ QString argumentText(const QVariant &value)
     // Qt Quick hands every JavaScript number over as a double; whole numbers
     // are shown without a decimal part.
     if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15) {
-            return QString::number(static_cast<qint64>(d));
-        }
-        return QString::number(d);
+        return OrvoLocalizedString::toArgument(value.toDouble());
     }
     return value.toString();
 }

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
+
 #include <libintl.h>
 
 #ifndef SANIVO_INSTALL_LOCALEDIR
@@ -118,4 +120,12 @@ QString OrvoLocalizedString::substitute(const QString &text, const QStringList &
         result += c;
     }
     return result;
+}
+
+QString OrvoLocalizedString::toArgument(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15) {
+        return QString::number(static_cast<qint64>(value));
+    }
+    return QString::number(value, 'g', 15);
 }
