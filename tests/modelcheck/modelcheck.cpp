@@ -1,0 +1,593 @@
+#include "certificatesmodel.h"
+
+#include <certificatefixtures.h>
+#include <orvohealthcertificateclock.h>
+
+#include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+QStringList recordedMessages;
+QStringList *eventLog = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg) {
+        recordedMessages.append(message);
+        if (eventLog) {
+            eventLog->append(QStringLiteral("log: ") + message);
+        }
+    }
+}
+
+// One store under Qt's model contract checks, with spies on everything it can signal.
+struct Store
+{
+    explicit Store(bool testMode)
+        : model(std::make_unique<CertificatesModel>(testMode))
+        , tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest)
+        , inserted(model.get(), &QAbstractItemModel::rowsInserted)
+        , removed(model.get(), &QAbstractItemModel::rowsRemoved)
+        , errors(model.get(), &CertificatesModel::importError)
+    {
+    }
+
+    int rows() const { return model->rowCount({}); }
+    int type(int row) const { return model->data(model->index(row), CertificatesModel::TypeRole).toInt(); }
+    QString display(int row) const { return model->data(model->index(row), Qt::DisplayRole).toString(); }
+    QByteArray raw(int row) const
+    {
+        const QVariant v = model->data(model->index(row), CertificatesModel::CertificateRole);
+        if (v.canConvert<OrvoVaccinationCertificate>() && v.userType() == qMetaTypeId<OrvoVaccinationCertificate>()) {
+            return v.value<OrvoVaccinationCertificate>().rawData();
+        }
+        if (v.userType() == qMetaTypeId<OrvoTestCertificate>()) {
+            return v.value<OrvoTestCertificate>().rawData();
+        }
+        return v.value<OrvoRecoveryCertificate>().rawData();
+    }
+
+    std::unique_ptr<CertificatesModel> model;
+    QAbstractItemModelTester tester;
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy errors;
+};
+
+QString isoDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+QByteArray vaccination(const QString &name, int dose = 2, int total = 2, const QDate &date = QDate(2021, 6, 1))
+{
+    Fixtures::VaccinationSpec spec;
+    spec.person.givenName = name;
+    spec.dose = dose;
+    spec.totalDoses = total;
+    spec.date = isoDate(date);
+    spec.certificateId = QStringLiteral("URN:UVCI:01:XX:VAC/") + name + QString::number(dose);
+    return Fixtures::vaccination(spec);
+}
+
+QByteArray test(const QString &name, const QDateTime &sampleTime = QDateTime(QDate(2021, 6, 10), QTime(9, 0), Qt::UTC))
+{
+    Fixtures::TestSpec spec;
+    spec.person.givenName = name;
+    spec.sampleTime = sampleTime.isValid() ? sampleTime.toString(Qt::ISODate) : QString();
+    spec.certificateId = QStringLiteral("URN:UVCI:01:XX:TST/") + name;
+    return Fixtures::test(spec);
+}
+
+QByteArray recovery(const QString &name, const QDate &validUntil = QDate(2021, 12, 1))
+{
+    Fixtures::RecoverySpec spec;
+    spec.person.givenName = name;
+    spec.validUntil = isoDate(validUntil);
+    spec.certificateId = QStringLiteral("URN:UVCI:01:XX:REC/") + name;
+    return Fixtures::recovery(spec);
+}
+
+// A vaccination with neither a date nor an expiry: relevant for no known time.
+QByteArray timelessVaccination(const QString &name)
+{
+    Fixtures::VaccinationSpec spec;
+    spec.person.givenName = name;
+    spec.date = QString();
+    spec.signing.expiresAt = QDateTime();
+    spec.certificateId = QStringLiteral("URN:UVCI:01:XX:NONE/") + name;
+    return Fixtures::vaccination(spec);
+}
+
+} // namespace
+
+class ModelCheck : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    QString configPath() const { return m_home->filePath(QStringLiteral("sanivorc")); }
+
+    void storeEntry(const QStringList &entries)
+    {
+        OrvoConfig config(QStringLiteral("sanivorc"), OrvoConfig::FullConfig, QStandardPaths::GenericConfigLocation);
+        config.group(QStringLiteral("General")).writeEntry(QStringLiteral("certificates"), entries, OrvoConfig::Normal);
+    }
+
+    QStringList storedEntry() const
+    {
+        OrvoConfig config(QStringLiteral("sanivorc"), OrvoConfig::FullConfig, QStandardPaths::GenericConfigLocation);
+        return config.group(QStringLiteral("General")).readEntry(QStringLiteral("certificates"), QStringList());
+    }
+
+    static QString b64(const QByteArray &payload) { return QString::fromLatin1(payload.toBase64()); }
+
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = m_home->filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+            qFatal("cannot write fixture file");
+        }
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qInstallMessageHandler(recordMessage);
+        // Orders and states are judged at a fixed instant.
+        OrvoHealthCertificateClock::setCurrentDateTime(QDateTime(QDate(2021, 6, 11), QTime(12, 0), Qt::UTC));
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_home->filePath(QStringLiteral("system"))));
+        recordedMessages.clear();
+    }
+
+    // Construction and what every row offers
+
+    void emptyConfigurationHasNoRows()
+    {
+        Store store(false);
+        QCOMPARE(store.rows(), 0);
+        QVERIFY(!QFile::exists(configPath()));
+    }
+
+    void testModeShowsFourSamples()
+    {
+        storeEntry({b64(recovery(QStringLiteral("Stored")))});
+        Store store(true);
+        QCOMPARE(store.rows(), 4);
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(store.model->data(store.model->index(row), CertificatesModel::TypeRole), QVariant(0));
+            QCOMPARE(store.display(row), QStringLiteral("Vaccination 2/2 (Erika Mustermann)"));
+            QCOMPARE(store.raw(row).size(), 501);
+        }
+    }
+
+    void dataRejectsForeignIndexesAndRoles()
+    {
+        Store store(true);
+        QStringListModel other({QStringLiteral("a")});
+        QVERIFY(!store.model->data(QModelIndex(), Qt::DisplayRole).isValid());
+        QVERIFY(!store.model->data(other.index(0), Qt::DisplayRole).isValid());
+        QVERIFY(!store.model->data(store.model->index(0), Qt::DecorationRole).isValid());
+        QVERIFY(!store.model->data(store.model->index(0), Qt::UserRole).isValid());
+        QVERIFY(!store.model->data(store.model->index(0), CertificatesModel::TypeRole + 1).isValid());
+        QCOMPARE(store.model->data(store.model->index(0), CertificatesModel::CertificateRole).userType(),
+                 qMetaTypeId<OrvoVaccinationCertificate>());
+    }
+
+    void roleNames()
+    {
+        Store store(true);
+        const auto names = store.model->roleNames();
+        QCOMPARE(names.value(257), QByteArray("certificate"));
+        QCOMPARE(names.value(258), QByteArray("type"));
+        QCOMPARE(names.value(Qt::DisplayRole), QByteArray("display"));
+    }
+
+    void displayText_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("Vaccination with doses names them")
+            << vaccination(QStringLiteral("Anna"), 2, 2) << 0 << QStringLiteral("Vaccination 2/2 (Anna Mustermann)");
+        QTest::newRow("Vaccination without dose number leaves them out")
+            << vaccination(QStringLiteral("Berta"), 0, 2) << 0 << QStringLiteral("Vaccination (Berta Mustermann)");
+        QTest::newRow("Vaccination without total doses leaves them out")
+            << vaccination(QStringLiteral("Cora"), 1, 0) << 0 << QStringLiteral("Vaccination (Cora Mustermann)");
+        const QDateTime sample(QDate(2021, 6, 10), QTime(9, 0), Qt::UTC);
+        QTest::newRow("Test shows its sample day")
+            << test(QStringLiteral("Dora"), sample) << 1
+            << QStringLiteral("Test %1 (Dora Mustermann)").arg(QLocale().toString(QDate(2021, 6, 10), QLocale::NarrowFormat));
+        Fixtures::TestSpec undated;
+        undated.person.givenName = QStringLiteral("Emma");
+        undated.sampleTime = QString();
+        undated.signing.issuedAt = QDateTime(QDate(2021, 5, 3), QTime(8, 0), Qt::UTC);
+        QTest::newRow("Test without sample time shows its issue day")
+            << Fixtures::test(undated) << 1
+            << QStringLiteral("Test %1 (Emma Mustermann)").arg(QLocale().toString(QDate(2021, 5, 3), QLocale::NarrowFormat));
+        QTest::newRow("Recovery") << recovery(QStringLiteral("Frida")) << 2 << QStringLiteral("Recovery (Frida Mustermann)");
+    }
+
+    void displayText()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        storeEntry({b64(payload)});
+        Store store(false);
+        QCOMPARE(store.rows(), 1);
+        QCOMPARE(store.type(0), type);
+        QCOMPARE(store.display(0), text);
+    }
+
+    // Order and stored form
+
+    void loadsInRelevanceOrder()
+    {
+        // Relevant until: the test 72 h after its sample, the recovery to the
+        // end of its last day, the vaccination a year after the dose (no expiry).
+        const QByteArray t = test(QStringLiteral("Test"), QDateTime(QDate(2021, 6, 10), QTime(9, 0), Qt::UTC));
+        const QByteArray r = recovery(QStringLiteral("Rec"), QDate(2021, 9, 1));
+        Fixtures::VaccinationSpec spec;
+        spec.person.givenName = QStringLiteral("Vac");
+        spec.date = QStringLiteral("2021-06-01");
+        spec.signing.expiresAt = QDateTime();
+        const QByteArray v = Fixtures::vaccination(spec);
+        const QByteArray none = timelessVaccination(QStringLiteral("Timeless"));
+
+        storeEntry({b64(none), b64(t), b64(r), b64(v)});
+        Store store(false);
+        QCOMPARE(store.rows(), 4);
+        QCOMPARE(store.raw(0), v);
+        QCOMPARE(store.raw(1), r);
+        QCOMPARE(store.raw(2), t);
+        QCOMPARE(store.raw(3), none);
+    }
+
+    void equalTimesOrderByPayloadBytes()
+    {
+        const QDateTime sample(QDate(2021, 6, 10), QTime(9, 0), Qt::UTC);
+        QByteArray a = test(QStringLiteral("Aaron"), sample);
+        QByteArray b = test(QStringLiteral("Bert"), sample);
+        if (b < a) {
+            std::swap(a, b);
+        }
+        QByteArray c = timelessVaccination(QStringLiteral("Nodate1"));
+        QByteArray d = timelessVaccination(QStringLiteral("Nodate2"));
+        if (d < c) {
+            std::swap(c, d);
+        }
+        storeEntry({b64(d), b64(b), b64(c), b64(a)});
+        Store store(false);
+        QCOMPARE(store.rows(), 4);
+        QCOMPARE(store.raw(0), a);
+        QCOMPARE(store.raw(1), b);
+        QCOMPARE(store.raw(2), c);
+        QCOMPARE(store.raw(3), d);
+    }
+
+    void damagedEntriesAreSkipped_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("rows");
+        const QString a = b64(vaccination(QStringLiteral("Anna")));
+        const QString b = b64(recovery(QStringLiteral("Bert")));
+        QString broken = a;
+        broken.insert(40, QStringLiteral("\n\t *"));
+        broken.insert(10, QStringLiteral("\r\n"));
+        QTest::newRow("Garbage after two certificates") << QStringList{a, b, QStringLiteral("garbage")} << 2;
+        QTest::newRow("Line breaks and foreign characters in Base64 are skipped") << QStringList{broken} << 1;
+        QTest::newRow("Empty string") << QStringList{QString()} << 0;
+        QTest::newRow("Duplicates load as two rows") << QStringList{a, a} << 2;
+    }
+
+    void damagedEntriesAreSkipped()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(int, rows);
+        storeEntry(entries);
+        Store store(false);
+        QCOMPARE(store.rows(), rows);
+        QCOMPARE(storedEntry(), entries); // loading never writes
+    }
+
+    // Adding
+
+    void addingKeepsOrderAndStores()
+    {
+        Store store(false);
+        const QByteArray v = vaccination(QStringLiteral("Anna"));
+        const QByteArray t = test(QStringLiteral("Bert"));
+        QVERIFY(store.model->importCertificateFromData(t));
+        QVERIFY(store.model->importCertificateFromData(v));
+        QCOMPARE(store.rows(), 2);
+        QCOMPARE(store.inserted.count(), 2);
+        QCOMPARE(store.inserted.at(1).at(1).toInt(), 0); // the vaccination stays relevant longer
+        QCOMPARE(storedEntry(), (QStringList{b64(v), b64(t)}));
+
+        // Older than everything stored: goes last.
+        const QByteArray old = test(QStringLiteral("Cora"), QDateTime(QDate(2021, 1, 1), QTime(9, 0), Qt::UTC));
+        QVERIFY(store.model->importCertificateFromData(old));
+        QCOMPARE(store.inserted.last().at(1).toInt(), 2);
+        QCOMPARE(store.inserted.last().at(2).toInt(), 2);
+
+        store.model.reset();
+        Store reloaded(false);
+        QCOMPARE(reloaded.rows(), 3);
+        QCOMPARE(reloaded.raw(0), v);
+        QCOMPARE(reloaded.raw(2), old);
+    }
+
+    void duplicatesAreRefusedSilently()
+    {
+        Store store(false);
+        const QByteArray r = recovery(QStringLiteral("Anna"));
+        QVERIFY(store.model->importCertificateFromData(r));
+        const QStringList before = storedEntry();
+        QVERIFY(store.model->importCertificateFromData(r));
+        QVERIFY(store.model->importCertificateFromText(QString::fromUtf8(r)));
+        QCOMPARE(store.rows(), 1);
+        QCOMPARE(store.inserted.count(), 1);
+        QCOMPARE(store.errors.count(), 0);
+        QCOMPARE(storedEntry(), before);
+    }
+
+    void sampleIsADuplicateInTestMode()
+    {
+        Store store(true);
+        QVERIFY(store.model->importCertificateFromData(store.raw(0)));
+        QCOMPARE(store.rows(), 4);
+        QCOMPARE(store.inserted.count(), 0);
+    }
+
+    void otherKindsAreNeverDuplicates()
+    {
+        // Same holder and day in every kind.
+        Store store(false);
+        QVERIFY(store.model->importCertificateFromData(vaccination(QStringLiteral("Anna"))));
+        QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Anna"))));
+        QVERIFY(store.model->importCertificateFromData(recovery(QStringLiteral("Anna"))));
+        QCOMPARE(store.rows(), 3);
+    }
+
+    void testModeNeverWrites()
+    {
+        const QStringList stored{b64(vaccination(QStringLiteral("Anna")))};
+        storeEntry(stored);
+        {
+            Store store(true);
+            QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Bert"))));
+            QCOMPARE(store.rows(), 5);
+            QVERIFY(store.model->removeRows(0, 3));
+            QCOMPARE(store.rows(), 2);
+        }
+        QCOMPARE(storedEntry(), stored);
+        Store store(false);
+        QCOMPARE(store.rows(), 1);
+    }
+
+    // Removal
+
+    void removalRewritesTheEntry()
+    {
+        const QString a = b64(vaccination(QStringLiteral("Anna")));
+        const QString b = b64(recovery(QStringLiteral("Bert")));
+        storeEntry({a, b, QStringLiteral("garbage")});
+        {
+            Store store(false);
+            QVERIFY(store.model->removeRow(0));
+            QCOMPARE(store.rows(), 1);
+            QCOMPARE(store.removed.count(), 1);
+            QCOMPARE(store.removed.at(0).at(1).toInt(), 0);
+            QCOMPARE(store.removed.at(0).at(2).toInt(), 0);
+        }
+        QCOMPARE(storedEntry(), QStringList{b});
+        Store store(false);
+        QCOMPARE(store.rows(), 1);
+    }
+
+    void removeAllRows()
+    {
+        storeEntry({b64(vaccination(QStringLiteral("Anna"))), b64(test(QStringLiteral("Bert"))),
+                    b64(recovery(QStringLiteral("Cora")))});
+        {
+            Store store(false);
+            QVERIFY(store.model->removeRows(0, store.rows()));
+            QCOMPARE(store.rows(), 0);
+            QCOMPARE(store.removed.count(), 1);
+            QCOMPARE(store.removed.at(0).at(2).toInt(), 2);
+        }
+        Store store(false);
+        QCOMPARE(store.rows(), 0);
+    }
+
+    void removalWithParentIsRefused()
+    {
+        Store store(true);
+        const QModelIndex parent = store.model->index(0);
+        QVERIFY(!store.model->removeRows(0, 1, parent));
+        QVERIFY(!store.model->removeRow(0, parent));
+        QCOMPARE(store.rows(), 4);
+        QCOMPARE(store.removed.count(), 0);
+    }
+
+    // Import entry points
+
+    void importPlainTextFile()
+    {
+        Store store(true);
+        const QString path = writeFile(QStringLiteral("vaccination.txt"), vaccination(QStringLiteral("Anna")) + '\n');
+        store.model->importCertificate(QUrl::fromLocalFile(path));
+        QCOMPARE(store.errors.count(), 0);
+        QCOMPARE(store.rows(), 5);
+        QCOMPARE(store.type(4), 0);
+        store.model->importCertificate(QUrl::fromLocalFile(path));
+        QCOMPARE(store.errors.count(), 0);
+        QCOMPARE(store.rows(), 5);
+    }
+
+    void importFailures_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("Empty URL") << QUrl() << QStringLiteral("Empty file url");
+        QTest::newRow("Invalid URL") << QUrl(QStringLiteral("file://[::1")) << QStringLiteral("File URL not valid: ");
+        QTest::newRow("Path without scheme") << QUrl(QStringLiteral("/does/not/exist"))
+                                             << QStringLiteral("Could not open file: ");
+        QTest::newRow("Remote URL is never fetched") << QUrl(QStringLiteral("https://example.org/cert.pdf"))
+                                                     << QStringLiteral("Could not open file: ");
+        QTest::newRow("Missing file") << QUrl::fromLocalFile(QStringLiteral("/does/not/exist"))
+                                      << QStringLiteral("Could not open file: /does/not/exist");
+        QTest::newRow("Directory") << QUrl::fromLocalFile(QStringLiteral("/tmp"))
+                                   << QStringLiteral("Could not open file: /tmp");
+        QTest::newRow("Endless device") << QUrl::fromLocalFile(QStringLiteral("/dev/zero"))
+                                        << QStringLiteral("Could not open file: /dev/zero");
+    }
+
+    void importFailures()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(QString, message);
+        Store store(true);
+        QStringList events;
+        eventLog = &events;
+        connect(store.model.get(), &CertificatesModel::importError, this,
+                [&events](const QString &error) { events.append(QStringLiteral("signal: ") + error); });
+        store.model->importCertificate(url);
+        eventLog = nullptr;
+        QCOMPARE(store.errors.count(), 1);
+        const QString error = store.errors.at(0).at(0).toString();
+        if (message.endsWith(QLatin1String(": ")) && !message.startsWith(QLatin1String("File URL"))) {
+            QCOMPARE(error, message);
+        } else {
+            QVERIFY2(error.startsWith(message), qPrintable(error));
+        }
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events.at(0), QStringLiteral("log: Failed to import \"%1\"").arg(error));
+        QCOMPARE(events.at(1), QStringLiteral("signal: ") + error);
+        QCOMPARE(store.rows(), 4);
+    }
+
+    void importFromFifoDoesNotHang()
+    {
+        Store store(true);
+        const QString path = m_home->filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        store.model->importCertificate(QUrl::fromLocalFile(path));
+        QCOMPARE(store.errors.count(), 1);
+        QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("Could not open file: ") + path);
+    }
+
+    void importOfHugeFileIsRefused()
+    {
+        Store store(true);
+        const QString path = m_home->filePath(QStringLiteral("huge.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(65 * 1024 * 1024)); // sparse: costs no disk
+        file.close();
+        store.model->importCertificate(QUrl::fromLocalFile(path));
+        QCOMPARE(store.errors.count(), 1);
+        QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("File is too large to hold a certificate: ") + path);
+        QCOMPARE(store.rows(), 4);
+    }
+
+    void importFileWithoutCertificate()
+    {
+        Store store(false);
+        const QString path = writeFile(QStringLiteral("nonsense.txt"), "Not a certificate, just words.\n");
+        store.model->importCertificate(QUrl::fromLocalFile(path));
+        QCOMPARE(store.errors.count(), 1);
+        QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("No certificate found in ") + path);
+        QCOMPARE(store.rows(), 0);
+        QVERIFY(!QFile::exists(configPath()));
+    }
+
+    void importTextAndData()
+    {
+        Store store(true);
+        QVERIFY(!store.model->importCertificateFromText(QStringLiteral("Not a certificate")));
+        QVERIFY(!store.model->importCertificateFromData(QByteArray()));
+        QCOMPARE(store.rows(), 4);
+        QVERIFY(store.model->importCertificateFromText(QString::fromLatin1(vaccination(QStringLiteral("Anna")))));
+        QCOMPARE(store.rows(), 5);
+        QCOMPARE(store.errors.count(), 0);
+        QVERIFY(recordedMessages.isEmpty());
+    }
+
+    void clipboard_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<bool>("image");
+        QTest::addColumn<int>("rows");
+
+        const QByteArray cert = recovery(QStringLiteral("Anna"));
+        QTest::newRow("Certificate text") << QString::fromLatin1(cert) << QByteArray() << false << 5;
+        QTest::newRow("Certificate bytes") << QString() << cert << false << 5;
+        QTest::newRow("Text wins over bytes, even when it fails") << QStringLiteral("hello") << cert << false << 4;
+        QTest::newRow("Only an image") << QString() << QByteArray() << true << 4;
+        QTest::newRow("Nothing") << QString() << QByteArray() << false << 4;
+    }
+
+    void clipboard()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, octets);
+        QFETCH(bool, image);
+        QFETCH(int, rows);
+
+        auto *mime = new QMimeData;
+        if (!text.isNull()) {
+            mime->setText(text);
+        }
+        if (!octets.isNull()) {
+            mime->setData(QStringLiteral("application/octet-stream"), octets);
+        }
+        if (image) {
+            QImage picture(16, 16, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            mime->setImageData(picture);
+        }
+        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+
+        Store store(true);
+        store.model->importCertificateFromClipboard();
+        QCOMPARE(store.rows(), rows);
+        if (rows == 4) {
+            QCOMPARE(store.errors.count(), 1);
+            QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("No certificate in clipboard"));
+        } else {
+            QCOMPARE(store.errors.count(), 0);
+        }
+        QVERIFY(recordedMessages.isEmpty());
+    }
+};
+
+QTEST_MAIN(ModelCheck)
+#include "modelcheck.moc"

@@ -1,0 +1,174 @@
+#include <certificatefixtures.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Runs the real program end to end, each time on a private configuration.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString program(const QString &name = QStringLiteral("sanivo")) const
+    {
+        return QStringLiteral(SANIVO_BINARY_DIR "/bin/") + name;
+    }
+
+    QProcessEnvironment environment(const QTemporaryDir &home) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        env.insert(QStringLiteral("LANGUAGE"), QString());
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        return env;
+    }
+
+    QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content) const
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+            qFatal("cannot write fixture");
+        }
+        return path;
+    }
+
+    QByteArray storedEntry(const QTemporaryDir &home) const
+    {
+        QFile file(home.filePath(QStringLiteral("config/sanivorc")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Starts the program and waits until it is up; the caller stops it.
+    bool startRunning(QProcess &process, const QStringList &args, const QTemporaryDir &home)
+    {
+        process.setProcessEnvironment(environment(home));
+        process.start(program(), args);
+        if (!process.waitForStarted()) {
+            return false;
+        }
+        // Running two seconds after start means it came up and entered its event loop.
+        return !process.waitForFinished(2000) && process.state() == QProcess::Running;
+    }
+
+    void stop(QProcess &process)
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+
+private Q_SLOTS:
+    void standardOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("help lists our options")
+            << QStringList{QStringLiteral("--help")}
+            << QStringList{QStringLiteral("--testmode"), QStringLiteral("Show with test data"), QStringLiteral("--tempfile"),
+                           QStringLiteral("Input file is a temporary file and will be deleted after importing."),
+                           QStringLiteral("File to import."), QStringLiteral("--author"), QStringLiteral("--license")};
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")}
+                                 << QStringList{QStringLiteral("sanivo 23.03.70")};
+        QTest::newRow("author") << QStringList{QStringLiteral("--author")}
+                                << QStringList{QStringLiteral("Maintainer"), QStringLiteral("developers@sanivo.org")};
+        QTest::newRow("license") << QStringList{QStringLiteral("--license")}
+                                 << QStringList{QStringLiteral("GPL")};
+    }
+
+    void standardOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, expected);
+        QTemporaryDir home;
+        QProcess process;
+        process.setProcessEnvironment(environment(home));
+        process.start(program(), args);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        for (const QString &text : expected) {
+            QVERIFY2(out.contains(text), qPrintable(text + QStringLiteral(" missing in: ") + out));
+        }
+    }
+
+    void missingFileStartsWithOneWarning()
+    {
+        QTemporaryDir home;
+        QProcess process;
+        QVERIFY(startRunning(process, {QStringLiteral("/does/not/exist.pdf")}, home));
+        stop(process);
+        const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
+        int warnings = 0;
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("Failed to import"))) {
+                ++warnings;
+                QVERIFY2(line.contains(QLatin1String("Could not open file: /does/not/exist.pdf")), qPrintable(line));
+            }
+        }
+        QCOMPARE(warnings, 1);
+    }
+
+    void tempfilesAreDeleted()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray payload = Fixtures::vaccination({});
+        const QString certificate = writeFile(files, QStringLiteral("certificate.txt"), payload);
+        const QString nonsense = writeFile(files, QStringLiteral("nonsense.txt"), "Not a certificate\n");
+        QProcess process;
+        QVERIFY(startRunning(process, {QStringLiteral("--tempfile"), certificate, nonsense}, home));
+        stop(process);
+        QVERIFY(!QFile::exists(certificate));
+        QVERIFY(!QFile::exists(nonsense));
+        QVERIFY(storedEntry(home).contains(payload.toBase64()));
+    }
+
+    void killedRightAfterImportKeepsIt()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray payload = Fixtures::test({});
+        const QString certificate = writeFile(files, QStringLiteral("test.txt"), payload);
+        QProcess process;
+        QVERIFY(startRunning(process, {certificate}, home));
+        stop(process); // SIGKILL: no destructor runs
+        QVERIFY(storedEntry(home).contains(payload.toBase64()));
+        QVERIFY(QFile::exists(certificate));
+    }
+
+    void testModeStoresNothing()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QString certificate = writeFile(files, QStringLiteral("recovery.txt"), Fixtures::recovery({}));
+        QProcess process;
+        process.setProcessEnvironment(environment(home));
+        process.start(program(QStringLiteral("sanivo-brokenroot")), {QStringLiteral("--testmode"), certificate});
+        QVERIFY(process.waitForFinished(20000));
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("config/sanivorc"))));
+    }
+
+    void brokenRootExitsWithMinusOneAfterStoring()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray payload = Fixtures::vaccination({});
+        const QString certificate = writeFile(files, QStringLiteral("certificate.txt"), payload);
+        QProcess process;
+        process.setProcessEnvironment(environment(home));
+        process.start(program(QStringLiteral("sanivo-brokenroot")), {certificate});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 255);
+        QVERIFY(storedEntry(home).contains(payload.toBase64()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,147 @@
+#include "certificatesmodel.h"
+#include "sanivo-version.h"
+
+#include <orvohealthcertificate.h>
+#include <orvolocalizedstring.h>
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaProperty>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+QJsonValue propertyValue(const QMetaProperty &property, const QVariant &value)
+{
+    if (property.isEnumType()) {
+        const char *key = property.enumerator().valueToKey(value.toInt());
+        return key ? QJsonValue(QString::fromLatin1(key)) : QJsonValue(value.toInt());
+    }
+    switch (value.userType()) {
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        return date.isValid() ? date.toString(Qt::ISODate) : QString();
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? dt.toString(Qt::ISODate) : QString();
+    }
+    case QMetaType::QUrl:
+        return value.toUrl().toString();
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(value.toByteArray().toBase64());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        return value.toString();
+    }
+}
+
+QJsonObject describe(const QString &source, const CertificatesModel &model, int row)
+{
+    static const char *const kinds[] = {"vaccination", "test", "recovery"};
+    const QModelIndex index = model.index(row);
+    const QVariant record = model.data(index, CertificatesModel::CertificateRole);
+    const int kind = model.data(index, CertificatesModel::TypeRole).toInt();
+
+    QJsonObject properties;
+    if (const QMetaObject *meta = QMetaType::metaObjectForType(record.userType())) {
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            properties.insert(QString::fromLatin1(property.name()),
+                              propertyValue(property, property.readOnGadget(record.constData())));
+        }
+    }
+    const QDateTime relevantUntil = OrvoHealthCertificate::relevantUntil(record);
+
+    return QJsonObject{
+        {QStringLiteral("source"), source},
+        {QStringLiteral("type"), QString::fromLatin1(kind >= 0 && kind < 3 ? kinds[kind] : "unknown")},
+        {QStringLiteral("properties"), properties},
+        {QStringLiteral("relevantUntil"), relevantUntil.isValid() ? relevantUntil.toString(Qt::ISODate) : QString()},
+    };
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Images and PDF pages are drawn off screen; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("sanivo-inspect"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SANIVO_VERSION_STRING));
+    OrvoLocalizedString::setApplicationDomain("sanivo");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        i18n("Shows what Sanivo would import from each FILE, as one JSON object per line for every certificate "
+             "found, without touching your stored certificates. Import errors go to standard error. The exit "
+             "status is 0 when every FILE held at least one certificate, 1 otherwise."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption trustDir(QStringLiteral("trust-dir"),
+                                      i18n("Also trust the signer certificates and trust lists in DIR."),
+                                      QStringLiteral("DIR"));
+    parser.addOption(trustDir);
+    parser.addPositionalArgument(QStringLiteral("FILE"), i18n("Certificate file, PDF document, image or wallet pass."),
+                                 QStringLiteral("FILE..."));
+    parser.process(app);
+
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) {
+        parser.showHelp(1);
+    }
+    for (const QString &dir : parser.values(trustDir)) {
+        OrvoHealthCertificate::addTrustDirectory(dir);
+    }
+
+    // A private, throw-away configuration: the user's stored list is never read or written.
+    QTemporaryDir config;
+    if (!config.isValid()) {
+        std::fprintf(stderr, "%s\n", qPrintable(i18n("Cannot create a temporary folder.")));
+        return 1;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config.filePath(QStringLiteral("none"))));
+
+    CertificatesModel model(false);
+    QString source;
+    QStringList added;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
+        for (int row = first; row <= last; ++row) {
+            const QJsonObject object = describe(source, model, row);
+            std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+        }
+        std::fflush(stdout);
+    });
+    bool failed = false;
+    bool allFound = true;
+    QObject::connect(&model, &CertificatesModel::importError, [&](const QString &error) {
+        failed = true;
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+    });
+
+    for (const QString &file : files) {
+        source = file;
+        failed = false;
+        model.importCertificate(QUrl::fromLocalFile(file));
+        allFound = allFound && !failed;
+    }
+    return allFound ? 0 : 1;
+}
