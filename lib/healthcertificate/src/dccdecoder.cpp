@@ -49,7 +49,12 @@ bool inflate(const QByteArray &in, QByteArray &out)
 
 QString text(const QCborMap &map, QLatin1String key)
 {
-    return map.value(key).toString().trimmed();
+    QCborValue value = map.value(key);
+    // Some issuers tag the sample time as a CBOR date-time (tag 0); the text inside is what counts.
+    if (value.isTag() || value.isDateTime()) {
+        value = value.taggedValue();
+    }
+    return value.toString().trimmed();
 }
 
 QDate isoDate(const QString &value)
