@@ -26,18 +26,18 @@ void WindowRegistry::unregisterWindow(QObject *window)
     prune();
 }
 
-QUrl WindowRegistry::resolvedUrl(QObject *scope, const QString &location) const
+QString WindowRegistry::resolvedUrl(QObject *scope, const QString &location) const
 {
     const QUrl url(location);
     if (!url.isRelative())
-        return url;
+        return location;
     for (QQmlContext *context = scope ? qmlContext(scope) : nullptr; context; context = context->parentContext()) {
         const QUrl base = context->baseUrl();
         const bool toolkit = base.scheme() == QLatin1String("qrc") && base.path().startsWith(QLatin1String("/lattix/"));
         if (!base.isEmpty() && !toolkit)
-            return base.resolved(url);
+            return base.resolved(url).toString();
     }
-    return url;
+    return location;
 }
 
 void WindowRegistry::prune()

@@ -18,9 +18,9 @@ public:
     // The latest window wins; when it goes, the one registered before it comes back.
     Q_INVOKABLE void registerWindow(QObject *window);
     Q_INVOKABLE void unregisterWindow(QObject *window);
-    // Resolves a relative document location against the nearest document around @p scope
+    // A text, since StackView.push() takes locations as text only. Resolves a relative document location against the nearest document around @p scope
     // that is not one of the toolkit's own.
-    Q_INVOKABLE QUrl resolvedUrl(QObject *scope, const QString &location) const;
+    Q_INVOKABLE QString resolvedUrl(QObject *scope, const QString &location) const;
 
 Q_SIGNALS:
     void windowChanged();

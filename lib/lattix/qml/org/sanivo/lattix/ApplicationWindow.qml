@@ -30,9 +30,11 @@ QQC2.ApplicationWindow {
     }
 
     onGlobalDrawerChanged: attachDrawer()
+    // Registered before the first page is made, so that page already finds applicationWindow().
     Component.onCompleted: {
         attachDrawer();
         Private.WindowRegistry.registerWindow(root);
+        pageRow.showInitialPage();
     }
     Component.onDestruction: Private.WindowRegistry.unregisterWindow(root)
 

@@ -77,6 +77,7 @@ QQC2.ToolBar {
             model: root.pageActions
 
             QQC2.ToolButton {
+                objectName: "pageAction"
                 action: modelData
                 visible: modelData.visible !== false
                 display: root.compact ? QQC2.AbstractButton.IconOnly : QQC2.AbstractButton.TextBesideIcon

@@ -41,19 +41,17 @@ Item {
     }
 
     function showInitialPage() {
+        started = true;
         stack.clear();
         if (initialPage)
             stack.push(resolve(initialPage), {}, QQC2.StackView.Immediate);
     }
 
+    // The window shows the initial page once it is complete; later changes replace the whole stack.
+    property bool started: false
     onInitialPageChanged: {
-        if (completed)
+        if (started)
             showInitialPage();
-    }
-    property bool completed: false
-    Component.onCompleted: {
-        completed = true;
-        showInitialPage();
     }
 
     QQC2.StackView {

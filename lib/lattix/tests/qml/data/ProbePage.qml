@@ -1,0 +1,15 @@
+import QtQuick 2.15
+import org.sanivo.lattix 1.0 as Lattix
+
+Lattix.Page {
+    property var windowWhenCompleted: null
+
+    objectName: "probe"
+    title: "Probe"
+
+    function leave() {
+        applicationWindow().pageStack.goBack();
+    }
+
+    Component.onCompleted: windowWhenCompleted = applicationWindow()
+}
