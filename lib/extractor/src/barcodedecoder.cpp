@@ -54,22 +54,23 @@ QVariant payloadOf(const ZXing::Result &result)
     }
 }
 
-QVector<DecodedBarcode> read(const QImage &gray, qreal scale)
+void read(const QImage &gray, qreal scale, bool thorough, DecodeResult *out)
 {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix
                      | ZXing::BarcodeFormat::PDF417);
     hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    hints.setTryDownscale(true);
+    hints.setTryRotate(thorough);
+    hints.setTryDownscale(thorough);
+    hints.setReturnErrors(true);
 
     const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
                                 int(gray.bytesPerLine()));
     const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
 
-    QVector<DecodedBarcode> found;
     for (const ZXing::Result &result : results) {
         if (!result.isValid()) {
+            out->unreadSymbol = out->unreadSymbol || result.format() != ZXing::BarcodeFormat::None;
             continue;
         }
         int left = gray.width(), top = gray.height(), right = 0, bottom = 0;
@@ -84,9 +85,8 @@ QVector<DecodedBarcode> read(const QImage &gray, qreal scale)
             box = QRect(int(box.x() * scale), int(box.y() * scale), int(box.width() * scale),
                         int(box.height() * scale));
         }
-        found.append({ payloadOf(result), box });
+        out->codes.append({ payloadOf(result), box });
     }
-    return found;
 }
 
 } // namespace
@@ -107,36 +107,52 @@ QVariant payloadFromBytes(const QByteArray &bytes)
     return text;
 }
 
-QVector<DecodedBarcode> decodeBarcodes(const QImage &image)
+DecodeResult decodeBarcodes(const QImage &image, DecodeMode mode)
 {
+    DecodeResult result;
     if (image.isNull()) {
-        return {};
+        return result;
     }
     qreal scale = 1.0;
     QImage gray = toGrayscale(image, &scale);
     if (gray.isNull()) {
-        return {};
+        return result;
     }
 
-    QVector<DecodedBarcode> found = read(gray, scale);
-    if (!found.isEmpty()) {
-        return found;
+    if (mode == DecodeMode::Page) {
+        // Codes on a rendered page are upright and sharp: the quick pass finds
+        // them, and the thorough one is only worth its time where the quick
+        // one located a symbol it could not read.
+        read(gray, scale, false, &result);
+        if (result.codes.isEmpty() && !result.unreadSymbol) {
+            gray.invertPixels();
+            read(gray, scale, false, &result);
+            gray.invertPixels();
+        }
+        if (result.codes.isEmpty() && result.unreadSymbol) {
+            read(gray, scale, true, &result);
+        }
+        return result;
     }
 
+    read(gray, scale, true, &result);
+    if (!result.codes.isEmpty()) {
+        return result;
+    }
     gray.invertPixels();
-    found = read(gray, scale);
-    if (!found.isEmpty()) {
-        return found;
+    read(gray, scale, true, &result);
+    if (!result.codes.isEmpty()) {
+        return result;
     }
     gray.invertPixels();
 
     // Codes of one or two pixels per module are lost by the reader's own
     // binariser; doubling the picture brings them back.
-    if (std::max(gray.width(), gray.height()) * 2 <= Limits::MaxDecodeSide) {
+    if (std::max(gray.width(), gray.height()) <= Limits::MaxUpscaleSide) {
         const QImage larger = gray.scaled(gray.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        found = read(larger, scale / 2);
+        read(larger, scale / 2, true, &result);
     }
-    return found;
+    return result;
 }
 
 } // namespace Tripdoc

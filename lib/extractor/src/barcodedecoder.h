@@ -15,8 +15,23 @@ struct DecodedBarcode
     QRect boundingBox;
 };
 
+enum class DecodeMode
+{
+    /// Pictures and photos: any angle, any scale.
+    Picture,
+    /// Rendered pages: codes are upright and sharp, most of the page is text.
+    Page,
+};
+
+struct DecodeResult
+{
+    QVector<DecodedBarcode> codes;
+    /// A symbol was located but could not be read, so a sharper picture may help.
+    bool unreadSymbol = false;
+};
+
 /// Finds every QR, Aztec, Data Matrix and PDF417 code in @p image, light-on-dark ones included.
-QVector<DecodedBarcode> decodeBarcodes(const QImage &image);
+DecodeResult decodeBarcodes(const QImage &image, DecodeMode mode = DecodeMode::Picture);
 
 /// Text when @p bytes are UTF-8 without control characters other than white space, else the bytes.
 QVariant payloadFromBytes(const QByteArray &bytes);

@@ -80,7 +80,7 @@ ExtractorDocumentNode barcodeNode(const QImage &picture, const QVariant &payload
 ExtractorDocumentNode extractImage(const QImage &image)
 {
     auto root = ExtractorDocumentNode::create(QStringLiteral("internal/qimage"), image);
-    const QVector<DecodedBarcode> codes = decodeBarcodes(image);
+    const QVector<DecodedBarcode> codes = decodeBarcodes(image).codes;
     if (codes.size() == 1) {
         const bool isText = codes.front().payload.userType() == QMetaType::QString;
         root.appendChild(ExtractorDocumentNode::create(

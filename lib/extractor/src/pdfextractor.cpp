@@ -9,7 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QFuture>
-#include <QQueue>
+#include <QMutex>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Tripdoc {
 
@@ -29,7 +31,13 @@ struct FoundCode
     QImage picture;
     QVariant payload;
 };
-using PageResult = QVector<FoundCode>;
+
+struct PageResult
+{
+    QVector<FoundCode> codes;
+    bool unreadSymbol = false;
+    double dpi = 0;
+};
 
 void ignorePopplerMessage(const QString &, const QVariant &)
 { }
@@ -52,91 +60,114 @@ double boundedDpi(const QSizeF &points, double wanted)
     return dpi;
 }
 
-PageResult decodePage(const QImage &page)
+std::unique_ptr<Poppler::Document> loadDocument(const QByteArray &data)
 {
-    PageResult result;
-    for (const DecodedBarcode &code : decodeBarcodes(page)) {
-        result.append({ page.copy(code.boundingBox.adjusted(-8, -8, 8, 8)), code.payload });
+    std::unique_ptr<Poppler::Document> document(Poppler::Document::loadFromData(data));
+    if (!document || document->isLocked()) {
+        return {};
     }
-    return result;
+    // Without antialiasing a code drawn as one rectangle per module renders
+    // without seams between the modules.
+    document->setRenderHint(Poppler::Document::Antialiasing, false);
+    document->setRenderHint(Poppler::Document::TextAntialiasing, false);
+    return document;
 }
 
+// Pages are rendered and decoded on a few threads. A poppler document is not
+// shared between threads: each thread borrows one of its own, loaded from the
+// same bytes. Only a few pages are in memory at a time.
 class PageSearch
 {
 public:
-    PageSearch(Poppler::Document *document, int pageCount, QDeadlineTimer deadline)
-        : m_document(document)
-        , m_deadline(deadline)
+    PageSearch(const QByteArray &data, std::unique_ptr<Poppler::Document> first, int pageCount)
+        : m_data(data)
+        , m_deadline(Limits::MaxPdfMilliseconds)
         , m_results(pageCount)
-        , m_renderedDpi(pageCount, 0.0)
     {
+        m_idle.push_back(std::move(first));
         m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, Limits::MaxParallelPages));
     }
 
-    ~PageSearch() { drain(); }
-
-    // Pages are rendered on this thread (one document is not shared between
-    // threads) and decoded on the pool, a few in flight at a time so that
-    // rendered pages do not pile up in memory.
-    void run(double wantedDpi, bool onlyEmptyPages)
+    void run(double dpi, const std::function<bool(const PageResult &)> &wanted)
     {
+        QVector<QPair<int, QFuture<PageResult>>> jobs;
         for (int i = 0; i < m_results.size(); ++i) {
-            if (m_deadline.hasExpired()) {
-                break;
+            if (wanted(m_results[i])) {
+                const double previousDpi = m_results[i].dpi;
+                jobs.append({ i, QtConcurrent::run(&m_pool, [this, i, dpi, previousDpi] {
+                                  return searchPage(i, dpi, previousDpi);
+                              }) });
             }
-            if (onlyEmptyPages && (!m_results[i].isEmpty() || m_renderedDpi[i] == 0.0)) {
-                continue;
-            }
-            std::unique_ptr<Poppler::Page> page(m_document->page(i));
-            if (!page) {
-                continue;
-            }
-            const double dpi = boundedDpi(page->pageSizeF(), wantedDpi);
-            if (dpi < 1.0 || dpi <= m_renderedDpi[i]) {
-                continue;
-            }
-            const QImage image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
-                                                     renderDeadlinePassed, m_deadline.deadline());
-            if (image.isNull()) {
-                continue;
-            }
-            m_renderedDpi[i] = dpi;
-            while (m_inFlight.size() >= m_pool.maxThreadCount()) {
-                collectOldest();
-            }
-            m_inFlight.enqueue({ i, QtConcurrent::run(&m_pool, decodePage, image) });
         }
-        drain();
+        for (auto &job : jobs) {
+            const PageResult result = job.second.result();
+            if (result.dpi > 0) {
+                m_results[job.first] = result;
+            }
+        }
     }
 
     const QVector<PageResult> &results() const { return m_results; }
 
 private:
-    struct Job
+    PageResult searchPage(int index, double wantedDpi, double previousDpi)
     {
-        int page;
-        QFuture<PageResult> future;
-    };
-
-    void collectOldest()
-    {
-        Job job = m_inFlight.dequeue();
-        m_results[job.page] = job.future.result();
-    }
-
-    void drain()
-    {
-        while (!m_inFlight.isEmpty()) {
-            collectOldest();
+        PageResult result;
+        if (m_deadline.hasExpired()) {
+            return result;
         }
+        std::unique_ptr<Poppler::Document> document = borrow();
+        if (!document) {
+            return result;
+        }
+        QImage image;
+        {
+            std::unique_ptr<Poppler::Page> page(document->page(index));
+            const double dpi = page ? boundedDpi(page->pageSizeF(), wantedDpi) : 0;
+            if (dpi >= 1.0 && dpi > previousDpi) {
+                image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                                            renderDeadlinePassed, m_deadline.deadline());
+                result.dpi = dpi;
+            }
+        }
+        giveBack(std::move(document));
+        if (image.isNull()) {
+            return {};
+        }
+        const DecodeResult decoded = decodeBarcodes(image, DecodeMode::Page);
+        for (const DecodedBarcode &code : decoded.codes) {
+            result.codes.append({ image.copy(code.boundingBox.adjusted(-8, -8, 8, 8)), code.payload });
+        }
+        result.unreadSymbol = decoded.unreadSymbol;
+        return result;
     }
 
-    Poppler::Document *m_document;
-    QDeadlineTimer m_deadline;
+    std::unique_ptr<Poppler::Document> borrow()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_idle.empty()) {
+                auto document = std::move(m_idle.back());
+                m_idle.pop_back();
+                return document;
+            }
+        }
+        return loadDocument(m_data);
+    }
+
+    void giveBack(std::unique_ptr<Poppler::Document> document)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_idle.push_back(std::move(document));
+    }
+
+    const QByteArray m_data;
+    const QDeadlineTimer m_deadline;
     QVector<PageResult> m_results;
-    QVector<double> m_renderedDpi;
+    QMutex m_mutex;
+    std::vector<std::unique_ptr<Poppler::Document>> m_idle;
+    // Declared last: destroyed first, so no job outlives what it uses.
     QThreadPool m_pool;
-    QQueue<Job> m_inFlight;
 };
 
 } // namespace
@@ -147,26 +178,25 @@ ExtractorDocumentNode extractPdf(const QByteArray &data)
     std::call_once(quiet, [] { Poppler::setDebugErrorFunction(ignorePopplerMessage, QVariant()); });
 
     auto root = ExtractorDocumentNode::create(QStringLiteral("application/pdf"));
-    std::unique_ptr<Poppler::Document> document(Poppler::Document::loadFromData(data));
-    if (!document || document->isLocked()) {
+    std::unique_ptr<Poppler::Document> document = loadDocument(data);
+    if (!document) {
         return root;
     }
-    // Without antialiasing a code drawn as one rectangle per module renders
-    // without seams between the modules.
-    document->setRenderHint(Poppler::Document::Antialiasing, false);
-    document->setRenderHint(Poppler::Document::TextAntialiasing, false);
-
     const int pageCount = std::min(document->numPages(), Limits::MaxPdfPages);
     if (pageCount <= 0) {
         return root;
     }
 
-    PageSearch search(document.get(), pageCount, QDeadlineTimer(Limits::MaxPdfMilliseconds));
-    search.run(Limits::PdfFirstPassDpi, false);
-    search.run(Limits::PdfRetryDpi, true);
+    PageSearch search(data, std::move(document), pageCount);
+    search.run(Limits::PdfFirstPassDpi, [](const PageResult &) { return true; });
+    // A finer rendering for pages where a code was seen but not read; a
+    // single page is cheap enough to retry whatever it showed.
+    search.run(Limits::PdfRetryDpi, [pageCount](const PageResult &page) {
+        return page.dpi > 0 && page.codes.isEmpty() && (page.unreadSymbol || pageCount == 1);
+    });
 
     for (const PageResult &page : search.results()) {
-        for (const FoundCode &code : page) {
+        for (const FoundCode &code : page.codes) {
             root.appendChild(barcodeNode(code.picture, code.payload));
         }
     }
