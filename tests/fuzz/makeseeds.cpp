@@ -1,0 +1,59 @@
+// Writes the fuzzer's seed corpus: our own fixtures, as payloads and as the COSE bytes inside them.
+#include "base45.h"
+#include "certificatefixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <zlib.h>
+
+namespace
+{
+void write(const QDir &dir, const QString &name, const QByteArray &data)
+{
+    QFile file(dir.filePath(name));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(data);
+    }
+}
+
+QByteArray inner(const QByteArray &payload)
+{
+    QByteArray compressed;
+    Base45::decode(payload.mid(4), compressed);
+    uLongf length = 64 * 1024;
+    QByteArray out(static_cast<int>(length), Qt::Uninitialized);
+    uncompress(reinterpret_cast<Bytef *>(out.data()), &length, reinterpret_cast<const Bytef *>(compressed.constData()),
+               compressed.size());
+    out.resize(static_cast<int>(length));
+    return out;
+}
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        return 1;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    Fixtures::TestSpec pcr;
+    pcr.nucleicAcid = true;
+    Fixtures::VaccinationSpec ps;
+    ps.signing.algorithm = Fixtures::Algorithm::PS256;
+    ps.signing.cwtTag = true;
+    Fixtures::RecoverySpec unprotectedKid;
+    unprotectedKid.signing.kidPlacement = Fixtures::KidPlacement::Unprotected;
+    const QList<QPair<QString, QByteArray>> seeds = {
+        {QStringLiteral("vaccination"), Fixtures::vaccination()},
+        {QStringLiteral("test-rapid"), Fixtures::test()},
+        {QStringLiteral("test-pcr"), Fixtures::test(pcr)},
+        {QStringLiteral("recovery"), Fixtures::recovery(unprotectedKid)},
+        {QStringLiteral("vaccination-ps256"), Fixtures::vaccination(ps)},
+    };
+    for (const auto &seed : seeds) {
+        write(dir, seed.first + QStringLiteral(".txt"), seed.second);
+        write(dir, seed.first + QStringLiteral(".cose"), inner(seed.second));
+    }
+    write(dir, QStringLiteral("bomb.txt"), Fixtures::deflateBomb(1024 * 1024));
+    return 0;
+}
