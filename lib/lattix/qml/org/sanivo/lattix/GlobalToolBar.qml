@@ -13,6 +13,7 @@ QQC2.ToolBar {
     readonly property int alignment: pageStack ? pageStack.globalToolBar.toolbarActionAlignment : Qt.AlignRight
     readonly property var pageActions: page && page.actions && page.actions.all !== undefined ? page.actions.all : []
     readonly property bool compact: Settings.isMobile || width < Units.gridUnit * 30
+    readonly property alias menu: menu
 
     function openMenu() {
         if (!drawer)
@@ -111,7 +112,6 @@ QQC2.ToolBar {
             QQC2.Menu {
                 id: menu
 
-                objectName: "globalMenu"
                 x: menuButton.mirrored ? 0 : menuButton.width - width
                 y: menuButton.height
 

@@ -46,7 +46,11 @@ QQC2.ToolBar {
                 Layout.fillHeight: true
                 Layout.maximumWidth: Units.gridUnit * 8
                 Layout.minimumWidth: Units.gridUnit * 3
-                onClicked: tabAction.trigger()
+                // A checked button makes itself checkable and so unchecks on a click; the action decides.
+                onClicked: {
+                    tabAction.trigger();
+                    checked = Qt.binding(() => tabAction.checked);
+                }
 
                 Rectangle {
                     anchors.top: parent.top

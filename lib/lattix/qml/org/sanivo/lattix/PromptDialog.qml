@@ -26,18 +26,42 @@ QQC2.Dialog {
     }
 
     footer: QQC2.DialogButtonBox {
-        objectName: "buttonBox"
+        id: buttonBox
+
         visible: count > 0
+    }
 
-        Repeater {
-            model: root.customFooterActions
+    // A Repeater inside the button box leaves its buttons unplaced, so they are added one by one.
+    property var _customButtons: []
 
-            QQC2.Button {
-                action: modelData
-                visible: modelData.visible !== false
-                QQC2.DialogButtonBox.buttonRole: QQC2.DialogButtonBox.ActionRole
-                Accessible.name: text
-            }
+    function _makeCustomButtons() {
+        _customButtons.forEach(button => {
+            buttonBox.removeItem(button);
+            button.destroy();
+        });
+        _customButtons = [];
+        for (let i = 0; i < customFooterActions.length; ++i) {
+            const button = customButtonComponent.createObject(buttonBox, {
+                "footerAction": customFooterActions[i]
+            });
+            buttonBox.addItem(button);
+            _customButtons.push(button);
+        }
+    }
+
+    onCustomFooterActionsChanged: _makeCustomButtons()
+    Component.onCompleted: _makeCustomButtons()
+
+    Component {
+        id: customButtonComponent
+
+        QQC2.Button {
+            property QtObject footerAction
+
+            action: footerAction
+            visible: footerAction.visible !== false
+            Accessible.name: text
+            QQC2.DialogButtonBox.buttonRole: QQC2.DialogButtonBox.ActionRole
         }
     }
 }
