@@ -35,6 +35,8 @@ public:
 
     /// Largest image side draw() produces.
     static constexpr int MaxSide = 16384;
+    /// Longest payload encode() tries.
+    static constexpr int MaxPayload = 7089;
 };
 
 } // namespace Barquill

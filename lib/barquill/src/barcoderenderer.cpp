@@ -151,7 +151,9 @@ QByteArray BarcodeRenderer::payload(const QVariant &content)
 
 QImage BarcodeRenderer::encode(const QByteArray &payload, BarcodeType type)
 {
-    if (payload.isEmpty()) {
+    // No symbol holds more than 7089 characters (numeric QR at level L); longer
+    // payloads are refused before the encoders spend time on them.
+    if (payload.isEmpty() || payload.size() > MaxPayload) {
         return {};
     }
     if (type == BarcodeType::QRCode) {
