@@ -36,8 +36,33 @@ struct PageResult
 {
     QVector<FoundCode> codes;
     bool unreadSymbol = false;
+    bool codeTexture = false;
     double dpi = 0;
 };
+
+// Whether the page holds a few small cells about half dark, as every 2D code
+// does however finely it is printed. Plain text and blank paper do not.
+bool hasCodeTexture(const QImage &page)
+{
+    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+    constexpr int cell = 16;
+    int textured = 0;
+    for (int top = 0; top + cell <= gray.height(); top += cell) {
+        for (int left = 0; left + cell <= gray.width(); left += cell) {
+            int dark = 0;
+            for (int y = top; y < top + cell; ++y) {
+                const uchar *line = gray.constScanLine(y) + left;
+                for (int x = 0; x < cell; ++x) {
+                    dark += line[x] < 128;
+                }
+            }
+            if (dark > cell * cell * 3 / 10 && dark < cell * cell * 7 / 10 && ++textured >= 4) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 void ignorePopplerMessage(const QString &, const QVariant &)
 { }
@@ -139,6 +164,7 @@ private:
             result.codes.append({ image.copy(code.boundingBox.adjusted(-8, -8, 8, 8)), code.payload });
         }
         result.unreadSymbol = decoded.unreadSymbol;
+        result.codeTexture = result.codes.isEmpty() && !result.unreadSymbol && hasCodeTexture(image);
         return result;
     }
 
@@ -189,10 +215,10 @@ ExtractorDocumentNode extractPdf(const QByteArray &data)
 
     PageSearch search(data, std::move(document), pageCount);
     search.run(Limits::PdfFirstPassDpi, [](const PageResult &) { return true; });
-    // A finer rendering for pages where a code was seen but not read; a
-    // single page is cheap enough to retry whatever it showed.
-    search.run(Limits::PdfRetryDpi, [pageCount](const PageResult &page) {
-        return page.dpi > 0 && page.codes.isEmpty() && (page.unreadSymbol || pageCount == 1);
+    // A finer rendering for pages that showed no code but may hold one too
+    // small or dense for the first resolution.
+    search.run(Limits::PdfRetryDpi, [](const PageResult &page) {
+        return page.dpi > 0 && page.codes.isEmpty() && (page.unreadSymbol || page.codeTexture);
     });
 
     for (const PageResult &page : search.results()) {

@@ -247,6 +247,10 @@ void ExtractorEngineTest::pdfDocuments_data()
     const QrMatrix md = qrMatrix(dense.toUtf8());
     QVERIFY(md.width >= 113);
     QTest::newRow("dense code 3 cm wide") << pdf({ { { md, { 90, 150 }, 30, false } } }) << texts({ dense });
+    // At 2.5 cm only the finer rendering reads it.
+    QTest::newRow("dense code 2.5 cm wide") << pdf({ { { md, { 90, 150 }, 25, true } } }) << texts({ dense });
+    QTest::newRow("dense code 2.5 cm wide on the second page")
+        << pdf({ {}, { { md, { 90, 150 }, 25, false } }, {} }) << texts({ dense });
     QTest::newRow("pages without a code") << pdf({ {}, {} }) << QVector<QVariant> {};
 }
 
