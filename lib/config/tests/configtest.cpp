@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,6 +211,42 @@ private Q_SLOTS:
         store({ QStringLiteral("new") });
         QCOMPARE(readBack(), QStringList { QStringLiteral("new") });
         QCOMPARE(readBack(QStringLiteral("other")), other);
+    }
+
+    // Whatever a damaged file held, what was read from it survives the rewrite unchanged.
+    void randomDamageReadsBackAsRead()
+    {
+        const QByteArray alphabet("[]=,\\\\\\esxu0aF \t\r\n\n#;\xc3\xa4\xff");
+        std::srand(20230370);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray junk;
+            const int length = std::rand() % 200;
+            for (int i = 0; i < length; ++i) {
+                junk += alphabet.at(std::rand() % alphabet.size());
+            }
+            writeFile(userFile(), QByteArray("[General]\n") + junk);
+
+            QMap<QString, QMap<QString, QStringList>> before;
+            {
+                OrvoConfig config(fileName);
+                for (const QString &g : config.groupList()) {
+                    for (const QString &k : config.group(g).keyList()) {
+                        before[g][k] = config.group(g).readEntry(k, {});
+                    }
+                }
+                OrvoConfigGroup extra = config.group(QStringLiteral("Added"));
+                extra.writeEntry(QStringLiteral("key"), { QStringLiteral("value") });
+            }
+            OrvoConfig config(fileName);
+            for (auto g = before.cbegin(); g != before.cend(); ++g) {
+                for (auto k = g.value().cbegin(); k != g.value().cend(); ++k) {
+                    QCOMPARE(config.group(g.key()).readEntry(k.key(), { QStringLiteral("missing") }), k.value());
+                }
+            }
+            QCOMPARE(config.group(QStringLiteral("Added")).readEntry(QStringLiteral("key"), {}),
+                     QStringList { QStringLiteral("value") });
+            QFile::remove(userFile() + QStringLiteral(".damaged"));
+        }
     }
 
     void damagedFileIsKeptAside()
