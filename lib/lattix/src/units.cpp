@@ -1,6 +1,5 @@
 #include "units.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <cmath>
@@ -11,8 +10,8 @@ Units::Units(QObject *parent)
     : QObject(parent)
 {
     update();
-    if (qApp)
-        qApp->installEventFilter(this);
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::fontChanged, this, &Units::update);
 }
 
 QVariantMap Units::iconSizes() const
@@ -26,13 +25,6 @@ QVariantMap Units::iconSizes() const
         {QStringLiteral("medium"), size(32)},
         {QStringLiteral("large"), size(48)},
     };
-}
-
-bool Units::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == qApp && event->type() == QEvent::ApplicationFontChange)
-        update();
-    return QObject::eventFilter(watched, event);
 }
 
 void Units::update()

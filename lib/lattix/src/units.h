@@ -29,9 +29,6 @@ public:
 Q_SIGNALS:
     void unitsChanged();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void update();
 
