@@ -104,7 +104,11 @@ CertificatesModel::CertificatesModel(bool testMode)
 
 int CertificatesModel::rowCount(const QModelIndex &parent) const
 {
-    Q_UNUSED(parent);
+    // A flat list: rows have no children, which views and the item-model
+    // contract rely on.
+    if (parent.isValid()) {
+        return 0;
+    }
     return m_certificates.size();
 }
 

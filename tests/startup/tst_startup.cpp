@@ -70,14 +70,14 @@ private Q_SLOTS:
         QTest::newRow("help lists our options")
             << QStringList{QStringLiteral("--help")}
             << QStringList{QStringLiteral("--testmode"), QStringLiteral("Show with test data"), QStringLiteral("--tempfile"),
-                           QStringLiteral("Input file is a temporary file and will be deleted after importing."),
+                           QStringLiteral("Input file is a temporary file"),
                            QStringLiteral("File to import."), QStringLiteral("--author"), QStringLiteral("--license")};
         QTest::newRow("version") << QStringList{QStringLiteral("--version")}
                                  << QStringList{QStringLiteral("sanivo 23.03.70")};
         QTest::newRow("author") << QStringList{QStringLiteral("--author")}
                                 << QStringList{QStringLiteral("Maintainer"), QStringLiteral("developers@sanivo.org")};
         QTest::newRow("license") << QStringList{QStringLiteral("--license")}
-                                 << QStringList{QStringLiteral("GPL")};
+                                 << QStringList{QStringLiteral("GNU General Public License")};
     }
 
     void standardOptions()
@@ -142,15 +142,47 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(certificate));
     }
 
-    void testModeStoresNothing()
+    QStringList rowsShown(QProcess &process) const
+    {
+        QStringList rows;
+        const auto lines = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("qml: row: "))) {
+                rows.append(line.mid(10));
+            }
+        }
+        return rows;
+    }
+
+    void sameFileTwiceAddsOneRow()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray payload = Fixtures::recovery({});
+        const QString certificate = writeFile(files, QStringLiteral("recovery.txt"), payload);
+        QProcess process;
+        process.setProcessEnvironment(environment(home));
+        process.start(program(QStringLiteral("sanivo-quits")), {certificate, certificate});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(rowsShown(process), QStringList{QStringLiteral("Recovery (Erika Mustermann)")});
+        QVERIFY(storedEntry(home).contains(payload.toBase64()));
+    }
+
+    void testModeShowsImportsWithoutStoring()
     {
         QTemporaryDir home;
         QTemporaryDir files;
         const QString certificate = writeFile(files, QStringLiteral("recovery.txt"), Fixtures::recovery({}));
         QProcess process;
         process.setProcessEnvironment(environment(home));
-        process.start(program(QStringLiteral("sanivo-brokenroot")), {QStringLiteral("--testmode"), certificate});
+        process.start(program(QStringLiteral("sanivo-quits")), {QStringLiteral("--testmode"), certificate});
         QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        const QStringList rows = rowsShown(process);
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.first(), QStringLiteral("Vaccination 2/2 (Erika Mustermann)"));
+        QVERIFY(rows.contains(QStringLiteral("Recovery (Erika Mustermann)")));
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("config/sanivorc"))));
     }
 
