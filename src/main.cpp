@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
     about.addAuthor(i18n("The Sanivo developers"), i18n("Maintainer"), QStringLiteral("developers@sanivo.org"));
     about.setTranslator(i18nc("NAME OF TRANSLATORS", "Your names"), i18nc("EMAIL OF TRANSLATORS", "Your emails"));
     about.setOrganizationDomain(QByteArrayLiteral("sanivo.org"));
+    about.setDesktopFileName(QStringLiteral("org.sanivo.Sanivo"));
     OrvoAboutData::setApplicationData(about);
 
     QCommandLineParser parser;

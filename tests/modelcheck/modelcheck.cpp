@@ -1,6 +1,7 @@
 #include "certificatesmodel.h"
 
 #include <certificatefixtures.h>
+#include <documentfixtures.h>
 #include <orvohealthcertificateclock.h>
 
 #include <QAbstractItemModelTester>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -586,6 +588,93 @@ private Q_SLOTS:
             QCOMPARE(store.errors.count(), 0);
         }
         QVERIFY(recordedMessages.isEmpty());
+    }
+
+    // Certificates inside documents
+
+    void importDocument_data()
+    {
+        using namespace DocumentFixtures;
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QVector<int>>("addedTypes");
+
+        Fixtures::TestSpec pcr;
+        pcr.nucleicAcid = true;
+        const QByteArray test = Fixtures::test(pcr);
+        const QByteArray vaccination = Fixtures::vaccination({});
+        const QByteArray recovery = Fixtures::recovery({});
+
+        QTest::newRow("PDF with a negative PCR test as an image")
+            << QStringLiteral("test.pdf") << pdf({{PdfCode{qrMatrix(test), {30, 60}, 60, false}}})
+            << QVector<int>{1};
+        QTest::newRow("PNG of a vaccination certificate")
+            << QStringLiteral("code.png") << encoded(qrImage(QString::fromLatin1(vaccination), 4), "PNG")
+            << QVector<int>{0};
+        QTest::newRow("Two codes of one certificate give one row")
+            << QStringLiteral("twice.pdf")
+            << pdf({{PdfCode{qrMatrix(recovery), {20, 40}, 60, false}}, {PdfCode{qrMatrix(recovery), {20, 40}, 60, true}}})
+            << QVector<int>{2};
+        QTest::newRow("Two certificates on one page give two rows")
+            << QStringLiteral("both.pdf")
+            << pdf({{PdfCode{qrMatrix(recovery), {20, 30}, 60, false}, PdfCode{qrMatrix(test), {20, 160}, 60, true}}})
+            << QVector<int>{1, 2};
+        const QJsonObject pass{
+            {QStringLiteral("formatVersion"), 1},
+            {QStringLiteral("barcodes"),
+             QJsonArray{QJsonObject{{QStringLiteral("format"), QStringLiteral("PKBarcodeFormatQR")},
+                                    {QStringLiteral("message"), QString::fromLatin1(vaccination)},
+                                    {QStringLiteral("messageEncoding"), QStringLiteral("iso-8859-1")}}}}};
+        QTest::newRow("Wallet pass") << QStringLiteral("pass.pkpass") << pkpass(pass) << QVector<int>{0};
+    }
+
+    void importDocument()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, document);
+        QFETCH(QVector<int>, addedTypes);
+
+        Store store(true);
+        const QString path = writeFile(fileName, document);
+        store.model->importCertificate(QUrl::fromLocalFile(path));
+        QCOMPARE(store.errors.count(), 0);
+        QCOMPARE(store.rows(), 4 + addedTypes.size());
+        QVector<int> types;
+        for (int row = 4; row < store.rows(); ++row) {
+            types.append(store.type(row));
+        }
+        std::sort(types.begin(), types.end());
+        QCOMPARE(types, addedTypes);
+
+        // The same document again finds the same certificates and adds nothing.
+        store.model->importCertificate(QUrl::fromLocalFile(path));
+        QCOMPARE(store.errors.count(), 0);
+        QCOMPARE(store.rows(), 4 + addedTypes.size());
+    }
+
+    void documentWithoutCertificate_data()
+    {
+        using namespace DocumentFixtures;
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("document");
+        QTest::newRow("PDF of text only") << QStringLiteral("letter.pdf") << pdf({{}});
+        QTest::newRow("Code of another text") << QStringLiteral("link.png")
+                                              << encoded(qrImage(QStringLiteral("https://example.org/"), 4), "PNG");
+        QTest::newRow("Truncated PDF") << QStringLiteral("cut.pdf")
+                                       << pdf({{PdfCode{qrMatrix(Fixtures::test({})), {30, 60}, 60, false}}}).left(900);
+    }
+
+    void documentWithoutCertificate()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, document);
+        Store store(false);
+        const QString path = writeFile(fileName, document);
+        store.model->importCertificate(QUrl::fromLocalFile(path));
+        QCOMPARE(store.errors.count(), 1);
+        QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("No certificate found in ") + path);
+        QCOMPARE(store.rows(), 0);
+        QVERIFY(!QFile::exists(configPath()));
     }
 };
 
