@@ -1,2 +1,19 @@
-int main()
-{ }
+#include <barquill.h>
+#include <localedata.h>
+
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        Barquill::initialize(engine);
+        LocaleData::initialize(engine);
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(barquill, Setup)
+#include "tst_qml.moc"
