@@ -4,8 +4,7 @@ namespace Lattix {
 
 FormData::FormData(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void FormData::setLabel(const QString &label)
 {

@@ -56,10 +56,9 @@ void registerTypes()
     qmlRegisterUncreatableMetaObject(MessageType::staticMetaObject, uri, 1, 0, "MessageType",
                                      QStringLiteral("MessageType only holds the kinds of InlineMessage"));
     qmlRegisterType<PageActions>(privateUri, 1, 0, "PageActions");
-    qmlRegisterSingletonType<WindowRegistry>(privateUri, 1, 0, "WindowRegistry",
-                                             [](QQmlEngine *engine, QJSEngine *) -> QObject * {
-                                                 return registryFor(engine);
-                                             });
+    qmlRegisterSingletonType<WindowRegistry>(
+        privateUri, 1, 0, "WindowRegistry",
+        [](QQmlEngine *engine, QJSEngine *) -> QObject * { return registryFor(engine); });
 }
 
 } // namespace
@@ -76,7 +75,7 @@ void initialize(QQmlEngine *engine)
     // whatever its context object is.
     QJSValue factory = engine->evaluate(
         QStringLiteral("(function(registry) { return function applicationWindow() { return registry.window; }; })"));
-    QJSValue function = factory.call({engine->newQObject(registryFor(engine))});
+    QJSValue function = factory.call({ engine->newQObject(registryFor(engine)) });
     engine->globalObject().setProperty(QStringLiteral("applicationWindow"), function);
 }
 

@@ -6,7 +6,8 @@ namespace Lattix {
 namespace MessageType {
 Q_NAMESPACE
 
-enum Type {
+enum Type
+{
     Information,
     Positive,
     Warning,

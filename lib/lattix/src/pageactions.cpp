@@ -4,8 +4,7 @@ namespace Lattix {
 
 PageActions::PageActions(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void PageActions::setMain(QObject *main)
 {

@@ -11,8 +11,8 @@ class PageActions : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QObject *main READ main WRITE setMain NOTIFY mainChanged)
-    Q_PROPERTY(QQmlListProperty<QObject> contextualActions READ contextualActionsProperty NOTIFY
-                   contextualActionsChanged)
+    Q_PROPERTY(
+        QQmlListProperty<QObject> contextualActions READ contextualActionsProperty NOTIFY contextualActionsChanged)
     Q_PROPERTY(QVariantList all READ all NOTIFY allChanged)
 public:
     explicit PageActions(QObject *parent = nullptr);

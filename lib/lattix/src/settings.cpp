@@ -14,8 +14,7 @@ bool isTrue(const QString &value)
 Settings::Settings(QObject *parent)
     : QObject(parent)
     , m_isMobile(detectMobile(QProcessEnvironment::systemEnvironment()))
-{
-}
+{ }
 
 bool Settings::detectMobile(const QProcessEnvironment &environment)
 {
@@ -28,14 +27,11 @@ bool Settings::detectMobile(const QProcessEnvironment &environment)
     if (isTrue(environment.value(QStringLiteral("QT_QUICK_CONTROLS_MOBILE"))))
         return true;
     static const QLatin1String phoneShells[] = {
-        QLatin1String("phosh"),
-        QLatin1String("plasma-mobile"),
-        QLatin1String("plasma mobile"),
-        QLatin1String("lomiri"),
-        QLatin1String("sxmo"),
+        QLatin1String("phosh"),  QLatin1String("plasma-mobile"), QLatin1String("plasma mobile"),
+        QLatin1String("lomiri"), QLatin1String("sxmo"),
     };
-    const QStringList desktops =
-        environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList desktops
+        = environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString &desktop : desktops) {
         for (const QLatin1String &shell : phoneShells) {
             if (desktop.compare(shell, Qt::CaseInsensitive) == 0)

@@ -44,8 +44,7 @@ double Theme::contrastRatio(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor Theme::readableOn(const QColor &color, const QColor &background, const QColor &otherBackground,
-                         double ratio)
+QColor Theme::readableOn(const QColor &color, const QColor &background, const QColor &otherBackground, double ratio)
 {
     const bool darkBackground = luminance(background) < 0.18;
     QColor result = color.toHsl();

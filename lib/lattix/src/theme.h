@@ -13,6 +13,7 @@ class Theme : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY colorsChanged)
+    Q_PROPERTY(QPalette palette READ palette NOTIFY colorsChanged)
     Q_PROPERTY(QColor textColor READ textColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor disabledTextColor READ disabledTextColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor highlightColor READ highlightColor NOTIFY colorsChanged)
@@ -35,6 +36,8 @@ public:
     explicit Theme(QObject *parent = nullptr);
 
     bool darkMode() const { return m_darkMode; }
+    // The application palette; Qt Quick Controls would otherwise take buttons' colours from the platform.
+    QPalette palette() const { return m_palette; }
     QColor textColor() const { return m_palette.color(QPalette::Active, QPalette::WindowText); }
     QColor disabledTextColor() const { return m_palette.color(QPalette::Disabled, QPalette::WindowText); }
     QColor highlightColor() const { return m_palette.color(QPalette::Active, QPalette::Highlight); }

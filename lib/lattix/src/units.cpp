@@ -20,10 +20,10 @@ QVariantMap Units::iconSizes() const
     const double scale = std::max(1.0, m_gridUnit / 18.0);
     auto size = [scale](int base) { return int(std::round(base * scale)); };
     return {
-        {QStringLiteral("small"), size(16)},
-        {QStringLiteral("smallMedium"), size(22)},
-        {QStringLiteral("medium"), size(32)},
-        {QStringLiteral("large"), size(48)},
+        { QStringLiteral("small"), size(16) },
+        { QStringLiteral("smallMedium"), size(22) },
+        { QStringLiteral("medium"), size(32) },
+        { QStringLiteral("large"), size(48) },
     };
 }
 

@@ -7,8 +7,7 @@ namespace Lattix {
 
 WindowRegistry::WindowRegistry(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void WindowRegistry::registerWindow(QObject *window)
 {

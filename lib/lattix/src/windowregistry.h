@@ -18,8 +18,8 @@ public:
     // The latest window wins; when it goes, the one registered before it comes back.
     Q_INVOKABLE void registerWindow(QObject *window);
     Q_INVOKABLE void unregisterWindow(QObject *window);
-    // A text, since StackView.push() takes locations as text only. Resolves a relative document location against the nearest document around @p scope
-    // that is not one of the toolkit's own.
+    // A text, since StackView.push() takes locations as text only. Resolves a relative document location against the
+    // nearest document around @p scope that is not one of the toolkit's own.
     Q_INVOKABLE QString resolvedUrl(QObject *scope, const QString &location) const;
 
 Q_SIGNALS:

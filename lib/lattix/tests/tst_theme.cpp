@@ -78,18 +78,21 @@ private Q_SLOTS:
         QGuiApplication::setPalette(palette);
         Lattix::Theme theme;
         QCOMPARE(theme.darkMode(), dark);
-        const QColor backgrounds[] = {theme.backgroundColor(), theme.viewBackgroundColor()};
+        const QColor backgrounds[] = { theme.backgroundColor(), theme.viewBackgroundColor() };
         const std::pair<const char *, QColor> texts[] = {
-            {"positive", theme.positiveTextColor()},       {"neutral", theme.neutralTextColor()},
-            {"negative", theme.negativeTextColor()},       {"information", theme.informationTextColor()},
-            {"link", theme.linkColor()},
+            { "positive", theme.positiveTextColor() },
+            { "neutral", theme.neutralTextColor() },
+            { "negative", theme.negativeTextColor() },
+            { "information", theme.informationTextColor() },
+            { "link", theme.linkColor() },
         };
         for (const QColor &background : backgrounds) {
             for (const auto &[name, color] : texts) {
                 const double ratio = Lattix::Theme::contrastRatio(color, background);
-                QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 %2 on %3: %4")
-                                                      .arg(QLatin1String(name), color.name(), background.name())
-                                                      .arg(ratio)));
+                QVERIFY2(ratio >= 4.5,
+                         qPrintable(QStringLiteral("%1 %2 on %3: %4")
+                                        .arg(QLatin1String(name), color.name(), background.name())
+                                        .arg(ratio)));
             }
             QVERIFY(Lattix::Theme::contrastRatio(theme.focusColor(), background) >= 3.0);
         }
@@ -140,18 +143,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<bool>("mobile");
         QTest::newRow("Nothing set is a desktop") << QStringList() << false;
-        QTest::newRow("A desktop session") << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=KDE")} << false;
-        QTest::newRow("Phosh") << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=Phosh:GNOME")} << true;
-        QTest::newRow("Lomiri, any case") << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=LOMIRI")} << true;
+        QTest::newRow("A desktop session") << QStringList { QStringLiteral("XDG_CURRENT_DESKTOP=KDE") } << false;
+        QTest::newRow("Phosh") << QStringList { QStringLiteral("XDG_CURRENT_DESKTOP=Phosh:GNOME") } << true;
+        QTest::newRow("Lomiri, any case") << QStringList { QStringLiteral("XDG_CURRENT_DESKTOP=LOMIRI") } << true;
         QTest::newRow("A name containing a shell is no shell")
-            << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=NotPhosh")} << false;
+            << QStringList { QStringLiteral("XDG_CURRENT_DESKTOP=NotPhosh") } << false;
         QTest::newRow("Qt Quick Controls' mobile switch")
-            << QStringList{QStringLiteral("QT_QUICK_CONTROLS_MOBILE=true")} << true;
-        QTest::newRow("Qt Quick Controls' switch off") << QStringList{QStringLiteral("QT_QUICK_CONTROLS_MOBILE=0")}
-                                                        << false;
-        QTest::newRow("Forced on") << QStringList{QStringLiteral("SANIVO_FORCE_MOBILE=1")} << true;
+            << QStringList { QStringLiteral("QT_QUICK_CONTROLS_MOBILE=true") } << true;
+        QTest::newRow("Qt Quick Controls' switch off")
+            << QStringList { QStringLiteral("QT_QUICK_CONTROLS_MOBILE=0") } << false;
+        QTest::newRow("Forced on") << QStringList { QStringLiteral("SANIVO_FORCE_MOBILE=1") } << true;
         QTest::newRow("Forced off beats a phone shell")
-            << QStringList{QStringLiteral("SANIVO_FORCE_MOBILE=0"), QStringLiteral("XDG_CURRENT_DESKTOP=Phosh")}
+            << QStringList { QStringLiteral("SANIVO_FORCE_MOBILE=0"), QStringLiteral("XDG_CURRENT_DESKTOP=Phosh") }
             << false;
     }
 
@@ -177,7 +180,7 @@ private Q_SLOTS:
         index.close();
 
         const QStringList searchPaths = QIcon::themeSearchPaths();
-        QIcon::setThemeSearchPaths({dir.path(), QStringLiteral(":/icons")});
+        QIcon::setThemeSearchPaths({ dir.path(), QStringLiteral(":/icons") });
         QIcon::setFallbackThemeName(QStringLiteral("sanivo"));
         QIcon::setThemeName(QStringLiteral("usertheme"));
 

@@ -93,6 +93,15 @@ TestCase {
         verify(form.signature.width < form.width / 4);
     }
 
+    function test_longValueWraps() {
+        const form = createForm();
+        form.name.wrapMode = Text.WrapAtWordBoundaryOrAnywhere;
+        form.name.text = "URN:UVCI:01DE/IZ12345A/5CWLU12RNOB9RXSEOP6FG8#W".repeat(4);
+        form.width = Lattix.Units.gridUnit * 25;
+        tryVerify(() => form.name.lineCount > 1);
+        verify(form.name.x + form.name.width <= form.width);
+    }
+
     function test_sectionTitlesBearTheirLabels() {
         const form = createForm();
         for (const title of ["Person", "Certificate"]) {
@@ -143,7 +152,7 @@ TestCase {
         const label = labels(form)["Name:"];
         tryVerify(() => label.y + label.height <= form.name.y);
         compare(label.x, form.name.x);
-        verify(form.implicitWidth <= form.width || form.children[0].width <= form.width);
+        compare(form.children[0].width, form.width);
     }
 
     function test_childAddedLaterGetsALabel() {

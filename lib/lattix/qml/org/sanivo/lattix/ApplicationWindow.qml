@@ -19,6 +19,7 @@ QQC2.ApplicationWindow {
     width: Units.gridUnit * 45
     height: Units.gridUnit * 32
     color: Theme.backgroundColor
+    palette: Theme.palette
 
     header: GlobalToolBar {
         window: root

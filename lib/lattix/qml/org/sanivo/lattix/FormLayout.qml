@@ -18,8 +18,9 @@ Item {
     property var _labels: []
     property bool _completed: false
 
-    implicitWidth: grid.implicitWidth
-    implicitHeight: grid.implicitHeight
+    // Assigned, not bound: wrapped texts change the grid's height while it lays out.
+    implicitWidth: 0
+    implicitHeight: 0
     Layout.fillWidth: true
 
     function _isField(item) {
@@ -42,6 +43,14 @@ Item {
             _fields = fields;
         }
         _place();
+    }
+
+    // Without fillWidth a layout keeps an item at its implicit width, so long texts would not wrap;
+    // a maximum keeps other fields, such as icons, at their own size.
+    function _letShrink(field) {
+        field.Layout.fillWidth = true;
+        if (field.wrapMode === undefined)
+            field.Layout.maximumWidth = Qt.binding(() => field.implicitWidth);
     }
 
     function _place() {
@@ -69,6 +78,7 @@ Item {
                 field.Layout.row = row;
                 field.Layout.column = 1;
                 field.Layout.columnSpan = 1;
+                _letShrink(field);
                 row += 1;
             } else {
                 label.Layout.row = row;
@@ -78,6 +88,7 @@ Item {
                 field.Layout.row = row + 1;
                 field.Layout.column = 0;
                 field.Layout.columnSpan = 1;
+                _letShrink(field);
                 row += 2;
             }
         }
@@ -90,13 +101,16 @@ Item {
     Component.onCompleted: {
         _completed = true;
         _sync();
+        implicitWidth = grid.implicitWidth;
+        implicitHeight = grid.implicitHeight;
     }
 
     GridLayout {
         id: grid
 
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: root.wideMode ? Math.min(root.width, implicitWidth) : root.width
+        width: root.width
+        onImplicitWidthChanged: root.implicitWidth = implicitWidth
+        onImplicitHeightChanged: root.implicitHeight = implicitHeight
         columns: root.wideMode ? 2 : 1
         rowSpacing: Units.smallSpacing
         columnSpacing: Units.largeSpacing

@@ -45,6 +45,7 @@ QQC2.Drawer {
             delegate: QQC2.ItemDelegate {
                 width: ListView.view.width
                 action: modelData
+                icon.color: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
                 visible: modelData.visible !== false
                 height: visible ? implicitHeight : 0
                 highlighted: ListView.isCurrentItem && list.activeFocus

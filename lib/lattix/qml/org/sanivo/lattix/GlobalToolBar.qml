@@ -34,6 +34,7 @@ QQC2.ToolBar {
             objectName: "backButton"
             visible: root.pageStack !== null && root.pageStack.depth > 1
             icon.name: "go-previous"
+            icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
             text: root.window ? root.window.backButtonText : ""
             display: QQC2.AbstractButton.IconOnly
             Accessible.name: text
@@ -49,6 +50,7 @@ QQC2.ToolBar {
             objectName: "drawerButton"
             visible: root.drawer !== null && !root.drawer.isMenu
             icon.name: "application-menu"
+            icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
             text: root.window ? root.window.menuButtonText : ""
             display: QQC2.AbstractButton.IconOnly
             Accessible.name: text
@@ -81,6 +83,7 @@ QQC2.ToolBar {
                 objectName: "pageAction"
                 action: modelData
                 visible: modelData.visible !== false
+                icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
                 display: root.compact ? QQC2.AbstractButton.IconOnly : QQC2.AbstractButton.TextBesideIcon
                 Accessible.name: modelData.text
                 QQC2.ToolTip.text: modelData.tooltip !== undefined ? modelData.tooltip : modelData.text
@@ -99,6 +102,7 @@ QQC2.ToolBar {
             objectName: "menuButton"
             visible: root.drawer !== null && root.drawer.isMenu
             icon.name: "open-menu"
+            icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
             text: root.window ? root.window.menuButtonText : ""
             display: QQC2.AbstractButton.IconOnly
             down: menu.visible || pressed
@@ -121,6 +125,7 @@ QQC2.ToolBar {
                     QQC2.MenuItem {
                         action: modelData
                         visible: modelData.visible !== false
+                        icon.color: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
                         height: visible ? implicitHeight : 0
                     }
 

@@ -94,6 +94,7 @@ QQC2.Control {
 
             QQC2.ToolButton {
                 action: modelData
+                icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
                 visible: modelData.visible !== false
                 Accessible.name: modelData.text
                 Layout.alignment: Qt.AlignTop
@@ -106,6 +107,7 @@ QQC2.Control {
             objectName: "closeButton"
             visible: root.showCloseButton
             icon.name: "window-close"
+            icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
             text: root.closeButtonText
             display: QQC2.AbstractButton.IconOnly
             Accessible.name: text

@@ -34,7 +34,7 @@ QQC2.ToolBar {
                 checked: tabAction.checked
                 text: tabAction.text
                 icon.name: tabAction.icon.name
-                icon.color: checked ? Theme.highlightColor : Theme.textColor
+                icon.color: !enabled ? Theme.disabledTextColor : checked ? Theme.focusColor : Theme.textColor
                 font.bold: checked
                 display: QQC2.AbstractButton.TextUnderIcon
                 focusPolicy: Qt.StrongFocus

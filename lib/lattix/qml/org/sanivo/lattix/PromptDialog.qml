@@ -59,6 +59,7 @@ QQC2.Dialog {
             property QtObject footerAction
 
             action: footerAction
+            icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
             visible: footerAction.visible !== false
             Accessible.name: text
             QQC2.DialogButtonBox.buttonRole: QQC2.DialogButtonBox.ActionRole
