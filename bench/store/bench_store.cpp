@@ -25,25 +25,25 @@ QVector<QByteArray> &payloads()
             switch (i % 3) {
             case 0: {
                 Fixtures::VaccinationSpec spec;
-                spec.givenName = QStringLiteral("Person") + id;
+                spec.person.givenName = QStringLiteral("Person") + id;
                 spec.certificateId = QStringLiteral("URN:UVCI:01:XX:BENCH/V") + id;
-                spec.date = QDate(2021, 1, 1).addDays(i % 300);
+                spec.date = QDate(2021, 1, 1).addDays(i % 300).toString(Qt::ISODate);
                 result.append(Fixtures::vaccination(spec));
                 break;
             }
             case 1: {
                 Fixtures::TestSpec spec;
-                spec.givenName = QStringLiteral("Person") + id;
+                spec.person.givenName = QStringLiteral("Person") + id;
                 spec.certificateId = QStringLiteral("URN:UVCI:01:XX:BENCH/T") + id;
-                spec.sampleTime = QDateTime(QDate(2021, 1, 1).addDays(i % 300), QTime(9, 0), Qt::UTC);
+                spec.sampleTime = QDateTime(QDate(2021, 1, 1).addDays(i % 300), QTime(9, 0), Qt::UTC).toString(Qt::ISODate);
                 result.append(Fixtures::test(spec));
                 break;
             }
             default: {
                 Fixtures::RecoverySpec spec;
-                spec.givenName = QStringLiteral("Person") + id;
+                spec.person.givenName = QStringLiteral("Person") + id;
                 spec.certificateId = QStringLiteral("URN:UVCI:01:XX:BENCH/R") + id;
-                spec.validUntil = QDate(2021, 6, 1).addDays(i % 300);
+                spec.validUntil = QDate(2021, 6, 1).addDays(i % 300).toString(Qt::ISODate);
                 result.append(Fixtures::recovery(spec));
                 break;
             }

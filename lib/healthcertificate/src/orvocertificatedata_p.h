@@ -47,6 +47,14 @@ public:
     QDate validFrom;
     QDate validUntil;
 
+    // Worked out once when the record is made: the store compares it very often.
+    QDateTime relevantUntil;
+
     // Wraps the data in the record of its kind.
     static QVariant toVariant(OrvoCertificateData *data);
+    // The data of the record in the variant, or null when it holds none.
+    static const OrvoCertificateData *of(const QVariant &record);
 };
+
+// The rules are beside OrvoHealthCertificate::relevantUntil.
+QDateTime computeRelevantUntil(const OrvoCertificateData &data);

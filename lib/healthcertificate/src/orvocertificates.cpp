@@ -126,8 +126,24 @@ ORVO_FIELD(OrvoRecoveryCertificate, QDate, validFrom)
 ORVO_FIELD(OrvoRecoveryCertificate, QDate, validUntil)
 ORVO_FIELD(OrvoRecoveryCertificate, QString, country)
 
+const OrvoCertificateData *OrvoCertificateData::of(const QVariant &record)
+{
+    const int type = record.userType();
+    if (type == qMetaTypeId<OrvoVaccinationCertificate>()) {
+        return static_cast<const OrvoVaccinationCertificate *>(record.constData())->d.data();
+    }
+    if (type == qMetaTypeId<OrvoTestCertificate>()) {
+        return static_cast<const OrvoTestCertificate *>(record.constData())->d.data();
+    }
+    if (type == qMetaTypeId<OrvoRecoveryCertificate>()) {
+        return static_cast<const OrvoRecoveryCertificate *>(record.constData())->d.data();
+    }
+    return nullptr;
+}
+
 QVariant OrvoCertificateData::toVariant(OrvoCertificateData *data)
 {
+    data->relevantUntil = computeRelevantUntil(*data);
     switch (data->type) {
     case OrvoHealthCertificate::Vaccination:
         return OrvoVaccinationCertificate(data);

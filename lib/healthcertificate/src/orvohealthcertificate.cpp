@@ -3,6 +3,7 @@
 #include "orvorecoverycertificate.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
+#include "orvocertificatedata_p.h"
 #include "truststore.h"
 
 namespace {
@@ -23,30 +24,29 @@ void OrvoHealthCertificateClock::setCurrentDateTime(const QDateTime &dt)
 // - a test for 72 hours after its sample was taken if it is a nucleic-acid test, else for 48 hours;
 // - a recovery until the end of its "valid until" day (UTC);
 // - a vaccination until the certificate expires, or one year after the vaccination without an expiry.
-QDateTime OrvoHealthCertificate::relevantUntil(const QVariant &certificate)
+QDateTime computeRelevantUntil(const OrvoCertificateData &data)
 {
-    const int type = certificate.userType();
-    if (type == qMetaTypeId<OrvoTestCertificate>()) {
-        const auto test = certificate.value<OrvoTestCertificate>();
-        const QDateTime sample = test.sampleTime();
-        if (!sample.isValid()) {
+    switch (data.type) {
+    case OrvoHealthCertificate::Test:
+        if (!data.sampleTime.isValid()) {
             return {};
         }
-        return sample.toUTC().addSecs((test.isNucleicAcidTest() ? 72 : 48) * 3600);
-    }
-    if (type == qMetaTypeId<OrvoRecoveryCertificate>()) {
-        const QDate until = certificate.value<OrvoRecoveryCertificate>().validUntil();
-        return until.isValid() ? QDateTime(until, QTime(23, 59, 59, 999), Qt::UTC) : QDateTime();
-    }
-    if (type == qMetaTypeId<OrvoVaccinationCertificate>()) {
-        const auto vaccination = certificate.value<OrvoVaccinationCertificate>();
-        if (vaccination.certificateExpiryDate().isValid()) {
-            return vaccination.certificateExpiryDate();
+        return data.sampleTime.toUTC().addSecs((data.nucleicAcid ? 72 : 48) * 3600);
+    case OrvoHealthCertificate::Recovery:
+        return data.validUntil.isValid() ? QDateTime(data.validUntil, QTime(23, 59, 59, 999), Qt::UTC) : QDateTime();
+    case OrvoHealthCertificate::Vaccination:
+        if (data.certificateExpiryDate.isValid()) {
+            return data.certificateExpiryDate;
         }
-        const QDate date = vaccination.date();
-        return date.isValid() ? QDateTime(date.addYears(1), QTime(0, 0), Qt::UTC) : QDateTime();
+        return data.date.isValid() ? QDateTime(data.date.addYears(1), QTime(0, 0), Qt::UTC) : QDateTime();
     }
     return {};
+}
+
+QDateTime OrvoHealthCertificate::relevantUntil(const QVariant &certificate)
+{
+    const OrvoCertificateData *data = OrvoCertificateData::of(certificate);
+    return data ? data->relevantUntil : QDateTime();
 }
 
 void OrvoHealthCertificate::addTrustDirectory(const QString &path)
