@@ -56,6 +56,14 @@ private:
         return !process.waitForFinished(2000) && process.state() == QProcess::Running;
     }
 
+    // Runs the program to its end; false when it did not end in time.
+    bool runToEnd(QProcess &process, const QString &name, const QStringList &args, const QTemporaryDir &home)
+    {
+        process.setProcessEnvironment(environment(home));
+        process.start(program(name), args);
+        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
+    }
+
     void stop(QProcess &process)
     {
         process.kill();
@@ -161,9 +169,7 @@ private Q_SLOTS:
         const QByteArray payload = Fixtures::recovery({});
         const QString certificate = writeFile(files, QStringLiteral("recovery.txt"), payload);
         QProcess process;
-        process.setProcessEnvironment(environment(home));
-        process.start(program(QStringLiteral("sanivo-quits")), {certificate, certificate});
-        QVERIFY(process.waitForFinished(20000));
+        QVERIFY(runToEnd(process, QStringLiteral("sanivo-quits"), {certificate, certificate}, home));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(rowsShown(process), QStringList{QStringLiteral("Recovery (Erika Mustermann)")});
         QVERIFY(storedEntry(home).contains(payload.toBase64()));
@@ -175,9 +181,7 @@ private Q_SLOTS:
         QTemporaryDir files;
         const QString certificate = writeFile(files, QStringLiteral("recovery.txt"), Fixtures::recovery({}));
         QProcess process;
-        process.setProcessEnvironment(environment(home));
-        process.start(program(QStringLiteral("sanivo-quits")), {QStringLiteral("--testmode"), certificate});
-        QVERIFY(process.waitForFinished(20000));
+        QVERIFY(runToEnd(process, QStringLiteral("sanivo-quits"), {QStringLiteral("--testmode"), certificate}, home));
         QCOMPARE(process.exitCode(), 0);
         const QStringList rows = rowsShown(process);
         QCOMPARE(rows.size(), 5);
@@ -193,10 +197,7 @@ private Q_SLOTS:
         const QByteArray payload = Fixtures::vaccination({});
         const QString certificate = writeFile(files, QStringLiteral("certificate.txt"), payload);
         QProcess process;
-        process.setProcessEnvironment(environment(home));
-        process.start(program(QStringLiteral("sanivo-brokenroot")), {certificate});
-        QVERIFY(process.waitForFinished(20000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(runToEnd(process, QStringLiteral("sanivo-brokenroot"), {certificate}, home));
         QCOMPARE(process.exitCode(), 255);
         QVERIFY(storedEntry(home).contains(payload.toBase64()));
     }
