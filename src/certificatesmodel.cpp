@@ -259,7 +259,8 @@ Expected<int, QString> CertificatesModel::importPrivate(const QUrl &url)
     const QString localPath = toLocalFile(url);
     QFile file;
     const QByteArray encodedPath = QFile::encodeName(localPath);
-    const int fd = localPath.isEmpty() ? -1 : ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd
+        = localPath.isEmpty() ? -1 : ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat info = {};
     if (fd < 0) {
         return makeUnexpected(i18n("Could not open file: %1", localPath));

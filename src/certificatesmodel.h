@@ -24,7 +24,8 @@ class CertificatesModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    enum Roles {
+    enum Roles
+    {
         CertificateRole = Qt::UserRole + 1,
         TypeRole,
     };

@@ -13,7 +13,7 @@ struct Unexpected
 template<typename E>
 Unexpected<E> makeUnexpected(E error)
 {
-    return Unexpected<E>{std::move(error)};
+    return Unexpected<E> { std::move(error) };
 }
 
 template<typename T, typename E>
@@ -22,12 +22,10 @@ class Expected
 public:
     Expected(T value)
         : m_value(std::in_place_index<0>, std::move(value))
-    {
-    }
+    { }
     Expected(Unexpected<E> error)
         : m_value(std::in_place_index<1>, std::move(error.error))
-    {
-    }
+    { }
 
     bool has_value() const { return m_value.index() == 0; }
     explicit operator bool() const { return has_value(); }

@@ -31,14 +31,10 @@ int main(int argc, char *argv[])
 
     OrvoLocalizedString::setApplicationDomain("sanivo");
 
-    OrvoAboutData about(QStringLiteral("sanivo"),
-                        i18n("Sanivo"),
-                        QStringLiteral(SANIVO_VERSION_STRING),
-                        i18n("Sanivo manages your health certificates like vaccination, test, and recovery certificates."),
-                        OrvoAboutLicense::GPL,
-                        i18n("© 2026 The Sanivo developers"),
-                        QString(),
-                        QString());
+    OrvoAboutData about(
+        QStringLiteral("sanivo"), i18n("Sanivo"), QStringLiteral(SANIVO_VERSION_STRING),
+        i18n("Sanivo manages your health certificates like vaccination, test, and recovery certificates."),
+        OrvoAboutLicense::GPL, i18n("© 2026 The Sanivo developers"), QString(), QString());
     about.addAuthor(i18n("The Sanivo developers"), i18n("Maintainer"), QStringLiteral("developers@sanivo.org"));
     about.setTranslator(i18nc("NAME OF TRANSLATORS", "Your names"), i18nc("EMAIL OF TRANSLATORS", "Your emails"));
     about.setOrganizationDomain(QByteArrayLiteral("sanivo.org"));
@@ -48,8 +44,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     about.setupCommandLine(&parser);
     parser.addOption(QCommandLineOption(QStringLiteral("testmode"), i18n("Show with test data")));
-    QCommandLineOption isTemporaryOpt(QStringLiteral("tempfile"),
-                                      QStringLiteral("Input file is a temporary file and will be deleted after importing."));
+    QCommandLineOption isTemporaryOpt(
+        QStringLiteral("tempfile"),
+        QStringLiteral("Input file is a temporary file and will be deleted after importing."));
     parser.addOption(isTemporaryOpt);
     parser.addPositionalArgument(QStringLiteral("file"), i18n("File to import."), QStringLiteral("[file...]"));
     parser.process(app);

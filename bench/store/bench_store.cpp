@@ -35,7 +35,8 @@ QVector<QByteArray> &payloads()
                 Fixtures::TestSpec spec;
                 spec.person.givenName = QStringLiteral("Person") + id;
                 spec.certificateId = QStringLiteral("URN:UVCI:01:XX:BENCH/T") + id;
-                spec.sampleTime = QDateTime(QDate(2021, 1, 1).addDays(i % 300), QTime(9, 0), Qt::UTC).toString(Qt::ISODate);
+                spec.sampleTime
+                    = QDateTime(QDate(2021, 1, 1).addDays(i % 300), QTime(9, 0), Qt::UTC).toString(Qt::ISODate);
                 result.append(Fixtures::test(spec));
                 break;
             }

@@ -7,8 +7,7 @@
 
 #include <zlib.h>
 
-namespace
-{
+namespace {
 void write(const QDir &dir, const QString &name, const QByteArray &data)
 {
     QFile file(dir.filePath(name));
@@ -28,7 +27,7 @@ QByteArray inner(const QByteArray &payload)
     out.resize(static_cast<int>(length));
     return out;
 }
-}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -44,11 +43,11 @@ int main(int argc, char **argv)
     Fixtures::RecoverySpec unprotectedKid;
     unprotectedKid.signing.kidPlacement = Fixtures::KidPlacement::Unprotected;
     const QList<QPair<QString, QByteArray>> seeds = {
-        {QStringLiteral("vaccination"), Fixtures::vaccination()},
-        {QStringLiteral("test-rapid"), Fixtures::test()},
-        {QStringLiteral("test-pcr"), Fixtures::test(pcr)},
-        {QStringLiteral("recovery"), Fixtures::recovery(unprotectedKid)},
-        {QStringLiteral("vaccination-ps256"), Fixtures::vaccination(ps)},
+        { QStringLiteral("vaccination"), Fixtures::vaccination() },
+        { QStringLiteral("test-rapid"), Fixtures::test() },
+        { QStringLiteral("test-pcr"), Fixtures::test(pcr) },
+        { QStringLiteral("recovery"), Fixtures::recovery(unprotectedKid) },
+        { QStringLiteral("vaccination-ps256"), Fixtures::vaccination(ps) },
     };
     for (const auto &seed : seeds) {
         write(dir, seed.first + QStringLiteral(".txt"), seed.second);

@@ -59,7 +59,7 @@ private Q_SLOTS:
     {
         const QByteArray payload = Fixtures::vaccination({});
         const QString file = writeFile(QStringLiteral("vaccination.txt"), payload + '\n');
-        const Run run = inspect({file});
+        const Run run = inspect({ file });
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.objects.size(), 1);
         const QJsonObject object = run.objects.first();
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QTemporaryDir trust;
         QVERIFY(Fixtures::writeSignerCertificate(trust.path()));
         const QString file = writeFile(QStringLiteral("recovery.txt"), Fixtures::recovery({}));
-        const Run run = inspect({QStringLiteral("--trust-dir"), trust.path(), file});
+        const Run run = inspect({ QStringLiteral("--trust-dir"), trust.path(), file });
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.objects.size(), 1);
         const QJsonObject p = run.objects.first().value(QLatin1String("properties")).toObject();
@@ -99,11 +99,12 @@ private Q_SLOTS:
     {
         using namespace DocumentFixtures;
         const QByteArray test = Fixtures::test({});
-        const QString png = writeFile(QStringLiteral("test.png"), encoded(qrImage(QString::fromLatin1(test), 4), "PNG"));
+        const QString png
+            = writeFile(QStringLiteral("test.png"), encoded(qrImage(QString::fromLatin1(test), 4), "PNG"));
         const QString again = writeFile(QStringLiteral("again.txt"), test);
         const QString nonsense = writeFile(QStringLiteral("nonsense.txt"), "nothing to see\n");
 
-        const Run run = inspect({png, again, nonsense});
+        const Run run = inspect({ png, again, nonsense });
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.objects.size(), 1); // the second file matched the first's certificate
         QCOMPARE(run.objects.first().value(QLatin1String("source")).toString(), png);
@@ -112,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(p.value(QLatin1String("result")).toString(), QStringLiteral("Negative"));
         QVERIFY2(run.errors.contains(QStringLiteral("No certificate found in ") + nonsense), qPrintable(run.errors));
 
-        QCOMPARE(inspect({png, again}).exitCode, 0);
+        QCOMPARE(inspect({ png, again }).exitCode, 0);
     }
 };
 

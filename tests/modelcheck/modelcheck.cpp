@@ -45,8 +45,7 @@ struct Store
         , inserted(model.get(), &QAbstractItemModel::rowsInserted)
         , removed(model.get(), &QAbstractItemModel::rowsRemoved)
         , errors(model.get(), &CertificatesModel::importError)
-    {
-    }
+    { }
 
     int rows() const { return model->rowCount({}); }
     int type(int row) const { return model->data(model->index(row), CertificatesModel::TypeRole).toInt(); }
@@ -176,7 +175,7 @@ private Q_SLOTS:
 
     void testModeShowsFourSamples()
     {
-        storeEntry({b64(recovery(QStringLiteral("Stored")))});
+        storeEntry({ b64(recovery(QStringLiteral("Stored"))) });
         Store store(true);
         QCOMPARE(store.rows(), 4);
         for (int row = 0; row < 4; ++row) {
@@ -189,7 +188,7 @@ private Q_SLOTS:
     void dataRejectsForeignIndexesAndRoles()
     {
         Store store(true);
-        QStringListModel other({QStringLiteral("a")});
+        QStringListModel other({ QStringLiteral("a") });
         QVERIFY(!store.model->data(QModelIndex(), Qt::DisplayRole).isValid());
         QVERIFY(!store.model->data(other.index(0), Qt::DisplayRole).isValid());
         QVERIFY(!store.model->data(store.model->index(0), Qt::DecorationRole).isValid());
@@ -223,15 +222,18 @@ private Q_SLOTS:
         const QDateTime sample(QDate(2021, 6, 10), QTime(9, 0), Qt::UTC);
         QTest::newRow("Test shows its sample day")
             << test(QStringLiteral("Dora"), sample) << 1
-            << QStringLiteral("Test %1 (Dora Mustermann)").arg(QLocale().toString(QDate(2021, 6, 10), QLocale::NarrowFormat));
+            << QStringLiteral("Test %1 (Dora Mustermann)")
+                   .arg(QLocale().toString(QDate(2021, 6, 10), QLocale::NarrowFormat));
         Fixtures::TestSpec undated;
         undated.person.givenName = QStringLiteral("Emma");
         undated.sampleTime = QString();
         undated.signing.issuedAt = QDateTime(QDate(2021, 5, 3), QTime(8, 0), Qt::UTC);
         QTest::newRow("Test without sample time shows its issue day")
             << Fixtures::test(undated) << 1
-            << QStringLiteral("Test %1 (Emma Mustermann)").arg(QLocale().toString(QDate(2021, 5, 3), QLocale::NarrowFormat));
-        QTest::newRow("Recovery") << recovery(QStringLiteral("Frida")) << 2 << QStringLiteral("Recovery (Frida Mustermann)");
+            << QStringLiteral("Test %1 (Emma Mustermann)")
+                   .arg(QLocale().toString(QDate(2021, 5, 3), QLocale::NarrowFormat));
+        QTest::newRow("Recovery") << recovery(QStringLiteral("Frida")) << 2
+                                  << QStringLiteral("Recovery (Frida Mustermann)");
     }
 
     void displayText()
@@ -239,7 +241,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, payload);
         QFETCH(int, type);
         QFETCH(QString, text);
-        storeEntry({b64(payload)});
+        storeEntry({ b64(payload) });
         Store store(false);
         QCOMPARE(store.rows(), 1);
         QCOMPARE(store.type(0), type);
@@ -261,7 +263,7 @@ private Q_SLOTS:
         const QByteArray v = Fixtures::vaccination(spec);
         const QByteArray none = timelessVaccination(QStringLiteral("Timeless"));
 
-        storeEntry({b64(none), b64(t), b64(r), b64(v)});
+        storeEntry({ b64(none), b64(t), b64(r), b64(v) });
         Store store(false);
         QCOMPARE(store.rows(), 4);
         QCOMPARE(store.raw(0), v);
@@ -283,7 +285,7 @@ private Q_SLOTS:
         if (d < c) {
             std::swap(c, d);
         }
-        storeEntry({b64(d), b64(b), b64(c), b64(a)});
+        storeEntry({ b64(d), b64(b), b64(c), b64(a) });
         Store store(false);
         QCOMPARE(store.rows(), 4);
         QCOMPARE(store.raw(0), a);
@@ -301,10 +303,10 @@ private Q_SLOTS:
         QString broken = a;
         broken.insert(40, QStringLiteral("\n\t *"));
         broken.insert(10, QStringLiteral("\r\n"));
-        QTest::newRow("Garbage after two certificates") << QStringList{a, b, QStringLiteral("garbage")} << 2;
-        QTest::newRow("Line breaks and foreign characters in Base64 are skipped") << QStringList{broken} << 1;
-        QTest::newRow("Empty string") << QStringList{QString()} << 0;
-        QTest::newRow("Duplicates load as two rows") << QStringList{a, a} << 2;
+        QTest::newRow("Garbage after two certificates") << QStringList { a, b, QStringLiteral("garbage") } << 2;
+        QTest::newRow("Line breaks and foreign characters in Base64 are skipped") << QStringList { broken } << 1;
+        QTest::newRow("Empty string") << QStringList { QString() } << 0;
+        QTest::newRow("Duplicates load as two rows") << QStringList { a, a } << 2;
     }
 
     void damagedEntriesAreSkipped()
@@ -329,7 +331,7 @@ private Q_SLOTS:
         QCOMPARE(store.rows(), 2);
         QCOMPARE(store.inserted.count(), 2);
         QCOMPARE(store.inserted.at(1).at(1).toInt(), 0); // the vaccination stays relevant longer
-        QCOMPARE(storedEntry(), (QStringList{b64(v), b64(t)}));
+        QCOMPARE(storedEntry(), (QStringList { b64(v), b64(t) }));
 
         // Older than everything stored: goes last.
         const QByteArray old = test(QStringLiteral("Cora"), QDateTime(QDate(2021, 1, 1), QTime(9, 0), Qt::UTC));
@@ -378,7 +380,7 @@ private Q_SLOTS:
 
     void testModeNeverWrites()
     {
-        const QStringList stored{b64(vaccination(QStringLiteral("Anna")))};
+        const QStringList stored { b64(vaccination(QStringLiteral("Anna"))) };
         storeEntry(stored);
         {
             Store store(true);
@@ -398,7 +400,7 @@ private Q_SLOTS:
     {
         const QString a = b64(vaccination(QStringLiteral("Anna")));
         const QString b = b64(recovery(QStringLiteral("Bert")));
-        storeEntry({a, b, QStringLiteral("garbage")});
+        storeEntry({ a, b, QStringLiteral("garbage") });
         {
             Store store(false);
             QVERIFY(store.model->removeRow(0));
@@ -407,15 +409,15 @@ private Q_SLOTS:
             QCOMPARE(store.removed.at(0).at(1).toInt(), 0);
             QCOMPARE(store.removed.at(0).at(2).toInt(), 0);
         }
-        QCOMPARE(storedEntry(), QStringList{b});
+        QCOMPARE(storedEntry(), QStringList { b });
         Store store(false);
         QCOMPARE(store.rows(), 1);
     }
 
     void removeAllRows()
     {
-        storeEntry({b64(vaccination(QStringLiteral("Anna"))), b64(test(QStringLiteral("Bert"))),
-                    b64(recovery(QStringLiteral("Cora")))});
+        storeEntry({ b64(vaccination(QStringLiteral("Anna"))), b64(test(QStringLiteral("Bert"))),
+                     b64(recovery(QStringLiteral("Cora"))) });
         {
             Store store(false);
             QVERIFY(store.model->removeRows(0, store.rows()));
@@ -459,10 +461,10 @@ private Q_SLOTS:
 
         QTest::newRow("Empty URL") << QUrl() << QStringLiteral("Empty file url");
         QTest::newRow("Invalid URL") << QUrl(QStringLiteral("file://[::1")) << QStringLiteral("File URL not valid: ");
-        QTest::newRow("Path without scheme") << QUrl(QStringLiteral("/does/not/exist"))
-                                             << QStringLiteral("Could not open file: ");
-        QTest::newRow("Remote URL is never fetched") << QUrl(QStringLiteral("https://example.org/cert.pdf"))
-                                                     << QStringLiteral("Could not open file: ");
+        QTest::newRow("Path without scheme")
+            << QUrl(QStringLiteral("/does/not/exist")) << QStringLiteral("Could not open file: ");
+        QTest::newRow("Remote URL is never fetched")
+            << QUrl(QStringLiteral("https://example.org/cert.pdf")) << QStringLiteral("Could not open file: ");
         QTest::newRow("Missing file") << QUrl::fromLocalFile(QStringLiteral("/does/not/exist"))
                                       << QStringLiteral("Could not open file: /does/not/exist");
         QTest::newRow("Directory") << QUrl::fromLocalFile(QStringLiteral("/tmp"))
@@ -515,7 +517,8 @@ private Q_SLOTS:
         file.close();
         store.model->importCertificate(QUrl::fromLocalFile(path));
         QCOMPARE(store.errors.count(), 1);
-        QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("File is too large to hold a certificate: ") + path);
+        QCOMPARE(store.errors.at(0).at(0).toString(),
+                 QStringLiteral("File is too large to hold a certificate: ") + path);
         QCOMPARE(store.rows(), 4);
     }
 
@@ -606,26 +609,29 @@ private Q_SLOTS:
         const QByteArray recovery = Fixtures::recovery({});
 
         QTest::newRow("PDF with a negative PCR test as an image")
-            << QStringLiteral("test.pdf") << pdf({{PdfCode{qrMatrix(test), {30, 60}, 60, false}}})
-            << QVector<int>{1};
+            << QStringLiteral("test.pdf") << pdf({ { PdfCode { qrMatrix(test), { 30, 60 }, 60, false } } })
+            << QVector<int> { 1 };
         QTest::newRow("PNG of a vaccination certificate")
             << QStringLiteral("code.png") << encoded(qrImage(QString::fromLatin1(vaccination), 4), "PNG")
-            << QVector<int>{0};
+            << QVector<int> { 0 };
         QTest::newRow("Two codes of one certificate give one row")
             << QStringLiteral("twice.pdf")
-            << pdf({{PdfCode{qrMatrix(recovery), {20, 40}, 60, false}}, {PdfCode{qrMatrix(recovery), {20, 40}, 60, true}}})
-            << QVector<int>{2};
+            << pdf({ { PdfCode { qrMatrix(recovery), { 20, 40 }, 60, false } },
+                     { PdfCode { qrMatrix(recovery), { 20, 40 }, 60, true } } })
+            << QVector<int> { 2 };
         QTest::newRow("Two certificates on one page give two rows")
             << QStringLiteral("both.pdf")
-            << pdf({{PdfCode{qrMatrix(recovery), {20, 30}, 60, false}, PdfCode{qrMatrix(test), {20, 160}, 60, true}}})
-            << QVector<int>{1, 2};
-        const QJsonObject pass{
-            {QStringLiteral("formatVersion"), 1},
-            {QStringLiteral("barcodes"),
-             QJsonArray{QJsonObject{{QStringLiteral("format"), QStringLiteral("PKBarcodeFormatQR")},
-                                    {QStringLiteral("message"), QString::fromLatin1(vaccination)},
-                                    {QStringLiteral("messageEncoding"), QStringLiteral("iso-8859-1")}}}}};
-        QTest::newRow("Wallet pass") << QStringLiteral("pass.pkpass") << pkpass(pass) << QVector<int>{0};
+            << pdf({ { PdfCode { qrMatrix(recovery), { 20, 30 }, 60, false },
+                       PdfCode { qrMatrix(test), { 20, 160 }, 60, true } } })
+            << QVector<int> { 1, 2 };
+        const QJsonObject pass {
+            { QStringLiteral("formatVersion"), 1 },
+            { QStringLiteral("barcodes"),
+              QJsonArray { QJsonObject { { QStringLiteral("format"), QStringLiteral("PKBarcodeFormatQR") },
+                                         { QStringLiteral("message"), QString::fromLatin1(vaccination) },
+                                         { QStringLiteral("messageEncoding"), QStringLiteral("iso-8859-1") } } } }
+        };
+        QTest::newRow("Wallet pass") << QStringLiteral("pass.pkpass") << pkpass(pass) << QVector<int> { 0 };
     }
 
     void importDocument()
@@ -657,11 +663,11 @@ private Q_SLOTS:
         using namespace DocumentFixtures;
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("document");
-        QTest::newRow("PDF of text only") << QStringLiteral("letter.pdf") << pdf({{}});
-        QTest::newRow("Code of another text") << QStringLiteral("link.png")
-                                              << encoded(qrImage(QStringLiteral("https://example.org/"), 4), "PNG");
-        QTest::newRow("Truncated PDF") << QStringLiteral("cut.pdf")
-                                       << pdf({{PdfCode{qrMatrix(Fixtures::test({})), {30, 60}, 60, false}}}).left(900);
+        QTest::newRow("PDF of text only") << QStringLiteral("letter.pdf") << pdf({ {} });
+        QTest::newRow("Code of another text")
+            << QStringLiteral("link.png") << encoded(qrImage(QStringLiteral("https://example.org/"), 4), "PNG");
+        QTest::newRow("Truncated PDF") << QStringLiteral(
+            "cut.pdf") << pdf({ { PdfCode { qrMatrix(Fixtures::test({})), { 30, 60 }, 60, false } } }).left(900);
     }
 
     void documentWithoutCertificate()

@@ -76,16 +76,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("help lists our options")
-            << QStringList{QStringLiteral("--help")}
-            << QStringList{QStringLiteral("--testmode"), QStringLiteral("Show with test data"), QStringLiteral("--tempfile"),
-                           QStringLiteral("Input file is a temporary file"),
-                           QStringLiteral("File to import."), QStringLiteral("--author"), QStringLiteral("--license")};
-        QTest::newRow("version") << QStringList{QStringLiteral("--version")}
-                                 << QStringList{QStringLiteral("sanivo 23.03.70")};
-        QTest::newRow("author") << QStringList{QStringLiteral("--author")}
-                                << QStringList{QStringLiteral("Maintainer"), QStringLiteral("developers@sanivo.org")};
-        QTest::newRow("license") << QStringList{QStringLiteral("--license")}
-                                 << QStringList{QStringLiteral("GNU General Public License")};
+            << QStringList { QStringLiteral("--help") }
+            << QStringList { QStringLiteral("--testmode"),      QStringLiteral("Show with test data"),
+                             QStringLiteral("--tempfile"),      QStringLiteral("Input file is a temporary file"),
+                             QStringLiteral("File to import."), QStringLiteral("--author"),
+                             QStringLiteral("--license") };
+        QTest::newRow("version") << QStringList { QStringLiteral("--version") }
+                                 << QStringList { QStringLiteral("sanivo 23.03.70") };
+        QTest::newRow("author") << QStringList { QStringLiteral("--author") }
+                                << QStringList { QStringLiteral("Maintainer"),
+                                                 QStringLiteral("developers@sanivo.org") };
+        QTest::newRow("license") << QStringList { QStringLiteral("--license") }
+                                 << QStringList { QStringLiteral("GNU General Public License") };
     }
 
     void standardOptions()
@@ -109,7 +111,7 @@ private Q_SLOTS:
     {
         QTemporaryDir home;
         QProcess process;
-        QVERIFY(startRunning(process, {QStringLiteral("/does/not/exist.pdf")}, home));
+        QVERIFY(startRunning(process, { QStringLiteral("/does/not/exist.pdf") }, home));
         stop(process);
         const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
         int warnings = 0;
@@ -130,7 +132,7 @@ private Q_SLOTS:
         const QString certificate = writeFile(files, QStringLiteral("certificate.txt"), payload);
         const QString nonsense = writeFile(files, QStringLiteral("nonsense.txt"), "Not a certificate\n");
         QProcess process;
-        QVERIFY(startRunning(process, {QStringLiteral("--tempfile"), certificate, nonsense}, home));
+        QVERIFY(startRunning(process, { QStringLiteral("--tempfile"), certificate, nonsense }, home));
         stop(process);
         QVERIFY(!QFile::exists(certificate));
         QVERIFY(!QFile::exists(nonsense));
@@ -144,7 +146,7 @@ private Q_SLOTS:
         const QByteArray payload = Fixtures::test({});
         const QString certificate = writeFile(files, QStringLiteral("test.txt"), payload);
         QProcess process;
-        QVERIFY(startRunning(process, {certificate}, home));
+        QVERIFY(startRunning(process, { certificate }, home));
         stop(process); // SIGKILL: no destructor runs
         QVERIFY(storedEntry(home).contains(payload.toBase64()));
         QVERIFY(QFile::exists(certificate));
@@ -169,9 +171,9 @@ private Q_SLOTS:
         const QByteArray payload = Fixtures::recovery({});
         const QString certificate = writeFile(files, QStringLiteral("recovery.txt"), payload);
         QProcess process;
-        QVERIFY(runToEnd(process, QStringLiteral("sanivo-quits"), {certificate, certificate}, home));
+        QVERIFY(runToEnd(process, QStringLiteral("sanivo-quits"), { certificate, certificate }, home));
         QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(rowsShown(process), QStringList{QStringLiteral("Recovery (Erika Mustermann)")});
+        QCOMPARE(rowsShown(process), QStringList { QStringLiteral("Recovery (Erika Mustermann)") });
         QVERIFY(storedEntry(home).contains(payload.toBase64()));
     }
 
@@ -181,7 +183,7 @@ private Q_SLOTS:
         QTemporaryDir files;
         const QString certificate = writeFile(files, QStringLiteral("recovery.txt"), Fixtures::recovery({}));
         QProcess process;
-        QVERIFY(runToEnd(process, QStringLiteral("sanivo-quits"), {QStringLiteral("--testmode"), certificate}, home));
+        QVERIFY(runToEnd(process, QStringLiteral("sanivo-quits"), { QStringLiteral("--testmode"), certificate }, home));
         QCOMPARE(process.exitCode(), 0);
         const QStringList rows = rowsShown(process);
         QCOMPARE(rows.size(), 5);
@@ -197,7 +199,7 @@ private Q_SLOTS:
         const QByteArray payload = Fixtures::vaccination({});
         const QString certificate = writeFile(files, QStringLiteral("certificate.txt"), payload);
         QProcess process;
-        QVERIFY(runToEnd(process, QStringLiteral("sanivo-brokenroot"), {certificate}, home));
+        QVERIFY(runToEnd(process, QStringLiteral("sanivo-brokenroot"), { certificate }, home));
         QCOMPARE(process.exitCode(), 255);
         QVERIFY(storedEntry(home).contains(payload.toBase64()));
     }

@@ -52,7 +52,7 @@ QJsonValue propertyValue(const QMetaProperty &property, const QVariant &value)
 
 QJsonObject describe(const QString &source, const CertificatesModel &model, int row)
 {
-    static const char *const kinds[] = {"vaccination", "test", "recovery"};
+    static const char *const kinds[] = { "vaccination", "test", "recovery" };
     const QModelIndex index = model.index(row);
     const QVariant record = model.data(index, CertificatesModel::CertificateRole);
     const int kind = model.data(index, CertificatesModel::TypeRole).toInt();
@@ -67,11 +67,11 @@ QJsonObject describe(const QString &source, const CertificatesModel &model, int 
     }
     const QDateTime relevantUntil = OrvoHealthCertificate::relevantUntil(record);
 
-    return QJsonObject{
-        {QStringLiteral("source"), source},
-        {QStringLiteral("type"), QString::fromLatin1(kind >= 0 && kind < 3 ? kinds[kind] : "unknown")},
-        {QStringLiteral("properties"), properties},
-        {QStringLiteral("relevantUntil"), relevantUntil.isValid() ? relevantUntil.toString(Qt::ISODate) : QString()},
+    return QJsonObject {
+        { QStringLiteral("source"), source },
+        { QStringLiteral("type"), QString::fromLatin1(kind >= 0 && kind < 3 ? kinds[kind] : "unknown") },
+        { QStringLiteral("properties"), properties },
+        { QStringLiteral("relevantUntil"), relevantUntil.isValid() ? relevantUntil.toString(Qt::ISODate) : QString() },
     };
 }
 

@@ -40,14 +40,14 @@ template<typename... Args>
 QString i18n(const char *text, const Args &...args)
 {
     return OrvoLocalizedString::substitute(OrvoLocalizedString::translate(nullptr, text),
-                                           {OrvoLocalizedString::toArgument(args)...});
+                                           { OrvoLocalizedString::toArgument(args)... });
 }
 
 template<typename... Args>
 QString i18nc(const char *context, const char *text, const Args &...args)
 {
     return OrvoLocalizedString::substitute(OrvoLocalizedString::translate(context, text),
-                                           {OrvoLocalizedString::toArgument(args)...});
+                                           { OrvoLocalizedString::toArgument(args)... });
 }
 
 /// The count is %1, further arguments are %2 onwards.
@@ -55,5 +55,5 @@ template<typename... Args>
 QString i18np(const char *singular, const char *plural, int count, const Args &...args)
 {
     return OrvoLocalizedString::substitute(OrvoLocalizedString::translatePlural(nullptr, singular, plural, count),
-                                           {QString::number(count), OrvoLocalizedString::toArgument(args)...});
+                                           { QString::number(count), OrvoLocalizedString::toArgument(args)... });
 }

@@ -29,8 +29,7 @@ QStringList argumentList(std::initializer_list<const QVariant *> values)
 
 OrvoLocalizedContext::OrvoLocalizedContext(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QString OrvoLocalizedContext::i18n(const QString &text, const QVariant &p1, const QVariant &p2, const QVariant &p3,
                                    const QVariant &p4, const QVariant &p5, const QVariant &p6, const QVariant &p7,
@@ -38,18 +37,17 @@ QString OrvoLocalizedContext::i18n(const QString &text, const QVariant &p1, cons
 {
     const QByteArray t = text.toUtf8();
     return OrvoLocalizedString::substitute(OrvoLocalizedString::translate(nullptr, t.constData()),
-                                           argumentList({&p1, &p2, &p3, &p4, &p5, &p6, &p7, &p8, &p9}));
+                                           argumentList({ &p1, &p2, &p3, &p4, &p5, &p6, &p7, &p8, &p9 }));
 }
 
-QString OrvoLocalizedContext::i18nc(const QString &context, const QString &text, const QVariant &p1,
-                                    const QVariant &p2, const QVariant &p3, const QVariant &p4, const QVariant &p5,
-                                    const QVariant &p6, const QVariant &p7, const QVariant &p8,
-                                    const QVariant &p9) const
+QString OrvoLocalizedContext::i18nc(const QString &context, const QString &text, const QVariant &p1, const QVariant &p2,
+                                    const QVariant &p3, const QVariant &p4, const QVariant &p5, const QVariant &p6,
+                                    const QVariant &p7, const QVariant &p8, const QVariant &p9) const
 {
     const QByteArray c = context.toUtf8();
     const QByteArray t = text.toUtf8();
     return OrvoLocalizedString::substitute(OrvoLocalizedString::translate(c.constData(), t.constData()),
-                                           argumentList({&p1, &p2, &p3, &p4, &p5, &p6, &p7, &p8, &p9}));
+                                           argumentList({ &p1, &p2, &p3, &p4, &p5, &p6, &p7, &p8, &p9 }));
 }
 
 QString OrvoLocalizedContext::i18np(const QString &singular, const QString &plural, const QVariant &count,
@@ -60,7 +58,7 @@ QString OrvoLocalizedContext::i18np(const QString &singular, const QString &plur
     const QByteArray s = singular.toUtf8();
     const QByteArray p = plural.toUtf8();
     const long long n = static_cast<long long>(count.toDouble());
-    QStringList args = argumentList({&p1, &p2, &p3, &p4, &p5, &p6, &p7, &p8});
+    QStringList args = argumentList({ &p1, &p2, &p3, &p4, &p5, &p6, &p7, &p8 });
     args.prepend(QString::number(n));
     return OrvoLocalizedString::substitute(
         OrvoLocalizedString::translatePlural(nullptr, s.constData(), p.constData(), n), args);

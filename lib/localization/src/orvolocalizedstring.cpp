@@ -42,7 +42,8 @@ QString localeDirFor(const QByteArray &domain)
     if (QCoreApplication::instance()) {
         // A build tree and a relocated installation both keep the catalogues
         // in share/locale beside bin/.
-        const QString local = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/locale"));
+        const QString local
+            = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/locale"));
         if (hasCatalogue(local, domain)) {
             return local;
         }
