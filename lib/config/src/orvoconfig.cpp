@@ -127,8 +127,8 @@ public:
     bool writeUser();
     bool sync() { return pending.isEmpty() || writeUser(); }
 
-    const QString *find(const QString &group, const QString &key) const;
-    void write(const QString &group, const QString &key, const QString &encoded, OrvoConfig::WriteConfigFlags flags);
+    const QByteArray *find(const QString &group, const QString &key) const;
+    void write(const QString &group, const QString &key, const QByteArray &encoded, OrvoConfig::WriteConfigFlags flags);
 
     QString userPath;
     Groups defaults;
@@ -267,7 +267,7 @@ bool OrvoConfigPrivate::writeUser()
     return true;
 }
 
-const QString *OrvoConfigPrivate::find(const QString &group, const QString &key) const
+const QByteArray *OrvoConfigPrivate::find(const QString &group, const QString &key) const
 {
     for (const Groups *layer : { &volatileEntries, &user, &defaults }) {
         const auto g = layer->constFind(group);
@@ -281,7 +281,7 @@ const QString *OrvoConfigPrivate::find(const QString &group, const QString &key)
     return nullptr;
 }
 
-void OrvoConfigPrivate::write(const QString &group, const QString &key, const QString &encoded,
+void OrvoConfigPrivate::write(const QString &group, const QString &key, const QByteArray &encoded,
                               OrvoConfig::WriteConfigFlags flags)
 {
     if (!(flags & OrvoConfig::Persistent)) {
@@ -392,7 +392,7 @@ QStringList OrvoConfigGroup::readEntry(const QString &key, const QStringList &de
     if (!d) {
         return defaultValue;
     }
-    const QString *encoded = d->find(m_name, key);
+    const QByteArray *encoded = d->find(m_name, key);
     return encoded ? decodeList(*encoded) : defaultValue;
 }
 

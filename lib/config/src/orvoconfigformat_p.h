@@ -10,13 +10,14 @@
 //   [Group name]
 //   key=item one,item two
 //
-// Values are kept encoded in memory and decoded on reading, so a file costs
-// little more than its own size. Escapes: \\ \, \= \[ \] \n \r \t, \s for a
+// Values are kept encoded (as the UTF-8 bytes of the file) in memory and
+// decoded on reading, so a file costs little more than its own size and a
+// write copies them as they are. Escapes: \\ \, \= \[ \] \n \r \t, \s for a
 // blank at either edge, \xHH and \uHHHH for other characters that would not
 // survive a text line, and \e for the one empty item of a list.
 namespace OrvoConfigFormat {
 
-using Entries = QMap<QString, QString>;
+using Entries = QMap<QString, QByteArray>;
 using Groups = QMap<QString, Entries>;
 
 struct ParseResult
@@ -29,9 +30,10 @@ struct ParseResult
 ParseResult parse(const QByteArray &data);
 QByteArray serialize(const Groups &groups);
 
-QString encodeList(const QStringList &list);
-/// Lenient: a broken escape is kept as it stands and clears ok.
-QStringList decodeList(const QString &encoded, bool *ok = nullptr);
+QByteArray encodeList(const QStringList &list);
+/// Lenient: a broken escape is kept as it stands and clears ok. Expects valid UTF-8, as parse() and
+/// encodeList() give.
+QStringList decodeList(const QByteArray &encoded, bool *ok = nullptr);
 
 /// Groups and entries a file may hold before the rest is ignored as damage.
 constexpr int maximumEntries = 100000;
