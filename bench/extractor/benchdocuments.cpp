@@ -1,5 +1,7 @@
 #include "documentfixtures.h"
 
+#include <certificatefixtures.h>
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -21,7 +23,8 @@ int main(int argc, char **argv)
     const QDir folder(app.arguments().at(1));
     QDir().mkpath(folder.path());
 
-    const QString text = hc1Payload(11);
+    // A real signed certificate, so that sanivo-inspect reports what it finds.
+    const QString text = QString::fromLatin1(Fixtures::vaccination({}));
     const QrMatrix matrix = qrMatrix(text.toUtf8());
     const QImage code = qrImage(matrix, 4);
     const QVector<QPair<QString, QByteArray>> documents {

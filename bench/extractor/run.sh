@@ -1,15 +1,22 @@
 #!/bin/bash
-# Times in-process document extraction against pdftoppm + zbarimg (PDF) and
-# zbarimg (images) on generated documents, and checks that every code either
-# side reads is read by ours.
-# Usage: bench/extractor/run.sh [BUILD_DIR]   (targets tripdoc-extract and tripdoc-benchdocs built)
+# Times sanivo-inspect, what users run, against the tools they would otherwise
+# reach for: pdftoppm + zbarimg for PDF documents, zbarimg for images. The
+# documents carry a signed certificate; every one either side reads must be
+# read by ours, and ours must also read the light-on-dark code.
+# Usage: bench/extractor/run.sh [BUILD_DIR]
+#   (targets sanivo-inspect and tripdoc-benchdocs built; tripdoc-extract is optional)
+# Needs poppler-utils, zbar-tools and python3; hyperfine when installed. RUNS sets the runs per command.
 set -euo pipefail
 
 build=${1:-build}
-extract="$build/bin/tripdoc-extract"
+inspect="$build/bin/sanivo-inspect"
 generate="$build/bin/tripdoc-benchdocs"
-for tool in "$extract" "$generate"; do
-    [ -x "$tool" ] || { echo "missing $tool: build tripdoc-extract and tripdoc-benchdocs first" >&2; exit 2; }
+extract="$build/bin/tripdoc-extract"
+for tool in "$inspect" "$generate"; do
+    [ -x "$tool" ] || { echo "missing $tool: build sanivo-inspect and tripdoc-benchdocs first" >&2; exit 2; }
+done
+for tool in pdftoppm zbarimg python3 bc; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (poppler-utils, zbar-tools, python3, bc)" >&2; exit 2; }
 done
 
 work=$(mktemp -d)
@@ -34,18 +41,45 @@ peer_command() {
     esac
 }
 
+# The certificate texts sanivo-inspect reports, one a line.
+inspected() {
+    "$inspect" "$1" 2>/dev/null | python3 -c '
+import base64, json, sys
+for line in sys.stdin:
+    if line.strip():
+        print(base64.b64decode(json.loads(line)["properties"]["rawData"]).decode())'
+}
+
+# Ratio each document must stay within: PDF import a quarter of the pipeline
+# (a tenth for three pages), photos half of zbarimg, small images no slower.
+target() {
+    case "$(basename "$1")" in
+    three-pages.pdf) echo 0.10 ;;
+    *.pdf) echo 0.25 ;;
+    photo*) echo 0.50 ;;
+    *) echo 1.00 ;;
+    esac
+}
+
+documents=("$docs"/*.pdf "$docs"/*.png "$docs"/*.jpg)
+
 echo "== reading"
 status=0
-for f in "$docs"/*.pdf "$docs"/*.png "$docs"/*.jpg; do
-    ours=$("$extract" "$f" 2>/dev/null || true)
+for f in "${documents[@]}"; do
+    ours=$(inspected "$f" || true)
     peer=$(bash -c "$(peer_command "$f")" 2>/dev/null || true)
-    printf '%-20s ours: %-4s peer: %s\n' "$(basename "$f")" \
-        "$([ "$ours" = "$expected" ] && echo yes || echo NO)" "$([ "$peer" = "$expected" ] && echo yes || echo no)"
+    plain=-
+    if [ -x "$extract" ]; then
+        plain=$([ "$("$extract" "$f" 2>/dev/null || true)" = "$expected" ] && echo yes || echo NO)
+    fi
+    printf '%-20s inspect: %-4s extract: %-4s peer: %s\n' "$(basename "$f")" \
+        "$([ "$ours" = "$expected" ] && echo yes || echo NO)" "$plain" \
+        "$([ "$peer" = "$expected" ] && echo yes || echo no)"
     [ "$ours" = "$expected" ] || status=1
 done
 
-echo "== timing"
-time_ms() { # median wall time of a command in milliseconds
+echo "== timing (median wall time, ms)"
+time_ms() {
     if command -v hyperfine >/dev/null; then
         hyperfine -N -i -w 2 -r "${RUNS:-15}" --export-json "$work/t.json" "$1" >/dev/null 2>&1 ||
             hyperfine -i -w 2 -r "${RUNS:-15}" --export-json "$work/t.json" "$1" >/dev/null 2>&1
@@ -58,13 +92,17 @@ time_ms() { # median wall time of a command in milliseconds
         echo "scale=1; ($end - $start) / $runs / 1000000" | bc
     fi
 }
-printf '%-20s %10s %10s %8s\n' document ours_ms peer_ms ratio
-for f in "$docs"/*.pdf "$docs"/*.png "$docs"/*.jpg; do
-    ours=$(time_ms "$extract $f")
+printf '%-20s %10s %10s %8s %8s\n' document ours_ms peer_ms ratio target
+for f in "${documents[@]}"; do
+    ours=$(time_ms "$inspect $f")
     case "$f" in
     *.pdf) peer=$(time_ms "bash -c 'pipeline $f'") ;;
     *) peer=$(time_ms "zbarimg -q --raw $f") ;;
     esac
-    printf '%-20s %10s %10s %8s\n' "$(basename "$f")" "$ours" "$peer" "$(echo "scale=3; $ours / $peer" | bc)"
+    ratio=$(echo "scale=3; $ours / $peer" | bc)
+    goal=$(target "$f")
+    verdict=ok
+    [ "$(echo "$ratio <= $goal" | bc)" = 1 ] || verdict=MISSED
+    printf '%-20s %10s %10s %8s %8s %s\n' "$(basename "$f")" "$ours" "$peer" "$ratio" "$goal" "$verdict"
 done
 exit $status
