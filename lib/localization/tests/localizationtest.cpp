@@ -168,7 +168,7 @@ private Q_SLOTS:
         qputenv("SANIVO_LOCALEDIR", dir);
         OrvoLocalizedString::setApplicationDomain("sanivo");
         QCOMPARE(i18n("Your Certificates"), pick("Your Certificates", "Ihre Zertifikate"));
-        QCOMPARE(i18nc("test result", "Positive"), pick("Positive", "Positiv"));
+        QCOMPARE(i18nc("NAME OF TRANSLATORS", "Your names"), pick("Your names", "Die Sanivo-Entwickler"));
     }
 };
 
