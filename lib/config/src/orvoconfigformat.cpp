@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace OrvoConfigFormat {
 namespace {
 
@@ -82,6 +86,41 @@ constexpr PlainTable plainTable;
 inline bool isPlainInside(char16_t u)
 {
     return u < 0x80 && plainTable.plain[u];
+}
+
+// Copies plain characters of s[from, to) to d, narrowed, for as long as whole blocks of them last;
+// returns where it stopped.
+int copyPlain(const char16_t *s, int from, int to, char *d)
+{
+    int i = from;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi16(0x21);
+    const __m128i span = _mm_set1_epi16(0x7E - 0x21);
+    const __m128i backslash = _mm_set1_epi16('\\');
+    const __m128i comma = _mm_set1_epi16(',');
+    const __m128i equals = _mm_set1_epi16('=');
+    const __m128i open = _mm_set1_epi16('[');
+    const __m128i close = _mm_set1_epi16(']');
+    for (; i + 8 <= to; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        // Zero where v - 0x21, taken unsigned, is at most the span: printable ASCII.
+        const __m128i outside = _mm_subs_epu16(_mm_sub_epi16(v, first), span);
+        const __m128i special
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, backslash), _mm_cmpeq_epi16(v, comma)),
+                           _mm_or_si128(_mm_cmpeq_epi16(v, equals),
+                                        _mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, close))));
+        const __m128i bad = _mm_or_si128(outside, special);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(bad, _mm_setzero_si128())) != 0xFFFF) {
+            break;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(d + (i - from)), _mm_packus_epi16(v, v));
+    }
+#else
+    Q_UNUSED(s)
+    Q_UNUSED(to)
+    Q_UNUSED(d)
+#endif
+    return i;
 }
 
 const char hexDigits[] = "0123456789abcdef";
@@ -190,11 +229,13 @@ void escape(Writer &w, const QString &text, Kind kind)
         if (i > 0 && i < last && isPlainInside(s[i])) {
             // Runs of plain ASCII (all of a Base64 text but its padding) are narrowed in one go.
             char *d = w.reserve(last - i);
-            int n = 0;
+            const int start = i;
+            i = copyPlain(s, i, last, d);
             while (i < last && isPlainInside(s[i])) {
-                d[n++] = char(s[i++]);
+                d[i - start] = char(s[i]);
+                ++i;
             }
-            w.advance(n);
+            w.advance(i - start);
             continue;
         }
         escapeOne(w, s, size, i, kind);
