@@ -77,17 +77,32 @@ ReadStatus readBounded(const QString &path, QByteArray *data)
         return ReadStatus::Unreadable;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return ReadStatus::Unreadable;
     }
-    if (file.size() > maximumFileSize) {
+    const qint64 expected = file.size();
+    if (expected > maximumFileSize) {
         return ReadStatus::TooLarge;
     }
-    *data = file.read(maximumFileSize + 1);
-    if (data->size() > maximumFileSize) {
-        data->clear();
-        return ReadStatus::TooLarge;
+    // Sized to the file: QIODevice::read(maximum) would claim the whole limit first.
+    data->resize(int(expected) + 1);
+    qint64 size = 0;
+    for (;;) {
+        const qint64 got = file.read(data->data() + size, data->size() - size);
+        if (got <= 0) {
+            break;
+        }
+        size += got;
+        if (size == data->size()) {
+            // The file grew while being read.
+            if (size > maximumFileSize) {
+                data->clear();
+                return ReadStatus::TooLarge;
+            }
+            data->resize(int(qMin(size * 2, maximumFileSize + 1)));
+        }
     }
+    data->resize(int(size));
     return ReadStatus::Read;
 }
 
