@@ -44,6 +44,8 @@ Lattix.ApplicationWindow {
         id: certificatesPage
 
         Lattix.Page {
+            padding: Lattix.Units.largeSpacing
+
             header: Lattix.InlineMessage {
                 id: banner
                 property string error
