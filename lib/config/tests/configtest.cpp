@@ -261,6 +261,109 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(userFile() + QStringLiteral(".damaged1")));
     }
 
+    void handWrittenFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("damaged");
+
+        const QString bom(QChar(0xfeff));
+        QTest::newRow("byte order mark before the first group")
+            << QByteArray("\xef\xbb\xbf[General]\ncertificates=a,b\n")
+            << QStringList { QStringLiteral("a"), QStringLiteral("b") } << false;
+        QTest::newRow("byte order marks inside values")
+            << QByteArray("[General]\ncertificates=\xef\xbb\xbf"
+                          "a,b\\,\xef\xbb\xbf,\\s\xef\xbb\xbf\n")
+            << QStringList { bom + QStringLiteral("a"), QStringLiteral("b,") + bom, QStringLiteral(" ") + bom }
+            << false;
+        QTest::newRow("raw non-characters and control characters")
+            << QByteArray("[General]\ncertificates=\xef\xbf\xbf\x01x\x7f\n")
+            << QStringList { QString(QChar(0xffff)) + QChar(1) + QStringLiteral("x") + QChar(0x7f) } << false;
+        QTest::newRow("escapes next to multi-byte characters")
+            << QByteArray("[General]\ncertificates=\\xe4\xc3\xa4\\u00e4,\xe6\x97\xa5\\,\xf0\x9f\x92\x89\\\\\n")
+            << QStringList { QStringLiteral("äää"),
+                             QStringLiteral("日,") + QString::fromUcs4(U"\U0001F489") + QLatin1Char('\\') }
+            << false;
+        QTest::newRow("an empty file") << QByteArray() << QStringList { QStringLiteral("default") } << false;
+        QTest::newRow("a broken escape in a key")
+            << QByteArray("[General]\ncertificates=a\nk\\q=v\n") << QStringList { QStringLiteral("a") } << true;
+        QTest::newRow("invalid UTF-8 and nothing else wrong")
+            << QByteArray("[General]\ncertificates=a\xff\n") << QStringList { QStringLiteral("a") + QChar(0xfffd) }
+            << true;
+    }
+    void handWrittenFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, damaged);
+        writeFile(userFile(), content);
+        QCOMPARE(readBack(key, { QStringLiteral("default") }), expected);
+        store({ QStringLiteral("x") }, QStringLiteral("other"));
+        QCOMPARE(readBack(key, { QStringLiteral("default") }), expected);
+        // Only a file that did not read as written is kept aside.
+        QCOMPARE(QFileInfo::exists(userFile() + QStringLiteral(".damaged")), damaged);
+    }
+
+    // Long plain runs are copied in blocks; whatever breaks a run must still be escaped, wherever it falls.
+    void escapesAtEveryPosition()
+    {
+        const QString specials[] = { QStringLiteral(","),
+                                     QStringLiteral("\\"),
+                                     QStringLiteral("="),
+                                     QStringLiteral("["),
+                                     QStringLiteral("]"),
+                                     QStringLiteral("#"),
+                                     QStringLiteral(";"),
+                                     QStringLiteral(" "),
+                                     QStringLiteral("\n"),
+                                     QStringLiteral("ä"),
+                                     QString(QChar(0xfeff)),
+                                     QString(QChar(0xd800)),
+                                     QString::fromUcs4(U"\U0001F489"),
+                                     QString(QChar(0)) };
+        QStringList items;
+        QStringList keys;
+        for (int length : { 1, 2, 7, 8, 9, 15, 16, 17, 24, 33 }) {
+            for (const QString &special : specials) {
+                for (int at = 0; at <= length; ++at) {
+                    QString text(length, QLatin1Char('A'));
+                    text.insert(at, special);
+                    items.append(text);
+                    if (length == 9 || length == 17) {
+                        keys.append(text);
+                    }
+                }
+            }
+        }
+        {
+            OrvoConfig config(fileName);
+            OrvoConfigGroup group = config.group(groupName);
+            group.writeEntry(key, items);
+            for (const QString &k : qAsConst(keys)) {
+                group.writeEntry(k, { k });
+            }
+        }
+        OrvoConfig config(fileName);
+        const OrvoConfigGroup group = config.group(groupName);
+        QCOMPARE(group.readEntry(key, {}), items);
+        for (const QString &k : qAsConst(keys)) {
+            QCOMPARE(group.readEntry(k, {}), QStringList { k });
+        }
+    }
+
+    void manyEscapesInOneValue()
+    {
+        const int count = 1000000;
+        QByteArray escaped("[General]\ncertificates=");
+        for (int i = 0; i < count; ++i) {
+            escaped += "\\,";
+        }
+        writeFile(userFile(), escaped + "\nbroken=" + QByteArray(2 * count, '\\') + "\\q\n");
+        QCOMPARE(readBack(), QStringList { QString(count, QLatin1Char(',')) });
+        QCOMPARE(readBack(QStringLiteral("broken")),
+                 QStringList { QString(count, QLatin1Char('\\')) + QStringLiteral("\\q") });
+    }
+
     void hugeFileIsNotRead()
     {
         QDir().mkpath(userDir());
