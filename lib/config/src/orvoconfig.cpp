@@ -89,7 +89,12 @@ ReadStatus readBounded(const QString &path, QByteArray *data)
     qint64 size = 0;
     for (;;) {
         const qint64 got = file.read(data->data() + size, data->size() - size);
-        if (got <= 0) {
+        if (got < 0) {
+            // Half a file read as the whole would be written back as such.
+            data->clear();
+            return ReadStatus::Unreadable;
+        }
+        if (got == 0) {
             break;
         }
         size += got;
