@@ -11,22 +11,39 @@ namespace Tripdoc {
 
 namespace {
 
-bool isAllowedFormat(const QByteArray &format)
+// Vector and container formats (SVG, TIFF, ICNS...) are left out: their size
+// says little about the work of decoding them. The format is told from the
+// signature rather than by asking every image plugin, which loads them all
+// and their libraries with them (so does asking which formats are supported).
+QByteArray formatOf(const QByteArray &data)
 {
-    // Vector and container formats (SVG, TIFF, ICNS...) are left out: their
-    // size says little about the work of decoding them.
-    static const QByteArray allowed[] = { "png", "jpeg", "jpg", "gif", "bmp", "webp", "ppm", "pgm", "pbm" };
-    return std::find(std::begin(allowed), std::end(allowed), format.toLower()) != std::end(allowed);
+    if (data.startsWith("\x89PNG\r\n\x1a\n")) {
+        return QByteArrayLiteral("png");
+    }
+    if (data.startsWith("\xff\xd8\xff")) {
+        return QByteArrayLiteral("jpeg");
+    }
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a")) {
+        return QByteArrayLiteral("gif");
+    }
+    if (data.startsWith("BM")) {
+        return QByteArrayLiteral("bmp");
+    }
+    if (data.startsWith("RIFF") && data.mid(8, 4) == "WEBP") {
+        return QByteArrayLiteral("webp");
+    }
+    if (data.size() >= 3 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6' && QChar::isSpace(uchar(data[2]))) {
+        static const char *const kinds[] = { "pbm", "pgm", "ppm" };
+        return kinds[(data[1] - '1') % 3];
+    }
+    return {};
 }
 
 } // namespace
 
 bool isSupportedImage(const QByteArray &data)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    return isAllowedFormat(QImageReader::imageFormat(&buffer));
+    return !formatOf(data).isEmpty();
 }
 
 QImage loadBoundedImage(const QByteArray &data)
@@ -34,12 +51,13 @@ QImage loadBoundedImage(const QByteArray &data)
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    if (!isAllowedFormat(reader.format())) {
+    const QByteArray format = formatOf(data);
+    if (format.isEmpty()) {
         return {};
     }
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
 
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || size.width() > Limits::MaxImageSide

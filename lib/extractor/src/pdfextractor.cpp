@@ -38,30 +38,92 @@ struct PageResult
     bool unreadSymbol = false;
     bool codeTexture = false;
     double dpi = 0;
+    /// The part of the page that may hold codes, in fractions of the page.
+    QRectF region;
 };
 
-// Whether the page holds a few small cells about half dark, as every 2D code
-// does however finely it is printed. Plain text and blank paper do not.
-bool hasCodeTexture(const QImage &page)
+// Whether a cell of the page is a few small areas about half dark, as every
+// 2D code is however finely it is printed and whatever its colours. Text,
+// pictures of even tone and blank paper are not.
+bool isCodeLikeCell(const QImage &gray, int left, int top, int cell)
 {
-    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
-    constexpr int cell = 16;
-    int textured = 0;
-    for (int top = 0; top + cell <= gray.height(); top += cell) {
-        for (int left = 0; left + cell <= gray.width(); left += cell) {
-            int dark = 0;
-            for (int y = top; y < top + cell; ++y) {
-                const uchar *line = gray.constScanLine(y) + left;
-                for (int x = 0; x < cell; ++x) {
-                    dark += line[x] < 128;
-                }
-            }
-            if (dark > cell * cell * 3 / 10 && dark < cell * cell * 7 / 10 && ++textured >= 4) {
-                return true;
-            }
+    int lo = 255, hi = 0;
+    for (int y = top; y < top + cell; ++y) {
+        const uchar *line = gray.constScanLine(y) + left;
+        for (int x = 0; x < cell; ++x) {
+            lo = std::min<int>(lo, line[x]);
+            hi = std::max<int>(hi, line[x]);
         }
     }
-    return false;
+    if (hi - lo < 64) {
+        return false;
+    }
+    const int middle = (lo + hi) / 2;
+    int dark = 0;
+    for (int y = top; y < top + cell; ++y) {
+        const uchar *line = gray.constScanLine(y) + left;
+        for (int x = 0; x < cell; ++x) {
+            dark += line[x] < middle;
+        }
+    }
+    return dark > cell * cell * 3 / 10 && dark < cell * cell * 7 / 10;
+}
+
+// The box around every group of code-like cells big enough to be a code,
+// with a quiet zone around it; empty when the page shows none. A code is a
+// dense patch of such cells, where text gives only a few scattered ones.
+// Only this part of the page is worth handing to the reader.
+QRect codeRegion(const QImage &gray)
+{
+    constexpr int cell = 16;
+    constexpr int minimumCells = 4;
+    // Cells this far apart belong to the same group.
+    constexpr int reach = 2;
+    const int columns = gray.width() / cell;
+    const int rows = gray.height() / cell;
+    std::vector<char> codeLike(size_t(columns) * size_t(rows), 0);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            codeLike[size_t(row) * columns + column] = isCodeLikeCell(gray, column * cell, row * cell, cell);
+        }
+    }
+
+    QRect box;
+    std::vector<int> pending;
+    for (int start = 0; start < int(codeLike.size()); ++start) {
+        if (!codeLike[size_t(start)]) {
+            continue;
+        }
+        codeLike[size_t(start)] = 0;
+        pending.assign(1, start);
+        int count = 0;
+        QRect group;
+        while (!pending.empty()) {
+            const int at = pending.back();
+            pending.pop_back();
+            const int row = at / columns;
+            const int column = at % columns;
+            ++count;
+            group |= QRect(column * cell, row * cell, cell, cell);
+            for (int y = std::max(0, row - reach); y <= std::min(rows - 1, row + reach); ++y) {
+                for (int x = std::max(0, column - reach); x <= std::min(columns - 1, column + reach); ++x) {
+                    const size_t next = size_t(y) * columns + x;
+                    if (codeLike[next]) {
+                        codeLike[next] = 0;
+                        pending.push_back(int(next));
+                    }
+                }
+            }
+        }
+        if (count >= minimumCells) {
+            box |= group;
+        }
+    }
+    if (box.isEmpty()) {
+        return {};
+    }
+    const int margin = 3 * cell + std::max(box.width(), box.height()) / 10;
+    return box.adjusted(-margin, -margin, margin, margin) & gray.rect();
 }
 
 void ignorePopplerMessage(const QString &, const QVariant &)
@@ -118,9 +180,9 @@ public:
         QVector<QPair<int, QFuture<PageResult>>> jobs;
         for (int i = 0; i < m_results.size(); ++i) {
             if (wanted(m_results[i])) {
-                const double previousDpi = m_results[i].dpi;
-                jobs.append({ i, QtConcurrent::run(&m_pool, [this, i, dpi, previousDpi] {
-                                  return searchPage(i, dpi, previousDpi);
+                const PageResult previous = m_results[i];
+                jobs.append({ i, QtConcurrent::run(&m_pool, [this, i, dpi, previous] {
+                                  return searchPage(i, dpi, previous);
                               }) });
             }
         }
@@ -135,7 +197,7 @@ public:
     const QVector<PageResult> &results() const { return m_results; }
 
 private:
-    PageResult searchPage(int index, double wantedDpi, double previousDpi)
+    PageResult searchPage(int index, double wantedDpi, const PageResult &previous)
     {
         PageResult result;
         if (m_deadline.hasExpired()) {
@@ -146,12 +208,23 @@ private:
             return result;
         }
         QImage image;
+        QRect crop;
         {
             std::unique_ptr<Poppler::Page> page(document->page(index));
-            const double dpi = page ? boundedDpi(page->pageSizeF(), wantedDpi) : 0;
-            if (dpi >= 1.0 && dpi > previousDpi) {
-                image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
-                                            renderDeadlinePassed, m_deadline.deadline());
+            const QSizeF points = page ? page->pageSizeF() : QSizeF();
+            const double dpi = page ? boundedDpi(points, wantedDpi) : 0;
+            if (dpi >= 1.0 && dpi > previous.dpi) {
+                // A finer rendering only needs the part where the coarser one saw code-like texture.
+                if (!previous.region.isEmpty()) {
+                    const QSizeF pixels = points * dpi / 72.0;
+                    crop = QRectF(previous.region.x() * pixels.width(), previous.region.y() * pixels.height(),
+                                  previous.region.width() * pixels.width(), previous.region.height() * pixels.height())
+                               .toAlignedRect();
+                }
+                image = page->renderToImage(dpi, dpi, crop.isEmpty() ? -1 : crop.x(), crop.isEmpty() ? -1 : crop.y(),
+                                            crop.isEmpty() ? -1 : crop.width(), crop.isEmpty() ? -1 : crop.height(),
+                                            Poppler::Page::Rotate0, nullptr, nullptr, renderDeadlinePassed,
+                                            m_deadline.deadline());
                 result.dpi = dpi;
             }
         }
@@ -159,12 +232,26 @@ private:
         if (image.isNull()) {
             return {};
         }
-        const DecodeResult decoded = decodeBarcodes(image, DecodeMode::Page);
+        const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+        QRect region = gray.rect();
+        if (crop.isEmpty()) {
+            region = codeRegion(gray);
+            if (region.isEmpty()) {
+                return result;
+            }
+            result.region = QRectF(double(region.x()) / gray.width(), double(region.y()) / gray.height(),
+                                   double(region.width()) / gray.width(), double(region.height()) / gray.height());
+        } else {
+            result.region = previous.region;
+        }
+        result.codeTexture = true;
+
+        const DecodeResult decoded = decodeBarcodes(gray.copy(region), DecodeMode::Page);
         for (const DecodedBarcode &code : decoded.codes) {
-            result.codes.append({ image.copy(code.boundingBox.adjusted(-8, -8, 8, 8)), code.payload });
+            const QRect box = code.boundingBox.translated(region.topLeft()).adjusted(-8, -8, 8, 8);
+            result.codes.append({ image.copy(box), code.payload });
         }
         result.unreadSymbol = decoded.unreadSymbol;
-        result.codeTexture = result.codes.isEmpty() && !result.unreadSymbol && hasCodeTexture(image);
         return result;
     }
 
