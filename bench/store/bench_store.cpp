@@ -88,6 +88,21 @@ void BM_Parse1000(benchmark::State &state)
 }
 BENCHMARK(BM_Parse1000)->Unit(benchmark::kMillisecond);
 
+// The same, keeping every record until all are parsed, as a store must.
+void BM_Parse1000Kept(benchmark::State &state)
+{
+    const auto &list = payloads();
+    for (auto _ : state) {
+        QVector<QVariant> records;
+        records.reserve(list.size());
+        for (const QByteArray &payload : list) {
+            records.append(OrvoHealthCertificateParser::parse(payload));
+        }
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+BENCHMARK(BM_Parse1000Kept)->Unit(benchmark::kMillisecond);
+
 void BM_Construct1000(benchmark::State &state)
 {
     storedConfig();
