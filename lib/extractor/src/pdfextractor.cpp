@@ -16,6 +16,7 @@
 #include <poppler-qt5.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -177,19 +178,36 @@ public:
 
     void run(double dpi, const std::function<bool(const PageResult &)> &wanted)
     {
-        QVector<QPair<int, QFuture<PageResult>>> jobs;
+        std::vector<int> pages;
         for (int i = 0; i < m_results.size(); ++i) {
             if (wanted(m_results[i])) {
-                const PageResult previous = m_results[i];
-                jobs.append({ i, QtConcurrent::run(&m_pool, [this, i, dpi, previous] {
-                                  return searchPage(i, dpi, previous);
-                              }) });
+                pages.push_back(i);
             }
         }
-        for (auto &job : jobs) {
-            const PageResult result = job.second.result();
-            if (result.dpi > 0) {
-                m_results[job.first] = result;
+        if (pages.empty()) {
+            return;
+        }
+        // The calling thread searches too, so a one-page document starts no
+        // thread at all; helpers take the other pages as they become free.
+        std::vector<PageResult> found(pages.size());
+        std::atomic<int> next { 0 };
+        auto work = [&] {
+            for (int k = next++; k < int(pages.size()); k = next++) {
+                found[size_t(k)] = searchPage(pages[size_t(k)], dpi, m_results[pages[size_t(k)]]);
+            }
+        };
+        const int helpers = std::min(int(pages.size()) - 1, m_pool.maxThreadCount() - 1);
+        QVector<QFuture<void>> running;
+        for (int h = 0; h < helpers; ++h) {
+            running.append(QtConcurrent::run(&m_pool, work));
+        }
+        work();
+        for (QFuture<void> &helper : running) {
+            helper.waitForFinished();
+        }
+        for (size_t k = 0; k < pages.size(); ++k) {
+            if (found[k].dpi > 0) {
+                m_results[pages[k]] = found[k];
             }
         }
     }
