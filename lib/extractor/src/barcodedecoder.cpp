@@ -14,30 +14,15 @@ namespace {
 
 QImage toGrayscale(const QImage &image, qreal *scale)
 {
-    QImage gray = image;
+    QImage scaled = image;
     *scale = 1.0;
     const int longSide = std::max(image.width(), image.height());
     if (longSide > Limits::MaxDecodeSide) {
-        gray
+        scaled
             = image.scaled(Limits::MaxDecodeSide, Limits::MaxDecodeSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        *scale = qreal(image.width()) / gray.width();
+        *scale = qreal(image.width()) / scaled.width();
     }
-    if (gray.hasAlphaChannel()) {
-        // Transparent pixels count as white paper, not as black.
-        QImage flat(gray.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QImage argb = gray.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < argb.height(); ++y) {
-            const QRgb *src = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-            QRgb *dst = reinterpret_cast<QRgb *>(flat.scanLine(y));
-            for (int x = 0; x < argb.width(); ++x) {
-                const int a = 255 - qAlpha(src[x]);
-                dst[x] = qRgb(qRed(src[x]) + a, qGreen(src[x]) + a, qBlue(src[x]) + a);
-            }
-        }
-        gray = flat;
-    }
-    return gray.convertToFormat(QImage::Format_Grayscale8);
+    return grayscaleOf(scaled);
 }
 
 QVariant payloadOf(const ZXing::Result &result)
@@ -90,6 +75,40 @@ void read(const QImage &gray, qreal scale, bool thorough, DecodeResult *out)
 }
 
 } // namespace
+
+QImage grayscaleOf(const QImage &image)
+{
+    if (image.format() == QImage::Format_Grayscale8 || image.isNull()) {
+        return image;
+    }
+    const bool opaque = !image.hasAlphaChannel();
+    const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    const QImage source = image.format() == format ? image : image.convertToFormat(format);
+    // Done here rather than by QImage, which hands large pictures to a pool of
+    // as many threads as there are cores: starting them costs more than the work.
+    QImage gray(source.size(), QImage::Format_Grayscale8);
+    if (gray.isNull()) {
+        return gray;
+    }
+    const int width = source.width();
+    const int height = source.height();
+    for (int y = 0; y < height; ++y) {
+        const QRgb *src = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        uchar *dst = gray.scanLine(y);
+        if (opaque) {
+            for (int x = 0; x < width; ++x) {
+                dst[x] = uchar(qGray(src[x]));
+            }
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            // Transparent pixels count as white paper, not as black.
+            const int a = 255 - qAlpha(src[x]);
+            dst[x] = uchar(qGray(qRed(src[x]) + a, qGreen(src[x]) + a, qBlue(src[x]) + a));
+        }
+    }
+    return gray;
+}
 
 QVariant payloadFromBytes(const QByteArray &bytes)
 {

@@ -33,6 +33,9 @@ struct DecodeResult
 /// Finds every QR, Aztec, Data Matrix and PDF417 code in @p image, light-on-dark ones included.
 DecodeResult decodeBarcodes(const QImage &image, DecodeMode mode = DecodeMode::Picture);
 
+/// A grey copy of @p image for the reader; transparent pixels count as white.
+QImage grayscaleOf(const QImage &image);
+
 /// Text when @p bytes are UTF-8 without control characters other than white space, else the bytes.
 QVariant payloadFromBytes(const QByteArray &bytes);
 

@@ -15,7 +15,7 @@ constexpr int MaxUpscaleSide = 1200;
 // One rendered PDF page, in pixels (A4 at 300 dpi is about 8.7 million).
 constexpr qint64 MaxRenderPixels = 20LL * 1000 * 1000;
 constexpr int MaxPdfPages = 200;
-constexpr int PdfFirstPassDpi = 150;
+constexpr int PdfFirstPassDpi = 100;
 constexpr int PdfRetryDpi = 300;
 constexpr int MaxPdfMilliseconds = 30000;
 constexpr int MaxParallelPages = 4;

@@ -48,9 +48,11 @@ struct PageResult
 // pictures of even tone and blank paper are not.
 bool isCodeLikeCell(const QImage &gray, int left, int top, int cell)
 {
+    const uchar *const bits = gray.constBits() + left;
+    const qsizetype stride = gray.bytesPerLine();
     int lo = 255, hi = 0;
     for (int y = top; y < top + cell; ++y) {
-        const uchar *line = gray.constScanLine(y) + left;
+        const uchar *line = bits + y * stride;
         for (int x = 0; x < cell; ++x) {
             lo = std::min<int>(lo, line[x]);
             hi = std::max<int>(hi, line[x]);
@@ -62,7 +64,7 @@ bool isCodeLikeCell(const QImage &gray, int left, int top, int cell)
     const int middle = (lo + hi) / 2;
     int dark = 0;
     for (int y = top; y < top + cell; ++y) {
-        const uchar *line = gray.constScanLine(y) + left;
+        const uchar *line = bits + y * stride;
         for (int x = 0; x < cell; ++x) {
             dark += line[x] < middle;
         }
@@ -250,7 +252,7 @@ private:
         if (image.isNull()) {
             return {};
         }
-        const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+        const QImage gray = grayscaleOf(image);
         QRect region = gray.rect();
         if (crop.isEmpty()) {
             region = codeRegion(gray);
