@@ -48,6 +48,34 @@ QDateTime certRelevantUntil(const AnyCertificate &cert)
     return std::visit([](const auto &c) { return OrvoHealthCertificate::relevantUntil(QVariant(c)); }, cert);
 }
 
+// Standard Base64 with padding, written straight into the text that is
+// stored: the whole list is encoded on every change, and Qt's encoder plus
+// the conversion to text took most of the time of an addition.
+QString certBase64(const QByteArray &data)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto *in = reinterpret_cast<const uchar *>(data.constData());
+    const int size = data.size();
+    QString text(((size + 2) / 3) * 4, Qt::Uninitialized);
+    QChar *out = text.data();
+    int i = 0;
+    for (; i + 2 < size; i += 3) {
+        const uint chunk = (uint(in[i]) << 16) | (uint(in[i + 1]) << 8) | in[i + 2];
+        *out++ = QLatin1Char(alphabet[chunk >> 18]);
+        *out++ = QLatin1Char(alphabet[(chunk >> 12) & 0x3f]);
+        *out++ = QLatin1Char(alphabet[(chunk >> 6) & 0x3f]);
+        *out++ = QLatin1Char(alphabet[chunk & 0x3f]);
+    }
+    if (i < size) {
+        const uint chunk = (uint(in[i]) << 16) | (i + 1 < size ? uint(in[i + 1]) << 8 : 0u);
+        *out++ = QLatin1Char(alphabet[chunk >> 18]);
+        *out++ = QLatin1Char(alphabet[(chunk >> 12) & 0x3f]);
+        *out++ = i + 1 < size ? QLatin1Char(alphabet[(chunk >> 6) & 0x3f]) : QLatin1Char('=');
+        *out++ = QLatin1Char('=');
+    }
+    return text;
+}
+
 bool certLessThan(const AnyCertificate &lhs, const AnyCertificate &rhs)
 {
     const QDateTime tl = certRelevantUntil(lhs);
@@ -212,7 +240,7 @@ QStringList CertificatesModel::toStringList(const QVector<AnyCertificate> &certs
     QStringList list;
     list.reserve(certs.size());
     for (const AnyCertificate &cert : certs) {
-        list.append(QString::fromUtf8(certRawData(cert).toBase64()));
+        list.append(certBase64(certRawData(cert)));
     }
     return list;
 }

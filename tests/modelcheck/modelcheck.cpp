@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -344,6 +345,31 @@ private Q_SLOTS:
         QCOMPARE(reloaded.rows(), 3);
         QCOMPARE(reloaded.raw(0), v);
         QCOMPARE(reloaded.raw(2), old);
+    }
+
+    void storedFormIsStandardBase64()
+    {
+        // Payload lengths with both remainders modulo 3 that the text form allows
+        // ("HC1:" and Base45 leave 0 or 1), so both padding cases are written.
+        QVector<QByteArray> payloads;
+        QSet<int> remainders;
+        for (int i = 0; remainders.size() < 2 && i < 30; ++i) {
+            const QByteArray payload = recovery(QStringLiteral("N") + QString(i, QLatin1Char('x')));
+            if (!remainders.contains(payload.size() % 3)) {
+                remainders.insert(payload.size() % 3);
+                payloads.append(payload);
+            }
+        }
+        QCOMPARE(remainders.size(), 2);
+        Store store(false);
+        for (const QByteArray &payload : payloads) {
+            QVERIFY(store.model->importCertificateFromData(payload));
+        }
+        QStringList expected;
+        for (int row = 0; row < store.rows(); ++row) {
+            expected.append(QString::fromLatin1(store.raw(row).toBase64()));
+        }
+        QCOMPARE(storedEntry(), expected);
     }
 
     void duplicatesAreRefusedSilently()

@@ -86,4 +86,6 @@ private:
     QExplicitlySharedDataPointer<OrvoCertificateData> d;
 };
 
+// One shared-data pointer: a QVariant holds it without an allocation of its own.
+Q_DECLARE_TYPEINFO(OrvoTestCertificate, Q_MOVABLE_TYPE);
 Q_DECLARE_METATYPE(OrvoTestCertificate)
