@@ -110,6 +110,19 @@ inline QImage inverted(const QImage &image)
     return out;
 }
 
+/// Every colour channel scaled by @p factor, as a dim scan or an underexposed photo.
+inline QImage dimmed(const QImage &image, qreal factor)
+{
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            line[x] = qRgb(int(qRed(line[x]) * factor), int(qGreen(line[x]) * factor), int(qBlue(line[x]) * factor));
+        }
+    }
+    return out;
+}
+
 /// A photo-like picture: the code tilted on a grey, noisy background, slightly blurred.
 inline QImage photo(const QImage &code, const QSize &size, qreal degrees, int seed = 7)
 {
@@ -166,6 +179,8 @@ struct PdfCode
     QPointF topLeftMm;
     qreal widthMm = 50;
     bool vector = false;
+    /// Drawn as a square image in place of the matrix when set.
+    QImage picture = {};
 };
 
 /// An A4 PDF; page i holds the codes of pages[i] (an empty list gives a page of text only).
@@ -190,6 +205,10 @@ inline QByteArray pdf(const QVector<QVector<PdfCode>> &pages)
                              QStringLiteral("Certificate, page %1").arg(i + 1));
             for (const PdfCode &code : pages[i]) {
                 const QRectF target(code.topLeftMm * dotsPerMm, QSizeF(code.widthMm, code.widthMm) * dotsPerMm);
+                if (!code.picture.isNull()) {
+                    painter.drawImage(target, code.picture);
+                    continue;
+                }
                 if (!code.vector) {
                     painter.drawImage(target, qrImage(code.matrix, 1));
                     continue;

@@ -181,6 +181,21 @@ void ExtractorEngineTest::images_data()
     QTest::newRow("code turned by 30 degrees") << encoded(rotated(code, 30), "png") << texts({ a });
     QTest::newRow("code turned by 90 degrees") << encoded(rotated(code, 90), "png") << texts({ a });
     QTest::newRow("code upside down") << encoded(rotated(code, 180), "png") << texts({ a });
+    QTest::newRow("PGM of a code") << encoded(code, "pgm") << texts({ a });
+    QImage cutOut(code.size(), QImage::Format_ARGB32);
+    cutOut.fill(Qt::transparent);
+    {
+        QPainter painter(&cutOut);
+        QImage modules = code.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < modules.height(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(modules.scanLine(y));
+            for (int x = 0; x < modules.width(); ++x) {
+                line[x] = qGray(line[x]) < 128 ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0);
+            }
+        }
+        painter.drawImage(0, 0, modules);
+    }
+    QTest::newRow("dark code on a transparent background") << encoded(cutOut, "png") << texts({ a });
     QTest::newRow("two pixels per module") << encoded(qrImage(a, 2), "png") << texts({ a });
     QTest::newRow("light code on dark ground") << encoded(inverted(code), "png") << texts({ a });
     QTest::newRow("photo of a printout") << encoded(photo(code, QSize(1280, 960), 12), "jpeg", 85) << texts({ a });
@@ -252,6 +267,13 @@ void ExtractorEngineTest::pdfDocuments_data()
     QTest::newRow("dense code 2.5 cm wide on the second page")
         << pdf({ {}, { { md, { 90, 150 }, 25, false } }, {} }) << texts({ dense });
     QTest::newRow("pages without a code") << pdf({ {}, {} }) << QVector<QVariant> {};
+    QTest::newRow("light code on dark ground")
+        << pdf({ { { ma, { 80, 120 }, 50, false, inverted(qrImage(ma, 1)) } } }) << texts({ a });
+    QTest::newRow("code 3.5 cm wide") << pdf({ { { ma, { 80, 120 }, 35, true } } }) << texts({ a });
+    // Far too dark for a fixed threshold: only local contrast shows the code.
+    QTest::newRow("dim photo of a code across the page")
+        << pdf({ { { ma, { 0, 40 }, 210, false, dimmed(photo(qrImage(ma, 4), QSize(1200, 1200), 4), 0.45) } } })
+        << texts({ a });
 }
 
 void ExtractorEngineTest::pdfDocuments()
@@ -343,6 +365,9 @@ void ExtractorEngineTest::hostileInput_data()
     QTest::newRow("PNG claiming 100000x100000 pixels") << pngClaiming(100000, 100000) << QString();
     QTest::newRow("PNG claiming 9000x9000 pixels") << pngClaiming(9000, 9000) << QString();
     QTest::newRow("JPEG claiming 30000x30000 pixels") << jpegClaiming(30000, 30000) << QString();
+    QTest::newRow("garbage after a PNG signature")
+        << QByteArray("\x89PNG\r\n\x1a\n", 8) + garbage << QStringLiteral("a.png");
+    QTest::newRow("garbage after a bitmap signature") << QByteArray("BM") + garbage << QString();
     QTest::newRow("truncated PNG") << encoded(qrImage(a, 4), "png").left(300) << QString();
 
     const QByteArray bombJson
