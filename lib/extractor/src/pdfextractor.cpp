@@ -43,19 +43,22 @@ struct PageResult
     QRectF region;
 };
 
-// Whether a cell of the page is a few small areas about half dark, as every
-// 2D code is however finely it is printed and whatever its colours. Text,
-// pictures of even tone and blank paper are not.
-bool isCodeLikeCell(const QImage &gray, int left, int top, int cell)
+constexpr int Cell = 16;
+
+// Whether a cell of a rendered page (RGB32) is a few small areas about half
+// dark, as every 2D code is however finely it is printed and whatever its
+// colours. Text, pictures of even tone and blank paper are not.
+bool isCodeLikeCell(const uchar *bits, qsizetype stride, int left, int top)
 {
-    const uchar *const bits = gray.constBits() + left;
-    const qsizetype stride = gray.bytesPerLine();
+    uchar shade[Cell * Cell];
     int lo = 255, hi = 0;
-    for (int y = top; y < top + cell; ++y) {
-        const uchar *line = bits + y * stride;
-        for (int x = 0; x < cell; ++x) {
-            lo = std::min<int>(lo, line[x]);
-            hi = std::max<int>(hi, line[x]);
+    for (int y = 0; y < Cell; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(bits + (top + y) * stride) + left;
+        for (int x = 0; x < Cell; ++x) {
+            const int g = qGray(line[x]);
+            shade[y * Cell + x] = uchar(g);
+            lo = std::min(lo, g);
+            hi = std::max(hi, g);
         }
     }
     if (hi - lo < 64) {
@@ -63,31 +66,30 @@ bool isCodeLikeCell(const QImage &gray, int left, int top, int cell)
     }
     const int middle = (lo + hi) / 2;
     int dark = 0;
-    for (int y = top; y < top + cell; ++y) {
-        const uchar *line = bits + y * stride;
-        for (int x = 0; x < cell; ++x) {
-            dark += line[x] < middle;
-        }
+    for (const uchar g : shade) {
+        dark += g < middle;
     }
-    return dark > cell * cell * 3 / 10 && dark < cell * cell * 7 / 10;
+    return dark > Cell * Cell * 3 / 10 && dark < Cell * Cell * 7 / 10;
 }
 
 // The box around every group of code-like cells big enough to be a code,
 // with a quiet zone around it; empty when the page shows none. A code is a
 // dense patch of such cells, where text gives only a few scattered ones.
 // Only this part of the page is worth handing to the reader.
-QRect codeRegion(const QImage &gray)
+QRect codeRegion(const QImage &page)
 {
-    constexpr int cell = 16;
+    constexpr int cell = Cell;
     constexpr int minimumCells = 4;
     // Cells this far apart belong to the same group.
     constexpr int reach = 2;
-    const int columns = gray.width() / cell;
-    const int rows = gray.height() / cell;
+    const int columns = page.width() / cell;
+    const int rows = page.height() / cell;
+    const uchar *const bits = page.constBits();
+    const qsizetype stride = page.bytesPerLine();
     std::vector<char> codeLike(size_t(columns) * size_t(rows), 0);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            codeLike[size_t(row) * columns + column] = isCodeLikeCell(gray, column * cell, row * cell, cell);
+            codeLike[size_t(row) * columns + column] = isCodeLikeCell(bits, stride, column * cell, row * cell);
         }
     }
 
@@ -126,7 +128,7 @@ QRect codeRegion(const QImage &gray)
         return {};
     }
     const int margin = 3 * cell + std::max(box.width(), box.height()) / 10;
-    return box.adjusted(-margin, -margin, margin, margin) & gray.rect();
+    return box.adjusted(-margin, -margin, margin, margin) & page.rect();
 }
 
 void ignorePopplerMessage(const QString &, const QVariant &)
@@ -252,21 +254,24 @@ private:
         if (image.isNull()) {
             return {};
         }
-        const QImage gray = grayscaleOf(image);
-        QRect region = gray.rect();
+        if (image.format() != QImage::Format_RGB32) {
+            image = image.convertToFormat(QImage::Format_RGB32);
+        }
+        QRect region = image.rect();
         if (crop.isEmpty()) {
-            region = codeRegion(gray);
+            region = codeRegion(image);
             if (region.isEmpty()) {
                 return result;
             }
-            result.region = QRectF(double(region.x()) / gray.width(), double(region.y()) / gray.height(),
-                                   double(region.width()) / gray.width(), double(region.height()) / gray.height());
+            result.region = QRectF(double(region.x()) / image.width(), double(region.y()) / image.height(),
+                                   double(region.width()) / image.width(), double(region.height()) / image.height());
         } else {
             result.region = previous.region;
         }
         result.codeTexture = true;
 
-        const DecodeResult decoded = decodeBarcodes(gray.copy(region), DecodeMode::Page);
+        const DecodeResult decoded
+            = decodeBarcodes(region == image.rect() ? image : image.copy(region), DecodeMode::Page);
         for (const DecodedBarcode &code : decoded.codes) {
             const QRect box = code.boundingBox.translated(region.topLeft()).adjusted(-8, -8, 8, 8);
             result.codes.append({ image.copy(box), code.payload });
