@@ -241,7 +241,8 @@ private:
                     const QSizeF pixels = points * dpi / 72.0;
                     crop = QRectF(previous.region.x() * pixels.width(), previous.region.y() * pixels.height(),
                                   previous.region.width() * pixels.width(), previous.region.height() * pixels.height())
-                               .toAlignedRect();
+                               .toAlignedRect()
+                        & QRect(QPoint(0, 0), pixels.toSize());
                 }
                 image = page->renderToImage(dpi, dpi, crop.isEmpty() ? -1 : crop.x(), crop.isEmpty() ? -1 : crop.y(),
                                             crop.isEmpty() ? -1 : crop.width(), crop.isEmpty() ? -1 : crop.height(),
