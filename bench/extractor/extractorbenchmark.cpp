@@ -59,6 +59,13 @@ void BM_PdfThreePages(benchmark::State &state)
     runExtraction(state, doc, QStringLiteral("a.pdf"));
 }
 
+// Too dense for the first rendering: the finer one of its region reads it.
+void BM_PdfDenseCode(benchmark::State &state)
+{
+    static const QByteArray doc = pdf({ { { qrMatrix(hc1Payload(5, 1000).toUtf8()), { 90, 150 }, 25, false } } });
+    runExtraction(state, doc, QStringLiteral("a.pdf"));
+}
+
 void BM_SmallPng(benchmark::State &state)
 {
     static const QByteArray doc = encoded(qrImage(matrix(), 4), "png");
@@ -88,6 +95,7 @@ void BM_LargePhotoJpeg(benchmark::State &state)
 BENCHMARK(BM_PdfEmbeddedImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfVectorCode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfThreePages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfDenseCode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvertedPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoJpeg)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,7 @@
 # read by ours, and ours must also read the light-on-dark code.
 # Usage: bench/extractor/run.sh [BUILD_DIR]
 #   (targets sanivo-inspect and tripdoc-benchdocs built; tripdoc-extract is optional)
-# Needs poppler-utils, zbar-tools and python3; hyperfine when installed. RUNS sets the runs per command.
+# Needs poppler-utils, zbar-tools and python3. RUNS sets the runs per command.
 set -euo pipefail
 
 build=${1:-build}
@@ -15,17 +15,17 @@ extract="$build/bin/tripdoc-extract"
 for tool in "$inspect" "$generate"; do
     [ -x "$tool" ] || { echo "missing $tool: build sanivo-inspect and tripdoc-benchdocs first" >&2; exit 2; }
 done
-for tool in pdftoppm zbarimg python3 bc; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (poppler-utils, zbar-tools, python3, bc)" >&2; exit 2; }
+for tool in pdftoppm zbarimg python3; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (poppler-utils, zbar-tools, python3)" >&2; exit 2; }
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 docs="$work/docs"
-QT_QPA_PLATFORM=offscreen "$generate" "$docs"
-expected=$(cat "$docs/expected.txt")
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+QT_QPA_PLATFORM=offscreen "$generate" "$docs"
+expected=$(cat "$docs/expected.txt")
 
 pipeline() { # the peer for PDF documents
     rm -rf "$work/pages" && mkdir "$work/pages"
@@ -50,17 +50,8 @@ for line in sys.stdin:
         print(base64.b64decode(json.loads(line)["properties"]["rawData"]).decode())'
 }
 
-# Ratio each document must stay within: PDF import a quarter of the pipeline
-# (a tenth for three pages), photos half of zbarimg, small images no slower.
-target() {
-    case "$(basename "$1")" in
-    three-pages.pdf) echo 0.10 ;;
-    *.pdf) echo 0.25 ;;
-    photo*) echo 0.50 ;;
-    *) echo 1.00 ;;
-    esac
-}
-
+# Targets: PDF import at most a quarter of the pipeline's time (a tenth for
+# three pages), photos at most half of zbarimg's, small images no slower.
 documents=("$docs"/*.pdf "$docs"/*.png "$docs"/*.jpg)
 
 echo "== reading"
@@ -78,31 +69,42 @@ for f in "${documents[@]}"; do
     [ "$ours" = "$expected" ] || status=1
 done
 
-echo "== timing (median wall time, ms)"
-time_ms() {
-    if command -v hyperfine >/dev/null; then
-        hyperfine -N -i -w 2 -r "${RUNS:-15}" --export-json "$work/t.json" "$1" >/dev/null 2>&1 ||
-            hyperfine -i -w 2 -r "${RUNS:-15}" --export-json "$work/t.json" "$1" >/dev/null 2>&1
-        python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' "$work/t.json"
-    else
-        local runs=${RUNS:-15} start end
-        start=$(date +%s%N)
-        for _ in $(seq "$runs"); do bash -c "$1" >/dev/null 2>&1 || true; done
-        end=$(date +%s%N)
-        echo "scale=1; ($end - $start) / $runs / 1000000" | bc
-    fi
-}
-printf '%-20s %10s %10s %8s %8s\n' document ours_ms peer_ms ratio target
-for f in "${documents[@]}"; do
-    ours=$(time_ms "$inspect $f")
-    case "$f" in
-    *.pdf) peer=$(time_ms "bash -c 'pipeline $f'") ;;
-    *) peer=$(time_ms "zbarimg -q --raw $f") ;;
-    esac
-    ratio=$(echo "scale=3; $ours / $peer" | bc)
-    goal=$(target "$f")
-    verdict=ok
-    [ "$(echo "$ratio <= $goal" | bc)" = 1 ] || verdict=MISSED
-    printf '%-20s %10s %10s %8s %8s %s\n' "$(basename "$f")" "$ours" "$peer" "$ratio" "$goal" "$verdict"
-done
+echo "== timing (median wall time of ${RUNS:-21} runs, ms; ours and peer run in turns so load shifts hit both)"
+python3 - "$inspect" "$work" "${RUNS:-21}" "${documents[@]}" <<'PY'
+import os, statistics, subprocess, sys, time
+
+inspect, work, runs, documents = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+
+def target(name):
+    if name == "three-pages.pdf":
+        return 0.10
+    if name.endswith(".pdf"):
+        return 0.25
+    if name.startswith("photo"):
+        return 0.50
+    return 1.00
+
+def peer(path):
+    if path.endswith(".pdf"):
+        return ["bash", "-c", "pipeline " + path]
+    return ["zbarimg", "-q", "--raw", path]
+
+def elapsed(command):
+    start = time.perf_counter()
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return (time.perf_counter() - start) * 1000
+
+print("%-20s %10s %10s %8s %8s" % ("document", "ours_ms", "peer_ms", "ratio", "target"))
+for path in documents:
+    ours, theirs = [], []
+    for i in range(runs + 2):
+        a, b = elapsed([inspect, path]), elapsed(peer(path))
+        if i >= 2:  # warm-up
+            ours.append(a)
+            theirs.append(b)
+    o, t = statistics.median(ours), statistics.median(theirs)
+    name = os.path.basename(path)
+    ratio = o / t
+    print("%-20s %10.1f %10.1f %8.3f %8.2f %s" % (name, o, t, ratio, target(name), "ok" if ratio <= target(name) else "MISSED"))
+PY
 exit $status
