@@ -61,7 +61,8 @@ bool isCodeLikeCell(const uchar *bits, qsizetype stride, int left, int top)
             hi = std::max(hi, g);
         }
     }
-    if (hi - lo < 64) {
+    // The reader itself takes smaller differences for even tone.
+    if (hi - lo < 24) {
         return false;
     }
     const int middle = (lo + hi) / 2;

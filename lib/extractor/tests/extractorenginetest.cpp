@@ -270,6 +270,14 @@ void ExtractorEngineTest::pdfDocuments_data()
     QTest::newRow("light code on dark ground")
         << pdf({ { { ma, { 80, 120 }, 50, false, inverted(qrImage(ma, 1)) } } }) << texts({ a });
     QTest::newRow("code 3.5 cm wide") << pdf({ { { ma, { 80, 120 }, 35, true } } }) << texts({ a });
+    QImage pale = qrImage(ma, 1);
+    for (int y = 0; y < pale.height(); ++y) {
+        uchar *line = pale.scanLine(y);
+        for (int x = 0; x < pale.width(); ++x) {
+            line[x] = line[x] < 128 ? 180 : 255;
+        }
+    }
+    QTest::newRow("pale grey code") << pdf({ { { ma, { 80, 120 }, 50, false, pale } } }) << texts({ a });
     // Far too dark for a fixed threshold: only local contrast shows the code.
     QTest::newRow("dim photo of a code across the page")
         << pdf({ { { ma, { 0, 40 }, 210, false, dimmed(photo(qrImage(ma, 4), QSize(1200, 1200), 4), 0.45) } } })
