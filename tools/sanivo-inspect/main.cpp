@@ -7,7 +7,7 @@
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDateTime>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
@@ -79,11 +79,9 @@ QJsonObject describe(const QString &source, const CertificatesModel &model, int 
 
 int main(int argc, char *argv[])
 {
-    // Images and PDF pages are drawn off screen; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication app(argc, argv);
+    // No window and no clipboard: a plain application starts faster than a
+    // graphical one, and PDF pages and pictures are drawn without it.
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sanivo-inspect"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SANIVO_VERSION_STRING));
     OrvoLocalizedString::setApplicationDomain("sanivo");
