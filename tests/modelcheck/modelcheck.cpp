@@ -11,11 +11,11 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QMimeData>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QTemporaryDir>
-#include <QSet>
 #include <QTest>
 
 #include <memory>

@@ -5,9 +5,9 @@
 #include <orvolocalizedstring.h>
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>

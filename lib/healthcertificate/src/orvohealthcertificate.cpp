@@ -1,9 +1,9 @@
 #include "orvohealthcertificate.h"
+#include "orvocertificatedata_p.h"
 #include "orvohealthcertificateclock.h"
 #include "orvorecoverycertificate.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
-#include "orvocertificatedata_p.h"
 #include "truststore.h"
 
 namespace {
