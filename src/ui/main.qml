@@ -12,6 +12,8 @@ Lattix.ApplicationWindow {
     id: root
 
     title: i18n("Your Certificates")
+    backButtonText: i18n("Back")
+    menuButtonText: i18n("Menu")
     minimumWidth: Lattix.Units.gridUnit * 20
     minimumHeight: Lattix.Units.gridUnit * 20
 
@@ -51,6 +53,7 @@ Lattix.ApplicationWindow {
                 property string error
                 type: Lattix.MessageType.Error
                 text: i18n("Certificate could not be imported: %1", error)
+                closeButtonText: i18n("Close")
                 showCloseButton: true
                 Connections {
                     target: CertificatesModel
