@@ -143,7 +143,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<bool>("mobile");
         QTest::newRow("Nothing set is a desktop") << QStringList() << false;
-        QTest::newRow("A desktop session") << QStringList { QStringLiteral("XDG_CURRENT_DESKTOP=KDE") } << false;
+        QTest::newRow("A desktop session") << QStringList { QStringLiteral("XDG_CURRENT_DESKTOP=GNOME") } << false;
         QTest::newRow("Phosh") << QStringList { QStringLiteral("XDG_CURRENT_DESKTOP=Phosh:GNOME") } << true;
         QTest::newRow("Lomiri, any case") << QStringList { QStringLiteral("XDG_CURRENT_DESKTOP=LOMIRI") } << true;
         QTest::newRow("A name containing a shell is no shell")
