@@ -1,0 +1,352 @@
+// poppler-qt5's headers still use QLinkedList, which the project-wide
+// deprecation cut-off hides.
+#undef QT_DISABLE_DEPRECATED_BEFORE
+#define QT_DISABLE_DEPRECATED_BEFORE 0x050E00
+
+#include "pdfmodule.h"
+#include "barcodedecoder.h"
+#include "extractorlimits.h"
+
+#include <QDeadlineTimer>
+#include <QFuture>
+#include <QMutex>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <poppler-qt5.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Tripdoc {
+
+namespace {
+
+struct PageResult
+{
+    QVector<PdfCode> codes;
+    bool unreadSymbol = false;
+    bool codeTexture = false;
+    double dpi = 0;
+    /// The part of the page that may hold codes, in fractions of the page.
+    QRectF region;
+};
+
+constexpr int Cell = 16;
+
+// Whether a cell of a rendered page (RGB32) is a few small areas about half
+// dark, as every 2D code is however finely it is printed and whatever its
+// colours. Text, pictures of even tone and blank paper are not.
+bool isCodeLikeCell(const uchar *bits, qsizetype stride, int left, int top)
+{
+    uchar shade[Cell * Cell];
+    int lo = 255, hi = 0;
+    for (int y = 0; y < Cell; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(bits + (top + y) * stride) + left;
+        for (int x = 0; x < Cell; ++x) {
+            const int g = qGray(line[x]);
+            shade[y * Cell + x] = uchar(g);
+            lo = std::min(lo, g);
+            hi = std::max(hi, g);
+        }
+    }
+    // The reader itself takes smaller differences for even tone.
+    if (hi - lo < 24) {
+        return false;
+    }
+    const int middle = (lo + hi) / 2;
+    int dark = 0;
+    for (const uchar g : shade) {
+        dark += g < middle;
+    }
+    return dark > Cell * Cell * 3 / 10 && dark < Cell * Cell * 7 / 10;
+}
+
+// The box around every group of code-like cells big enough to be a code,
+// with a quiet zone around it; empty when the page shows none. A code is a
+// dense patch of such cells, where text gives only a few scattered ones.
+// Only this part of the page is worth handing to the reader.
+QRect codeRegion(const QImage &page)
+{
+    constexpr int cell = Cell;
+    constexpr int minimumCells = 4;
+    // Cells this far apart belong to the same group.
+    constexpr int reach = 2;
+    const int columns = page.width() / cell;
+    const int rows = page.height() / cell;
+    const uchar *const bits = page.constBits();
+    const qsizetype stride = page.bytesPerLine();
+    std::vector<char> codeLike(size_t(columns) * size_t(rows), 0);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            codeLike[size_t(row) * columns + column] = isCodeLikeCell(bits, stride, column * cell, row * cell);
+        }
+    }
+
+    QRect box;
+    std::vector<int> pending;
+    for (int start = 0; start < int(codeLike.size()); ++start) {
+        if (!codeLike[size_t(start)]) {
+            continue;
+        }
+        codeLike[size_t(start)] = 0;
+        pending.assign(1, start);
+        int count = 0;
+        QRect group;
+        while (!pending.empty()) {
+            const int at = pending.back();
+            pending.pop_back();
+            const int row = at / columns;
+            const int column = at % columns;
+            ++count;
+            group |= QRect(column * cell, row * cell, cell, cell);
+            for (int y = std::max(0, row - reach); y <= std::min(rows - 1, row + reach); ++y) {
+                for (int x = std::max(0, column - reach); x <= std::min(columns - 1, column + reach); ++x) {
+                    const size_t next = size_t(y) * columns + x;
+                    if (codeLike[next]) {
+                        codeLike[next] = 0;
+                        pending.push_back(int(next));
+                    }
+                }
+            }
+        }
+        if (count >= minimumCells) {
+            box |= group;
+        }
+    }
+    if (box.isEmpty()) {
+        return {};
+    }
+    const int margin = 3 * cell + std::max(box.width(), box.height()) / 10;
+    return box.adjusted(-margin, -margin, margin, margin) & page.rect();
+}
+
+void ignorePopplerMessage(const QString &, const QVariant &)
+{ }
+
+bool renderDeadlinePassed(const QVariant &deadline)
+{
+    return QDeadlineTimer::current().deadline() >= deadline.toLongLong();
+}
+
+// The highest resolution up to @p wanted that keeps the page within the pixel bounds.
+double boundedDpi(const QSizeF &points, double wanted)
+{
+    const double w = points.width() / 72.0;
+    const double h = points.height() / 72.0;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) {
+        return 0;
+    }
+    double dpi = std::min(wanted, std::sqrt(double(Limits::MaxRenderPixels) / (w * h)));
+    dpi = std::min(dpi, Limits::MaxDecodeSide * 4.0 / std::max(w, h));
+    return dpi;
+}
+
+std::unique_ptr<Poppler::Document> loadDocument(const QByteArray &data)
+{
+    std::unique_ptr<Poppler::Document> document(Poppler::Document::loadFromData(data));
+    if (!document || document->isLocked()) {
+        return {};
+    }
+    // Without antialiasing a code drawn as one rectangle per module renders
+    // without seams between the modules.
+    document->setRenderHint(Poppler::Document::Antialiasing, false);
+    document->setRenderHint(Poppler::Document::TextAntialiasing, false);
+    return document;
+}
+
+// Pages are rendered and decoded on a few threads. A poppler document is not
+// shared between threads: each thread borrows one of its own, loaded from the
+// same bytes. Only a few pages are in memory at a time.
+class PageSearch
+{
+public:
+    PageSearch(const QByteArray &data, std::unique_ptr<Poppler::Document> first, int pageCount, const PdfLimits &limits)
+        : m_data(data)
+        , m_deadline(limits.maxMilliseconds)
+        , m_results(pageCount)
+    {
+        m_idle.push_back(std::move(first));
+        m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, std::max(1, limits.maxParallelPages)));
+    }
+
+    void run(double dpi, const std::function<bool(const PageResult &)> &wanted)
+    {
+        std::vector<int> pages;
+        for (int i = 0; i < m_results.size(); ++i) {
+            if (wanted(m_results[i])) {
+                pages.push_back(i);
+            }
+        }
+        if (pages.empty()) {
+            return;
+        }
+        // The calling thread searches too, so a one-page document starts no
+        // thread at all; helpers take the other pages as they become free.
+        std::vector<PageResult> found(pages.size());
+        std::atomic<int> next { 0 };
+        auto work = [&] {
+            for (int k = next++; k < int(pages.size()); k = next++) {
+                found[size_t(k)] = searchPage(pages[size_t(k)], dpi, m_results[pages[size_t(k)]]);
+            }
+        };
+        const int helpers = std::min(int(pages.size()) - 1, m_pool.maxThreadCount() - 1);
+        QVector<QFuture<void>> running;
+        for (int h = 0; h < helpers; ++h) {
+            running.append(QtConcurrent::run(&m_pool, work));
+        }
+        work();
+        for (QFuture<void> &helper : running) {
+            helper.waitForFinished();
+        }
+        for (size_t k = 0; k < pages.size(); ++k) {
+            if (found[k].dpi > 0) {
+                m_results[pages[k]] = found[k];
+            }
+        }
+    }
+
+    const QVector<PageResult> &results() const { return m_results; }
+
+private:
+    PageResult searchPage(int index, double wantedDpi, const PageResult &previous)
+    {
+        PageResult result;
+        if (m_deadline.hasExpired()) {
+            return result;
+        }
+        std::unique_ptr<Poppler::Document> document = borrow();
+        if (!document) {
+            return result;
+        }
+        QImage image;
+        QRect crop;
+        {
+            std::unique_ptr<Poppler::Page> page(document->page(index));
+            const QSizeF points = page ? page->pageSizeF() : QSizeF();
+            const double dpi = page ? boundedDpi(points, wantedDpi) : 0;
+            if (dpi >= 1.0 && dpi > previous.dpi) {
+                // A finer rendering only needs the part where the coarser one saw code-like texture.
+                if (!previous.region.isEmpty()) {
+                    const QSizeF pixels = points * dpi / 72.0;
+                    crop = QRectF(previous.region.x() * pixels.width(), previous.region.y() * pixels.height(),
+                                  previous.region.width() * pixels.width(), previous.region.height() * pixels.height())
+                               .toAlignedRect()
+                        & QRect(QPoint(0, 0), pixels.toSize());
+                }
+                image = page->renderToImage(dpi, dpi, crop.isEmpty() ? -1 : crop.x(), crop.isEmpty() ? -1 : crop.y(),
+                                            crop.isEmpty() ? -1 : crop.width(), crop.isEmpty() ? -1 : crop.height(),
+                                            Poppler::Page::Rotate0, nullptr, nullptr, renderDeadlinePassed,
+                                            m_deadline.deadline());
+                result.dpi = dpi;
+            }
+        }
+        giveBack(std::move(document));
+        if (image.isNull()) {
+            return {};
+        }
+        if (image.format() != QImage::Format_RGB32) {
+            image = image.convertToFormat(QImage::Format_RGB32);
+        }
+        QRect region = image.rect();
+        if (crop.isEmpty()) {
+            region = codeRegion(image);
+            if (region.isEmpty()) {
+                return result;
+            }
+            result.region = QRectF(double(region.x()) / image.width(), double(region.y()) / image.height(),
+                                   double(region.width()) / image.width(), double(region.height()) / image.height());
+        } else {
+            result.region = previous.region;
+        }
+        result.codeTexture = true;
+
+        const DecodeResult decoded
+            = decodeBarcodes(region == image.rect() ? image : image.copy(region), DecodeMode::Page);
+        for (const DecodedBarcode &code : decoded.codes) {
+            const QRect box = code.boundingBox.translated(region.topLeft()).adjusted(-8, -8, 8, 8);
+            result.codes.append({ image.copy(box), code.payload });
+        }
+        result.unreadSymbol = decoded.unreadSymbol;
+        return result;
+    }
+
+    std::unique_ptr<Poppler::Document> borrow()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_idle.empty()) {
+                auto document = std::move(m_idle.back());
+                m_idle.pop_back();
+                return document;
+            }
+        }
+        return loadDocument(m_data);
+    }
+
+    void giveBack(std::unique_ptr<Poppler::Document> document)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_idle.push_back(std::move(document));
+    }
+
+    const QByteArray m_data;
+    const QDeadlineTimer m_deadline;
+    QVector<PageResult> m_results;
+    QMutex m_mutex;
+    std::vector<std::unique_ptr<Poppler::Document>> m_idle;
+    // Declared last: destroyed first, so no job outlives what it uses.
+    QThreadPool m_pool;
+};
+
+void extractPdf(const QByteArray &data, const PdfLimits &limits, QVector<PdfCode> *codes)
+{
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { Poppler::setDebugErrorFunction(ignorePopplerMessage, QVariant()); });
+
+    std::unique_ptr<Poppler::Document> document = loadDocument(data);
+    if (!document) {
+        return;
+    }
+    const int pageCount = std::min(document->numPages(), limits.maxPages);
+    if (pageCount <= 0) {
+        return;
+    }
+
+    PageSearch search(data, std::move(document), pageCount, limits);
+    search.run(limits.firstPassDpi, [](const PageResult &) { return true; });
+    // A finer rendering for pages that showed no code but may hold one too
+    // small or dense for the first resolution.
+    search.run(limits.retryDpi, [](const PageResult &page) {
+        return page.dpi > 0 && page.codes.isEmpty() && (page.unreadSymbol || page.codeTexture);
+    });
+
+    for (const PageResult &page : search.results()) {
+        *codes += page.codes;
+    }
+}
+
+} // namespace
+
+} // namespace Tripdoc
+
+extern "C" {
+
+Q_DECL_EXPORT int tripdocPdfInterfaceVersion()
+{
+    return Tripdoc::PdfModuleInterfaceVersion;
+}
+
+Q_DECL_EXPORT void tripdocExtractPdf(const QByteArray &data, const Tripdoc::PdfLimits &limits,
+                                     QVector<Tripdoc::PdfCode> *codes)
+{
+    if (codes) {
+        Tripdoc::extractPdf(data, limits, codes);
+    }
+}
+}
