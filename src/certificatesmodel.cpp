@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,6 +75,44 @@ QString certBase64(const QByteArray &data)
         *out++ = QLatin1Char('=');
     }
     return text;
+}
+
+// Lenient standard Base64, read straight from the stored text: every
+// character outside the alphabet (padding, line breaks, anything non-ASCII,
+// which in UTF-8 is never in the alphabet either) is skipped, exactly as
+// QByteArray::fromBase64 does with the text's UTF-8 bytes, without making
+// those bytes first.
+QByteArray certFromBase64(const QString &text)
+{
+    static const auto table = [] {
+        std::array<signed char, 128> t{};
+        t.fill(-1);
+        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i) {
+            t[static_cast<uchar>(alphabet[i])] = static_cast<signed char>(i);
+        }
+        return t;
+    }();
+    QByteArray data((text.size() * 3) / 4 + 3, Qt::Uninitialized);
+    char *out = data.data();
+    uint buffer = 0;
+    int bits = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        const int value = u < 128 ? table[u] : -1;
+        if (value < 0) {
+            continue;
+        }
+        buffer = (buffer << 6) | uint(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            *out++ = char(buffer >> bits);
+            buffer &= (1u << bits) - 1;
+        }
+    }
+    data.truncate(int(out - data.constData()));
+    return data;
 }
 
 bool certLessThan(const AnyCertificate &lhs, const AnyCertificate &rhs)
@@ -227,7 +266,7 @@ QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &lis
     QVector<AnyCertificate> certs;
     certs.reserve(list.size());
     for (const QString &entry : list) {
-        const auto cert = parseCertificate(QByteArray::fromBase64(entry.toUtf8()));
+        const auto cert = parseCertificate(certFromBase64(entry));
         if (cert) {
             certs.append(*cert);
         }
