@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +56,14 @@ QDateTime certRelevantUntil(const AnyCertificate &cert)
 QString certBase64(const QByteArray &data)
 {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    // Every 12 bits give two characters: one table lookup writes both.
+    static const auto pairs = [] {
+        std::array<std::array<QChar, 2>, 4096> t {};
+        for (int i = 0; i < 4096; ++i) {
+            t[i] = { QLatin1Char(alphabet[i >> 6]), QLatin1Char(alphabet[i & 0x3f]) };
+        }
+        return t;
+    }();
     const auto *in = reinterpret_cast<const uchar *>(data.constData());
     const int size = data.size();
     QString text(((size + 2) / 3) * 4, Qt::Uninitialized);
@@ -62,10 +71,9 @@ QString certBase64(const QByteArray &data)
     int i = 0;
     for (; i + 2 < size; i += 3) {
         const uint chunk = (uint(in[i]) << 16) | (uint(in[i + 1]) << 8) | in[i + 2];
-        *out++ = QLatin1Char(alphabet[chunk >> 18]);
-        *out++ = QLatin1Char(alphabet[(chunk >> 12) & 0x3f]);
-        *out++ = QLatin1Char(alphabet[(chunk >> 6) & 0x3f]);
-        *out++ = QLatin1Char(alphabet[chunk & 0x3f]);
+        std::memcpy(out, pairs[chunk >> 12].data(), 2 * sizeof(QChar));
+        std::memcpy(out + 2, pairs[chunk & 0xfff].data(), 2 * sizeof(QChar));
+        out += 4;
     }
     if (i < size) {
         const uint chunk = (uint(in[i]) << 16) | (i + 1 < size ? uint(in[i + 1]) << 8 : 0u);
@@ -85,7 +93,7 @@ QString certBase64(const QByteArray &data)
 QByteArray certFromBase64(const QString &text)
 {
     static const auto table = [] {
-        std::array<signed char, 128> t{};
+        std::array<signed char, 128> t {};
         t.fill(-1);
         const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         for (int i = 0; i < 64; ++i) {
