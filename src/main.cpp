@@ -1,5 +1,6 @@
 #include "certificatesmodel.h"
 #include "sanivo-version.h"
+#include "singleinstance.h"
 
 #include <barquill.h>
 #include <lattix.h>
@@ -16,7 +17,11 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -54,6 +59,22 @@ int main(int argc, char *argv[])
 
     const bool testMode = parser.isSet(QStringLiteral("testmode"));
 
+    // One window per store: a later start hands its files to the running one and
+    // ends before it could write its own list. Test mode stores nothing, so it runs alone.
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                            + QStringLiteral("/sanivorc"));
+    if (!testMode) {
+        switch (instance.start(parser.positionalArguments(), parser.isSet(isTemporaryOpt))) {
+        case SingleInstance::First:
+            break;
+        case SingleInstance::HandedOver:
+            return 0;
+        case SingleInstance::NoAnswer:
+            std::fprintf(stderr, "%s\n", qPrintable(i18n("Sanivo is already running but does not answer.")));
+            return 1;
+        }
+    }
+
     QQmlApplicationEngine engine;
     Lattix::initialize(&engine);
     Barquill::initialize(&engine);
@@ -62,14 +83,21 @@ int main(int argc, char *argv[])
 
     CertificatesModel model(testMode);
 
-    const auto files = parser.positionalArguments();
-    for (const QString &file : files) {
-        const QUrl url = QUrl::fromLocalFile(file);
-        model.importCertificate(url);
-        if (parser.isSet(isTemporaryOpt)) {
-            QFile::remove(url.toLocalFile());
+    const auto importFiles = [&model](const QStringList &files, bool temporary) {
+        for (const QString &file : files) {
+            const QUrl url = QUrl::fromLocalFile(file);
+            model.importCertificate(url);
+            if (temporary) {
+                QFile::remove(url.toLocalFile());
+            }
         }
-    }
+    };
+    importFiles(parser.positionalArguments(), parser.isSet(isTemporaryOpt));
+    QObject::connect(&instance, &SingleInstance::handedOver, &model, [&](const QStringList &files, bool temporary) {
+        importFiles(files, temporary);
+        const auto roots = engine.rootObjects();
+        SingleInstance::raise(roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first()));
+    });
 
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
     engine.rootContext()->setContextObject(new OrvoLocalizedContext(&engine));
