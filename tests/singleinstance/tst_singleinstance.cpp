@@ -1,0 +1,451 @@
+#include <certificatefixtures.h>
+#include <singleinstance.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+QByteArray frame(quint8 version, const QByteArray &body)
+{
+    char length[4];
+    qToBigEndian<quint32>(quint32(body.size()), length);
+    return HandOverProtocol::greeting().left(4) + char(version) + QByteArray(length, 4) + body;
+}
+
+QByteArray body(quint8 flags, quint16 count, const QList<QByteArray> &paths)
+{
+    QByteArray result(1, char(flags));
+    char number[2];
+    qToBigEndian<quint16>(count, number);
+    result.append(number, 2);
+    for (const QByteArray &path : paths) {
+        qToBigEndian<quint16>(quint16(path.size()), number);
+        result.append(number, 2);
+        result.append(path);
+    }
+    return result;
+}
+
+HandOver request(const QStringList &files, bool temporary = false)
+{
+    HandOver result;
+    result.files = files;
+    result.temporary = temporary;
+    return result;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(HandOver)
+
+// The hand-over between starts, and the real program run as a user would run it twice.
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Program
+    {
+        QProcess process;
+        QByteArray errors;
+
+        QByteArray log()
+        {
+            errors += process.readAllStandardError();
+            return errors;
+        }
+    };
+
+    QString program(const QString &name = QStringLiteral("sanivo")) const
+    {
+        return QStringLiteral(SANIVO_BINARY_DIR "/bin/") + name;
+    }
+
+    QString scope(const QTemporaryDir &home) const
+    {
+        return home.filePath(QStringLiteral("config")) + QStringLiteral("/sanivorc");
+    }
+
+    QProcessEnvironment environment(const QTemporaryDir &home) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("QML_DISABLE_DISK_CACHE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("LANGUAGE"), QString());
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("sanivo.instance.debug=true"));
+        return env;
+    }
+
+    QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content) const
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+            qFatal("cannot write fixture");
+        }
+        return path;
+    }
+
+    QByteArray stored(const QTemporaryDir &home) const
+    {
+        QFile file(home.filePath(QStringLiteral("config/sanivorc")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // True once an instance greets on the socket: it has entered its event loop.
+    bool answers(const QString &socketPath) const
+    {
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            QLocalSocket socket;
+            socket.connectToServer(socketPath);
+            if (socket.waitForConnected(1000)) {
+                while (socket.bytesAvailable() < 5 && socket.waitForReadyRead(1000)) { }
+                return socket.read(5) == HandOverProtocol::greeting();
+            }
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    bool startFirst(Program &first, const QStringList &args, const QTemporaryDir &home,
+                    const QProcessEnvironment &env = {})
+    {
+        first.process.setProcessEnvironment(env.isEmpty() ? environment(home) : env);
+        first.process.start(program(), args);
+        return first.process.waitForStarted() && answers(SingleInstance::socketPath(scope(home)));
+    }
+
+    // Runs a later start to its end and gives its exit code (-1 when it did not end normally).
+    int runSecond(const QStringList &args, const QTemporaryDir &home, const QString &workingDirectory = {},
+                  QByteArray *errors = nullptr, const QProcessEnvironment &env = {})
+    {
+        QProcess process;
+        process.setProcessEnvironment(env.isEmpty() ? environment(home) : env);
+        process.setWorkingDirectory(workingDirectory);
+        process.start(program(), args);
+        const bool ended = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
+        if (errors) {
+            *errors = process.readAllStandardError();
+        }
+        return ended ? process.exitCode() : -1;
+    }
+
+    void stop(QProcess &process)
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+
+private Q_SLOTS:
+    void protocolReadsBack_data()
+    {
+        QTest::addColumn<HandOver>("request");
+        QTest::newRow("Two temporary files")
+            << request({ QStringLiteral("/tmp/a.pdf"), QStringLiteral("/home/ü/b c.txt") }, true);
+        QTest::newRow("No files: only raise the window") << request({});
+        QStringList most;
+        for (int i = 0; i < HandOverProtocol::maxFiles; ++i) {
+            most.append(QLatin1Char('/') + QString(HandOverProtocol::maxPathBytes - 5, QLatin1Char('x'))
+                        + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+        }
+        QTest::newRow("1,000 paths of 4 KiB each") << request(most);
+    }
+
+    void protocolReadsBack()
+    {
+        QFETCH(HandOver, request);
+        const QByteArray encoded = HandOverProtocol::encode(request);
+        // Split anywhere, a request waits for its last byte; two in a row come out one by one.
+        for (const int cut : { 1, 4, 9, int(encoded.size()) - 1 }) {
+            QByteArray buffer = encoded.left(cut);
+            QCOMPARE(HandOverProtocol::take(buffer, nullptr, nullptr), HandOverProtocol::Status::Incomplete);
+            buffer += encoded.mid(cut) + encoded;
+            for (int i = 0; i < 2; ++i) {
+                HandOver taken;
+                QString why;
+                QCOMPARE(HandOverProtocol::take(buffer, &taken, &why), HandOverProtocol::Status::Complete);
+                QCOMPARE(taken.files, request.files);
+                QCOMPARE(taken.temporary, request.temporary);
+            }
+            QVERIFY(buffer.isEmpty());
+        }
+    }
+
+    void protocolRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray one = body(0, 1, { "/a.pdf" });
+        QTest::newRow("Not a hand-over message") << QByteArrayLiteral("GET / HTTP/1.1\r\n\r\n");
+        QTest::newRow("Not a hand-over message, first byte") << QByteArrayLiteral("G");
+        QTest::newRow("An unknown version") << frame(2, one);
+        QTest::newRow("A length over the limit, before any body")
+            << frame(1, one).left(5) + QByteArray::fromHex("7fffffff");
+        QTest::newRow("A body shorter than its own header") << frame(1, QByteArray(1, '\0'));
+        QTest::newRow("Unknown flags") << frame(1, body(0x02, 0, {}));
+        QStringList tooMany;
+        for (int i = 0; i <= HandOverProtocol::maxFiles; ++i) {
+            tooMany.append(QStringLiteral("/a"));
+        }
+        QTest::newRow("1,001 paths") << HandOverProtocol::encode(request(tooMany));
+        QTest::newRow("A path over 4 KiB")
+            << HandOverProtocol::encode(request({ QLatin1Char('/') + QString(4096, QLatin1Char('a')) }));
+        QTest::newRow("An empty path") << frame(1, body(0, 1, { QByteArray() }));
+        QTest::newRow("A relative path") << HandOverProtocol::encode(request({ QStringLiteral("certificate.txt") }));
+        QTest::newRow("A URL in place of a path")
+            << HandOverProtocol::encode(request({ QStringLiteral("https://example.org/certificate.pdf") }));
+        QTest::newRow("A path with a NUL byte") << frame(1, body(0, 1, { QByteArray("/a\0b", 4) }));
+        QTest::newRow("A path that is not UTF-8") << frame(1, body(0, 1, { "/\xff\xfe" }));
+        QTest::newRow("More paths counted than given") << frame(1, body(0, 2, { "/a.pdf" }));
+        QTest::newRow("A path cut short") << frame(1, one.left(one.size() - 1));
+        QTest::newRow("Bytes after the last path") << frame(1, one + "x");
+    }
+
+    void protocolRefuses()
+    {
+        QFETCH(QByteArray, message);
+        QString why;
+        QCOMPARE(HandOverProtocol::take(message, nullptr, &why), HandOverProtocol::Status::Malformed);
+        QVERIFY(!why.isEmpty());
+    }
+
+    // The fault this all is for: a second start must not leave two lists of one file.
+    void runningWindowKeepsWhatLaterStartsBring()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray vaccination = Fixtures::vaccination({});
+        const QByteArray test = Fixtures::test({});
+        const QString first = writeFile(files, QStringLiteral("vaccination.txt"), vaccination);
+        const QString second = writeFile(files, QStringLiteral("test.txt"), test);
+
+        Program running;
+        QVERIFY(startFirst(running, {}, home));
+        // A path relative to where the later start runs.
+        QCOMPARE(runSecond({ QStringLiteral("vaccination.txt") }, home, files.path()), 0);
+        QTRY_VERIFY(stored(home).contains(vaccination.toBase64()));
+        QCOMPARE(runSecond({ first }, home), 0);
+        QCOMPARE(runSecond({ second }, home), 0);
+        QTRY_VERIFY(stored(home).contains(test.toBase64()));
+        QCOMPARE(stored(home).count(vaccination.toBase64()), 1);
+        QVERIFY(QFile::exists(first));
+        QCOMPARE(running.process.state(), QProcess::Running);
+        stop(running.process);
+    }
+
+    void temporaryAndFailingFiles()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray recovery = Fixtures::recovery({});
+        const QString certificate = writeFile(files, QStringLiteral("recovery.txt"), recovery);
+        const QString nonsense = writeFile(files, QStringLiteral("nonsense.txt"), "Not a certificate\n");
+
+        Program running;
+        QVERIFY(startFirst(running, {}, home));
+        QCOMPARE(runSecond({ QStringLiteral("--tempfile"), certificate, nonsense }, home), 0);
+        QTRY_VERIFY(!QFile::exists(certificate) && !QFile::exists(nonsense));
+        QVERIFY(stored(home).contains(recovery.toBase64()));
+        // The failure is reported by the running window, as for a file it opened itself.
+        QTRY_VERIFY(running.log().contains("Raised the window"));
+        QStringList failures;
+        for (const QByteArray &line : running.log().split('\n')) {
+            if (line.startsWith("Failed to import")) {
+                failures.append(QString::fromUtf8(line));
+            }
+        }
+        QCOMPARE(failures,
+                 QStringList { QStringLiteral("Failed to import \"No certificate found in ") + nonsense
+                               + QLatin1Char('"') });
+        stop(running.process);
+    }
+
+    void startWithoutFilesRaisesTheRunningWindow()
+    {
+        QTemporaryDir home;
+        Program running;
+        QVERIFY(startFirst(running, {}, home));
+        QCOMPARE(runSecond({}, home), 0);
+        QTRY_VERIFY(running.log().contains("Raised the window"));
+        QCOMPARE(running.process.state(), QProcess::Running);
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("config/sanivorc"))));
+        stop(running.process);
+    }
+
+    void twoStartsAtOnceGiveOneInstance()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray vaccination = Fixtures::vaccination({});
+        const QByteArray recovery = Fixtures::recovery({});
+        QProcess a;
+        QProcess b;
+        a.setProcessEnvironment(environment(home));
+        b.setProcessEnvironment(environment(home));
+        a.start(program(), { writeFile(files, QStringLiteral("a.txt"), vaccination) });
+        b.start(program(), { writeFile(files, QStringLiteral("b.txt"), recovery) });
+        QTRY_VERIFY_WITH_TIMEOUT(a.state() == QProcess::NotRunning || b.state() == QProcess::NotRunning, 20000);
+        QProcess &ended = a.state() == QProcess::NotRunning ? a : b;
+        QProcess &running = &ended == &a ? b : a;
+        QCOMPARE(ended.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(ended.exitCode() == 0, ended.readAllStandardError().constData());
+        QTRY_VERIFY(stored(home).contains(vaccination.toBase64()) && stored(home).contains(recovery.toBase64()));
+        QCOMPARE(running.state(), QProcess::Running);
+        stop(running);
+    }
+
+    void staleLockAndSocketAreTakenOver()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray vaccination = Fixtures::vaccination({});
+        const QByteArray test = Fixtures::test({});
+        const QString socket = SingleInstance::socketPath(scope(home));
+        const QString lock = socket.chopped(7) + QStringLiteral(".lock");
+
+        Program killed;
+        QVERIFY(startFirst(killed, {}, home));
+        QCOMPARE(QFile::permissions(socket) & 0x0077, QFileDevice::Permissions());
+        stop(killed.process); // SIGKILL: both stay behind
+        QVERIFY(QFile::exists(socket));
+        QVERIFY(QFile::exists(lock));
+
+        Program next;
+        QVERIFY(startFirst(next, { writeFile(files, QStringLiteral("vaccination.txt"), vaccination) }, home));
+        QTRY_VERIFY(stored(home).contains(vaccination.toBase64()));
+        QCOMPARE(runSecond({ writeFile(files, QStringLiteral("test.txt"), test) }, home), 0);
+        QTRY_VERIFY(stored(home).contains(test.toBase64()));
+        stop(next.process);
+    }
+
+    void malformedMessageLeavesTheInstanceRunning_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("Garbage") << QByteArrayLiteral("GET / HTTP/1.1\r\n\r\n");
+        QTest::newRow("An unknown version") << frame(9, body(0, 0, {}));
+        QTest::newRow("A length over the limit") << frame(1, {}).left(5) + QByteArray::fromHex("ffffffff");
+        QTest::newRow("A relative path") << HandOverProtocol::encode(request({ QStringLiteral("vaccination.txt") }));
+    }
+
+    void malformedMessageLeavesTheInstanceRunning()
+    {
+        QFETCH(QByteArray, message);
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray vaccination = Fixtures::vaccination({});
+        Program running;
+        QVERIFY(startFirst(running, {}, home));
+
+        QLocalSocket socket;
+        socket.connectToServer(SingleInstance::socketPath(scope(home)));
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(message);
+        QVERIFY(socket.waitForDisconnected(5000));
+        QTRY_VERIFY(running.log().contains("Dropped a malformed message"));
+
+        QCOMPARE(runSecond({ writeFile(files, QStringLiteral("vaccination.txt"), vaccination) }, home), 0);
+        QTRY_VERIFY(stored(home).contains(vaccination.toBase64()));
+        QCOMPARE(running.process.state(), QProcess::Running);
+        stop(running.process);
+    }
+
+    void hungInstanceMakesLaterStartsFail()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray vaccination = Fixtures::vaccination({});
+        const QString certificate = writeFile(files, QStringLiteral("vaccination.txt"), vaccination);
+        Program running;
+        QVERIFY(startFirst(running, {}, home));
+
+        ::kill(pid_t(running.process.processId()), SIGSTOP);
+        QByteArray errors;
+        QCOMPARE(runSecond({ QStringLiteral("--tempfile"), certificate }, home, {}, &errors), 1);
+        QVERIFY2(errors.contains("Sanivo is already running but does not answer."), errors.constData());
+        ::kill(pid_t(running.process.processId()), SIGCONT);
+
+        // Woken up, the running instance gets nothing of that start.
+        QCOMPARE(runSecond({}, home), 0);
+        QTRY_VERIFY(running.log().contains("Raised the window"));
+        QVERIFY(!running.log().contains("Took 1 files"));
+        QVERIFY(QFile::exists(certificate));
+        QVERIFY(!stored(home).contains(vaccination.toBase64()));
+        stop(running.process);
+    }
+
+    void testModeRunsOnItsOwn()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray recovery = Fixtures::recovery({});
+        Program running;
+        QVERIFY(startFirst(running, {}, home));
+
+        QProcess alone;
+        alone.setProcessEnvironment(environment(home));
+        alone.start(program(QStringLiteral("sanivo-quits")),
+                    { QStringLiteral("--testmode"), writeFile(files, QStringLiteral("recovery.txt"), recovery) });
+        QVERIFY(alone.waitForFinished(20000));
+        QCOMPARE(alone.exitCode(), 0);
+        // Its own window: the four samples and the file.
+        QCOMPARE(alone.readAllStandardError().count("qml: row: "), 5);
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("config/sanivorc"))));
+        stop(running.process);
+    }
+
+    void withoutRuntimeFolderAPrivateOneOfOurs_data()
+    {
+        QTest::addColumn<bool>("unset");
+        QTest::newRow("XDG_RUNTIME_DIR unset") << true;
+        QTest::newRow("XDG_RUNTIME_DIR open to others") << false;
+    }
+
+    void withoutRuntimeFolderAPrivateOneOfOurs()
+    {
+        QFETCH(bool, unset);
+        QTemporaryDir home;
+        QTemporaryDir temp;
+        QTemporaryDir files;
+        QProcessEnvironment env = environment(home);
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        if (unset) {
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        } else {
+            const QString open = home.filePath(QStringLiteral("runtime"));
+            QVERIFY(QDir().mkdir(open));
+            QVERIFY(QFile::setPermissions(open,
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadOther | QFileDevice::ExeOther));
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), open);
+        }
+        const QString folder = temp.filePath(QStringLiteral("sanivo-%1").arg(::getuid()));
+        const QByteArray vaccination = Fixtures::vaccination({});
+
+        Program running;
+        running.process.setProcessEnvironment(env);
+        running.process.start(program(), QStringList());
+        QVERIFY(running.process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList({ QStringLiteral("*.socket") }, QDir::System).isEmpty(),
+                                 20000);
+        QCOMPARE(QFile::permissions(folder) & 0x0077, QFileDevice::Permissions());
+        const QString socket = folder + QLatin1Char('/')
+            + QDir(folder).entryList({ QStringLiteral("*.socket") }, QDir::System).constFirst();
+        QVERIFY(answers(socket));
+        QCOMPARE(
+            runSecond({ writeFile(files, QStringLiteral("vaccination.txt"), vaccination) }, home, {}, nullptr, env), 0);
+        QTRY_VERIFY(stored(home).contains(vaccination.toBase64()));
+        stop(running.process);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
