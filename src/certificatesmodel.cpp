@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMimeData>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -123,6 +124,61 @@ QByteArray certFromBase64(const QString &text)
     return data;
 }
 
+// Appends the stored items this version cannot read (a damaged one, or one of
+// a scheme only a later version knows) to the file at path, each once, before
+// the list is written without them. Only the Base64 characters of an item
+// are kept, all that reading it ever uses, so each fits on one line.
+bool certKeepUnreadable(const QString &path, const QStringList &items)
+{
+    const int fd = path.isEmpty()
+        ? -1
+        : ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                 S_IRUSR | S_IWUSR);
+    QFile file;
+    struct stat info = {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize
+        || !file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        qWarning() << "Cannot keep unreadable stored certificates in" << path << "- they stay in the list";
+        return false;
+    }
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    const QByteArray existing = file.readAll();
+    QSet<QByteArray> kept;
+    for (const QByteArray &line : existing.split('\n')) {
+        kept.insert(line.trimmed());
+    }
+    QByteArray added;
+    for (const QString &item : items) {
+        QByteArray line;
+        line.reserve(item.size());
+        for (const QChar c : item) {
+            const ushort u = c.unicode();
+            if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
+                || u == '=') {
+                line.append(char(u));
+            }
+        }
+        if (!line.isEmpty() && !kept.contains(line)) {
+            kept.insert(line);
+            added += line + '\n';
+        }
+    }
+    if (!added.isEmpty() && !existing.isEmpty() && !existing.endsWith('\n')) {
+        added.prepend('\n');
+    }
+    if (!added.isEmpty() && (file.write(added) != added.size() || ::fsync(fd) != 0)) {
+        // No half line left behind.
+        file.resize(existing.size());
+        qWarning() << "Cannot keep unreadable stored certificates in" << path << "- they stay in the list";
+        return false;
+    }
+    qWarning() << "Stored certificates that cannot be read are kept in" << path;
+    return true;
+}
+
 bool certLessThan(const AnyCertificate &lhs, const AnyCertificate &rhs)
 {
     const QDateTime tl = certRelevantUntil(lhs);
@@ -172,7 +228,7 @@ CertificatesModel::CertificatesModel(bool testMode)
             m_certificates.append(qvariant_cast<OrvoVaccinationCertificate>(parsed));
         }
     } else {
-        m_certificates = fromStringList(m_generalConfig.readEntry(certificatesKey, QStringList()));
+        m_certificates = fromStringList(m_generalConfig.readEntry(certificatesKey, QStringList()), &m_unreadable);
     }
     std::sort(m_certificates.begin(), m_certificates.end(), certLessThan);
 }
@@ -269,7 +325,7 @@ bool CertificatesModel::removeRows(int row, int count, const QModelIndex &parent
     return true;
 }
 
-QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &list) const
+QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &list, QStringList *unreadable) const
 {
     QVector<AnyCertificate> certs;
     certs.reserve(list.size());
@@ -277,6 +333,8 @@ QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &lis
         const auto cert = parseCertificate(certFromBase64(entry));
         if (cert) {
             certs.append(*cert);
+        } else if (unreadable) {
+            unreadable->append(entry);
         }
     }
     return certs;
@@ -412,5 +470,14 @@ void CertificatesModel::storeCertificates()
     if (m_testMode) {
         return;
     }
-    m_generalConfig.writeEntry(certificatesKey, toStringList(m_certificates), OrvoConfig::Normal);
+    QStringList list = toStringList(m_certificates);
+    if (!m_unreadable.isEmpty()) {
+        if (certKeepUnreadable(m_config.filePath() + QStringLiteral(".unreadable"), m_unreadable)) {
+            m_unreadable.clear();
+        } else {
+            // Nowhere else to keep them: they stay in the list, skipped at load as before.
+            list += m_unreadable;
+        }
+    }
+    m_generalConfig.writeEntry(certificatesKey, list, OrvoConfig::Normal);
 }

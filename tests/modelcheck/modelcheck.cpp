@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,6 +21,9 @@
 
 #include <memory>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -138,6 +142,12 @@ class ModelCheck : public QObject
     }
 
     static QString b64(const QByteArray &payload) { return QString::fromLatin1(payload.toBase64()); }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QString writeFile(const QString &name, const QByteArray &content)
     {
@@ -438,6 +448,79 @@ private Q_SLOTS:
         QCOMPARE(storedEntry(), QStringList { b });
         Store store(false);
         QCOMPARE(store.rows(), 1);
+    }
+
+    void unreadableItemsAreKeptAside()
+    {
+        const QString a = b64(vaccination(QStringLiteral("Anna")));
+        QString damaged = b64(recovery(QStringLiteral("Bert")));
+        damaged.chop(12);
+        // As a later version might store it: a scheme this one does not know, wrapped.
+        const QString foreign = b64("XZ9:/" + QByteArray(300, 'Q'));
+        QString wrapped = foreign;
+        wrapped.insert(12, QStringLiteral("\n "));
+        storeEntry({ a, damaged, wrapped, damaged });
+        const QString side = configPath() + QStringLiteral(".unreadable");
+        const QByteArray kept = (damaged + QLatin1Char('\n') + foreign + QLatin1Char('\n')).toLatin1();
+        {
+            Store store(false);
+            QCOMPARE(store.rows(), 1);
+            QVERIFY(!QFile::exists(side));
+            QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Cora"))));
+            QCOMPARE(readFile(side), kept);
+            struct stat info;
+            QCOMPARE(::stat(QFile::encodeName(side).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, mode_t(0600));
+            QCOMPARE(
+                recordedMessages,
+                QStringList { QStringLiteral("Stored certificates that cannot be read are kept in \"%1\"").arg(side) });
+            QCOMPARE(storedEntry().size(), 2);
+            QVERIFY(store.model->removeRow(0));
+            QCOMPARE(recordedMessages.size(), 1);
+        }
+        // The same items stored again, as by a second downgrade, are not kept twice.
+        storeEntry(storedEntry() + QStringList { foreign, damaged });
+        {
+            Store store(false);
+            QVERIFY(store.model->removeRow(0));
+        }
+        QCOMPARE(readFile(side), kept);
+        QCOMPARE(storedEntry(), QStringList());
+    }
+
+    void unreadableItemsStayWhenTheyCannotBeKept()
+    {
+        const QString a = b64(vaccination(QStringLiteral("Anna")));
+        storeEntry({ a, QStringLiteral("garbage") });
+        QVERIFY(QDir().mkpath(configPath() + QStringLiteral(".unreadable")));
+        Store store(false);
+        const QByteArray b = recovery(QStringLiteral("Bert"));
+        QVERIFY(store.model->importCertificateFromData(b));
+        QCOMPARE(storedEntry(), (QStringList { a, b64(b), QStringLiteral("garbage") }));
+    }
+
+    void fullDiskKeepsTheStoredList()
+    {
+        storeEntry({ b64(vaccination(QStringLiteral("Anna"))) });
+        const QByteArray before = readFile(configPath());
+        Store store(false);
+        // Writes past a few bytes fail, as on a full disk.
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit normal;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &normal), 0);
+        const rlimit tiny { 16, normal.rlim_max };
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const bool imported = store.model->importCertificateFromData(recovery(QStringLiteral("Bert")));
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &normal), 0);
+        QVERIFY(imported);
+        QCOMPARE(store.rows(), 2);
+        QCOMPARE(readFile(configPath()), before);
+        QCOMPARE(recordedMessages.size(), 1);
+        QVERIFY2(recordedMessages.at(0).startsWith(QLatin1String("Cannot write")), qPrintable(recordedMessages.at(0)));
+
+        // The next change stores the whole list, the addition that failed included.
+        QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Cora"))));
+        QCOMPARE(storedEntry().size(), 3);
     }
 
     void removeAllRows()
