@@ -179,6 +179,82 @@ bool certKeepUnreadable(const QString &path, const QStringList &items)
     return true;
 }
 
+// A text file may list many payloads; far more than anyone holds, and few
+// enough that adding each (and storing the list each time) stays quick.
+constexpr int maximumPayloadLines = 1000;
+// The decoder takes no payload of more than 16 KiB; room for blanks around one.
+constexpr int maximumLineLength = 64 * 1024;
+
+// UTF-8 without control characters other than line breaks and tabs: a text
+// file. A document or image fails at once, on its first bytes.
+bool certIsText(const QByteArray &content)
+{
+    const auto *p = reinterpret_cast<const uchar *>(content.constData());
+    const int size = content.size();
+    for (int i = 0; i < size;) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 0x7f) {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        const int length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        if (length == 0 || i + length > size) {
+            return false;
+        }
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xc0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// The lines of a text file that may each hold a payload, without the
+// byte-order mark and the white space that editors and copies leave around
+// them (no payload begins or ends with either). None when content is not text.
+QVector<QByteArray> certPayloadLines(const QByteArray &content, bool *truncated)
+{
+    *truncated = false;
+    QVector<QByteArray> lines;
+    if (!certIsText(content)) {
+        return lines;
+    }
+    const auto blank = [](QChar c) { return c.isSpace() || c == QChar(0xfeff); };
+    const char *data = content.constData();
+    const int size = content.size();
+    for (int start = 0; start < size;) {
+        int end = start;
+        while (end < size && data[end] != '\n' && data[end] != '\r') {
+            ++end;
+        }
+        if (end - start <= maximumLineLength) {
+            const QString text = QString::fromUtf8(data + start, end - start);
+            int from = 0;
+            int to = text.size();
+            while (from < to && blank(text.at(from))) {
+                ++from;
+            }
+            while (to > from && blank(text.at(to - 1))) {
+                --to;
+            }
+            if (from < to) {
+                if (lines.size() == maximumPayloadLines) {
+                    *truncated = true;
+                    break;
+                }
+                lines.append(text.midRef(from, to - from).toUtf8());
+            }
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
 bool certLessThan(const AnyCertificate &lhs, const AnyCertificate &rhs)
 {
     const QDateTime tl = certRelevantUntil(lhs);
@@ -418,6 +494,20 @@ Expected<int, QString> CertificatesModel::importPrivate(const QUrl &url)
     }
 
     int count = 0;
+    bool truncated = false;
+    // Each line through the same path as a scanned payload.
+    for (const QByteArray &line : certPayloadLines(content, &truncated)) {
+        if (importCertificateFromData(line)) {
+            ++count;
+        }
+    }
+    if (truncated) {
+        qWarning() << "Read only the first" << maximumPayloadLines << "lines of" << localPath;
+    }
+    if (count > 0) {
+        return count;
+    }
+
     {
         Tripdoc::ExtractorEngine engine;
         engine.setHints(Tripdoc::ExtractorEngine::ExtractFullPageRasterImages);

@@ -563,6 +563,46 @@ private Q_SLOTS:
         QCOMPARE(store.rows(), 5);
     }
 
+    void importTextFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("added");
+
+        const QByteArray bom("\xef\xbb\xbf");
+        const QByteArray a = vaccination(QStringLiteral("Anna"));
+        const QByteArray b = recovery(QStringLiteral("Bert"));
+        const QByteArray c = test(QStringLiteral("Cora"));
+        QTest::newRow("Byte-order mark before the payload") << bom + a << 1;
+        QTest::newRow("Blanks, tabs and non-breaking spaces around the payload") << " \t\xc2\xa0" + a
+                + "\xe2\x80\x83 \r\n" << 1;
+        QTest::newRow("One payload a line, blank lines between") << bom + a + "\r\n\r\n  " + b + "  \r\n" + c << 3;
+        QTest::newRow("A payload twice among the lines") << a + '\n' + b + '\n' + a + '\n' << 2;
+        QTest::newRow("Good and bad lines mixed, old Mac line ends")
+            << "My certificates:\r" + a + "\rHC1:broken\r" + b.left(100) + '\r' + c + '\r' << 2;
+        QTest::newRow("No line is a certificate") << "HC1:broken\n" + a.left(200) + "\nnothing\n" << 0;
+    }
+
+    void importTextFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, added);
+        const QString path = writeFile(QStringLiteral("certificates.txt"), content);
+        {
+            Store store(false);
+            store.model->importCertificate(QUrl::fromLocalFile(path));
+            QCOMPARE(store.rows(), added);
+            QCOMPARE(store.inserted.count(), added);
+            if (added == 0) {
+                QCOMPARE(store.errors.count(), 1);
+                QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("No certificate found in ") + path);
+            } else {
+                QCOMPARE(store.errors.count(), 0);
+            }
+        }
+        Store reloaded(false);
+        QCOMPARE(reloaded.rows(), added);
+    }
+
     void importFailures_data()
     {
         QTest::addColumn<QUrl>("url");
