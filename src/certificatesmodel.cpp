@@ -185,33 +185,14 @@ constexpr int maximumPayloadLines = 1000;
 // The decoder takes no payload of more than 16 KiB; room for blanks around one.
 constexpr int maximumLineLength = 64 * 1024;
 
-// UTF-8 without control characters other than line breaks and tabs: a text
-// file. A document or image fails at once, on its first bytes.
+// No control characters other than line breaks and tabs: a text file, in
+// UTF-8 or an older 8-bit encoding. Documents and images hold some in their
+// first bytes already.
 bool certIsText(const QByteArray &content)
 {
-    const auto *p = reinterpret_cast<const uchar *>(content.constData());
-    const int size = content.size();
-    for (int i = 0; i < size;) {
-        const uchar c = p[i];
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 0x7f) {
-                return false;
-            }
-            ++i;
-            continue;
-        }
-        const int length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-        if (length == 0 || i + length > size) {
-            return false;
-        }
-        for (int k = 1; k < length; ++k) {
-            if ((p[i + k] & 0xc0) != 0x80) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
+    return std::none_of(content.cbegin(), content.cend(), [](char c) {
+        return uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v';
+    });
 }
 
 // The lines of a text file that may each hold a payload, without the
