@@ -130,6 +130,25 @@ QByteArray certFromBase64(const QString &text)
 // are kept, all that reading it ever uses, so each fits on one line.
 bool certKeepUnreadable(const QString &path, const QStringList &items)
 {
+    QVector<QByteArray> lines;
+    for (const QString &item : items) {
+        QByteArray line;
+        line.reserve(item.size());
+        for (const QChar c : item) {
+            const ushort u = c.unicode();
+            if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
+                || u == '=') {
+                line.append(char(u));
+            }
+        }
+        if (!line.isEmpty()) {
+            lines.append(line);
+        }
+    }
+    if (lines.isEmpty()) {
+        return true;
+    }
+
     const int fd = path.isEmpty()
         ? -1
         : ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
@@ -151,17 +170,8 @@ bool certKeepUnreadable(const QString &path, const QStringList &items)
         kept.insert(line.trimmed());
     }
     QByteArray added;
-    for (const QString &item : items) {
-        QByteArray line;
-        line.reserve(item.size());
-        for (const QChar c : item) {
-            const ushort u = c.unicode();
-            if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
-                || u == '=') {
-                line.append(char(u));
-            }
-        }
-        if (!line.isEmpty() && !kept.contains(line)) {
+    for (const QByteArray &line : qAsConst(lines)) {
+        if (!kept.contains(line)) {
             kept.insert(line);
             added += line + '\n';
         }

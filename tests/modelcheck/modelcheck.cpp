@@ -309,25 +309,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("keptAside");
         const QString a = b64(vaccination(QStringLiteral("Anna")));
         const QString b = b64(recovery(QStringLiteral("Bert")));
         QString broken = a;
         broken.insert(40, QStringLiteral("\n\t *"));
         broken.insert(10, QStringLiteral("\r\n"));
-        QTest::newRow("Garbage after two certificates") << QStringList { a, b, QStringLiteral("garbage") } << 2;
-        QTest::newRow("Line breaks and foreign characters in Base64 are skipped") << QStringList { broken } << 1;
-        QTest::newRow("Empty string") << QStringList { QString() } << 0;
-        QTest::newRow("Duplicates load as two rows") << QStringList { a, a } << 2;
+        QTest::newRow("Garbage after two certificates") << QStringList { a, b, QStringLiteral("garbage") } << 2 << true;
+        QTest::newRow("Line breaks and foreign characters in Base64 are skipped")
+            << QStringList { broken } << 1 << false;
+        QTest::newRow("Empty string, nothing worth keeping") << QStringList { QString() } << 0 << false;
+        QTest::newRow("Duplicates load as two rows") << QStringList { a, a } << 2 << false;
     }
 
     void damagedEntriesAreSkipped()
     {
         QFETCH(QStringList, entries);
         QFETCH(int, rows);
+        QFETCH(bool, keptAside);
         storeEntry(entries);
         Store store(false);
         QCOMPARE(store.rows(), rows);
         QCOMPARE(storedEntry(), entries); // loading never writes
+        QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Cora"))));
+        QCOMPARE(QFile::exists(configPath() + QStringLiteral(".unreadable")), keptAside);
     }
 
     // Adding
