@@ -585,6 +585,7 @@ private Q_SLOTS:
         QTest::newRow("Good and bad lines mixed, old Mac line ends")
             << "My certificates:\r" + a + "\rHC1:broken\r" + b.left(100) + '\r' + c + '\r' << 2;
         QTest::newRow("A note in Latin-1 above the payload") << "Zertifikat f\xfcr Anna:\n" + a << 1;
+        QTest::newRow("Lines past the first thousand are not read") << QByteArray("x\n").repeated(1000) + a << 0;
         QTest::newRow("No line is a certificate") << "HC1:broken\n" + a.left(200) + "\nnothing\n" << 0;
     }
 
