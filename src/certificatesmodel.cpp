@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMimeData>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -123,6 +124,128 @@ QByteArray certFromBase64(const QString &text)
     return data;
 }
 
+// Appends the stored items this version cannot read (a damaged one, or one of
+// a scheme only a later version knows) to the file at path, each once, before
+// the list is written without them. Only the Base64 characters of an item
+// are kept, all that reading it ever uses, so each fits on one line.
+bool certKeepUnreadable(const QString &path, const QStringList &items)
+{
+    QVector<QByteArray> lines;
+    for (const QString &item : items) {
+        QByteArray line;
+        line.reserve(item.size());
+        for (const QChar c : item) {
+            const ushort u = c.unicode();
+            if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
+                || u == '=') {
+                line.append(char(u));
+            }
+        }
+        if (!line.isEmpty()) {
+            lines.append(line);
+        }
+    }
+    if (lines.isEmpty()) {
+        return true;
+    }
+
+    const int fd = path.isEmpty()
+        ? -1
+        : ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                 S_IRUSR | S_IWUSR);
+    QFile file;
+    struct stat info = {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize
+        || !file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        qWarning() << "Cannot keep unreadable stored certificates in" << path << "- they stay in the list";
+        return false;
+    }
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    const QByteArray existing = file.readAll();
+    QSet<QByteArray> kept;
+    for (const QByteArray &line : existing.split('\n')) {
+        kept.insert(line.trimmed());
+    }
+    QByteArray added;
+    for (const QByteArray &line : qAsConst(lines)) {
+        if (!kept.contains(line)) {
+            kept.insert(line);
+            added += line + '\n';
+        }
+    }
+    if (!added.isEmpty() && !existing.isEmpty() && !existing.endsWith('\n')) {
+        added.prepend('\n');
+    }
+    if (!added.isEmpty() && (file.write(added) != added.size() || ::fsync(fd) != 0)) {
+        // No half line left behind.
+        file.resize(existing.size());
+        qWarning() << "Cannot keep unreadable stored certificates in" << path << "- they stay in the list";
+        return false;
+    }
+    qWarning() << "Stored certificates that cannot be read are kept in" << path;
+    return true;
+}
+
+// A text file may list many payloads; far more than anyone holds, and few
+// enough that adding each (and storing the list each time) stays quick.
+constexpr int maximumPayloadLines = 1000;
+// The decoder takes no payload of more than 16 KiB; room for blanks around one.
+constexpr int maximumLineLength = 64 * 1024;
+
+// No control characters other than line breaks and tabs: a text file, in
+// UTF-8 or an older 8-bit encoding. Documents and images hold some in their
+// first bytes already.
+bool certIsText(const QByteArray &content)
+{
+    return std::none_of(content.cbegin(), content.cend(), [](char c) {
+        return uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v';
+    });
+}
+
+// The lines of a text file that may each hold a payload, without the
+// byte-order mark and the white space that editors and copies leave around
+// them (no payload begins or ends with either). None when content is not text.
+QVector<QByteArray> certPayloadLines(const QByteArray &content, bool *truncated)
+{
+    *truncated = false;
+    QVector<QByteArray> lines;
+    if (!certIsText(content)) {
+        return lines;
+    }
+    const auto blank = [](QChar c) { return c.isSpace() || c == QChar(0xfeff); };
+    const char *data = content.constData();
+    const int size = content.size();
+    for (int start = 0; start < size;) {
+        int end = start;
+        while (end < size && data[end] != '\n' && data[end] != '\r') {
+            ++end;
+        }
+        if (end - start <= maximumLineLength) {
+            const QString text = QString::fromUtf8(data + start, end - start);
+            int from = 0;
+            int to = text.size();
+            while (from < to && blank(text.at(from))) {
+                ++from;
+            }
+            while (to > from && blank(text.at(to - 1))) {
+                --to;
+            }
+            if (from < to) {
+                if (lines.size() == maximumPayloadLines) {
+                    *truncated = true;
+                    break;
+                }
+                lines.append(text.midRef(from, to - from).toUtf8());
+            }
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
 bool certLessThan(const AnyCertificate &lhs, const AnyCertificate &rhs)
 {
     const QDateTime tl = certRelevantUntil(lhs);
@@ -172,7 +295,7 @@ CertificatesModel::CertificatesModel(bool testMode)
             m_certificates.append(qvariant_cast<OrvoVaccinationCertificate>(parsed));
         }
     } else {
-        m_certificates = fromStringList(m_generalConfig.readEntry(certificatesKey, QStringList()));
+        m_certificates = fromStringList(m_generalConfig.readEntry(certificatesKey, QStringList()), &m_unreadable);
     }
     std::sort(m_certificates.begin(), m_certificates.end(), certLessThan);
 }
@@ -269,7 +392,7 @@ bool CertificatesModel::removeRows(int row, int count, const QModelIndex &parent
     return true;
 }
 
-QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &list) const
+QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &list, QStringList *unreadable) const
 {
     QVector<AnyCertificate> certs;
     certs.reserve(list.size());
@@ -277,6 +400,8 @@ QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &lis
         const auto cert = parseCertificate(certFromBase64(entry));
         if (cert) {
             certs.append(*cert);
+        } else if (unreadable) {
+            unreadable->append(entry);
         }
     }
     return certs;
@@ -360,6 +485,20 @@ Expected<int, QString> CertificatesModel::importPrivate(const QUrl &url)
     }
 
     int count = 0;
+    bool truncated = false;
+    // Each line through the same path as a scanned payload.
+    for (const QByteArray &line : certPayloadLines(content, &truncated)) {
+        if (importCertificateFromData(line)) {
+            ++count;
+        }
+    }
+    if (truncated) {
+        qWarning() << "Read only the first" << maximumPayloadLines << "lines of" << localPath;
+    }
+    if (count > 0) {
+        return count;
+    }
+
     {
         Tripdoc::ExtractorEngine engine;
         engine.setHints(Tripdoc::ExtractorEngine::ExtractFullPageRasterImages);
@@ -412,5 +551,14 @@ void CertificatesModel::storeCertificates()
     if (m_testMode) {
         return;
     }
-    m_generalConfig.writeEntry(certificatesKey, toStringList(m_certificates), OrvoConfig::Normal);
+    QStringList list = toStringList(m_certificates);
+    if (!m_unreadable.isEmpty()) {
+        if (certKeepUnreadable(m_config.filePath() + QStringLiteral(".unreadable"), m_unreadable)) {
+            m_unreadable.clear();
+        } else {
+            // Nowhere else to keep them: they stay in the list, skipped at load as before.
+            list += m_unreadable;
+        }
+    }
+    m_generalConfig.writeEntry(certificatesKey, list, OrvoConfig::Normal);
 }

@@ -47,7 +47,7 @@ Q_SIGNALS:
     void importError(const QString &error);
 
 private:
-    QVector<AnyCertificate> fromStringList(const QStringList &list) const;
+    QVector<AnyCertificate> fromStringList(const QStringList &list, QStringList *unreadable = nullptr) const;
     QStringList toStringList(const QVector<AnyCertificate> &certs) const;
     int findRecursive(const Tripdoc::ExtractorDocumentNode &node);
     Expected<int, QString> importPrivate(const QUrl &url);
@@ -59,5 +59,7 @@ private:
     QVector<AnyCertificate> m_certificates;
     OrvoConfig m_config;
     OrvoConfigGroup m_generalConfig;
+    // Stored items that do not decode, not yet kept aside.
+    QStringList m_unreadable;
     bool m_testMode;
 };

@@ -9,6 +9,9 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -141,6 +144,42 @@ void BM_AddOneTo1000(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AddOneTo1000)->Unit(benchmark::kMillisecond);
+
+// A text file of one payload a line into an empty store: an addition, and the
+// list stored, per line.
+void BM_ImportTextFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    const int lines = static_cast<int>(state.range(0));
+    QByteArray text;
+    for (int i = 0; i < lines; ++i) {
+        text += payloads().at(i) + "\r\n";
+    }
+    const QString path = dir.filePath(QStringLiteral("certificates.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        state.SkipWithError("cannot write the text file");
+        return;
+    }
+    file.close();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(dir.filePath(QStringLiteral("config/sanivorc")));
+        auto model = std::make_unique<CertificatesModel>(false);
+        state.ResumeTiming();
+        model->importCertificate(QUrl::fromLocalFile(path));
+        state.PauseTiming();
+        if (model->rowCount({}) != lines) {
+            state.SkipWithError("not every line was imported");
+        }
+        model.reset();
+        state.ResumeTiming();
+    }
+    qputenv("XDG_CONFIG_HOME", oldHome);
+}
+BENCHMARK(BM_ImportTextFile)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,6 +21,9 @@
 
 #include <memory>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -138,6 +142,12 @@ class ModelCheck : public QObject
     }
 
     static QString b64(const QByteArray &payload) { return QString::fromLatin1(payload.toBase64()); }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QString writeFile(const QString &name, const QByteArray &content)
     {
@@ -299,25 +309,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("keptAside");
         const QString a = b64(vaccination(QStringLiteral("Anna")));
         const QString b = b64(recovery(QStringLiteral("Bert")));
         QString broken = a;
         broken.insert(40, QStringLiteral("\n\t *"));
         broken.insert(10, QStringLiteral("\r\n"));
-        QTest::newRow("Garbage after two certificates") << QStringList { a, b, QStringLiteral("garbage") } << 2;
-        QTest::newRow("Line breaks and foreign characters in Base64 are skipped") << QStringList { broken } << 1;
-        QTest::newRow("Empty string") << QStringList { QString() } << 0;
-        QTest::newRow("Duplicates load as two rows") << QStringList { a, a } << 2;
+        QTest::newRow("Garbage after two certificates") << QStringList { a, b, QStringLiteral("garbage") } << 2 << true;
+        QTest::newRow("Line breaks and foreign characters in Base64 are skipped")
+            << QStringList { broken } << 1 << false;
+        QTest::newRow("Empty string, nothing worth keeping") << QStringList { QString() } << 0 << false;
+        QTest::newRow("Duplicates load as two rows") << QStringList { a, a } << 2 << false;
     }
 
     void damagedEntriesAreSkipped()
     {
         QFETCH(QStringList, entries);
         QFETCH(int, rows);
+        QFETCH(bool, keptAside);
         storeEntry(entries);
         Store store(false);
         QCOMPARE(store.rows(), rows);
         QCOMPARE(storedEntry(), entries); // loading never writes
+        QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Cora"))));
+        QCOMPARE(QFile::exists(configPath() + QStringLiteral(".unreadable")), keptAside);
     }
 
     // Adding
@@ -440,6 +455,79 @@ private Q_SLOTS:
         QCOMPARE(store.rows(), 1);
     }
 
+    void unreadableItemsAreKeptAside()
+    {
+        const QString a = b64(vaccination(QStringLiteral("Anna")));
+        QString damaged = b64(recovery(QStringLiteral("Bert")));
+        damaged.chop(12);
+        // As a later version might store it: a scheme this one does not know, wrapped.
+        const QString foreign = b64("XZ9:/" + QByteArray(300, 'Q'));
+        QString wrapped = foreign;
+        wrapped.insert(12, QStringLiteral("\n "));
+        storeEntry({ a, damaged, wrapped, damaged });
+        const QString side = configPath() + QStringLiteral(".unreadable");
+        const QByteArray kept = (damaged + QLatin1Char('\n') + foreign + QLatin1Char('\n')).toLatin1();
+        {
+            Store store(false);
+            QCOMPARE(store.rows(), 1);
+            QVERIFY(!QFile::exists(side));
+            QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Cora"))));
+            QCOMPARE(readFile(side), kept);
+            struct stat info;
+            QCOMPARE(::stat(QFile::encodeName(side).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, mode_t(0600));
+            QCOMPARE(
+                recordedMessages,
+                QStringList { QStringLiteral("Stored certificates that cannot be read are kept in \"%1\"").arg(side) });
+            QCOMPARE(storedEntry().size(), 2);
+            QVERIFY(store.model->removeRow(0));
+            QCOMPARE(recordedMessages.size(), 1);
+        }
+        // The same items stored again, as by a second downgrade, are not kept twice.
+        storeEntry(storedEntry() + QStringList { foreign, damaged });
+        {
+            Store store(false);
+            QVERIFY(store.model->removeRow(0));
+        }
+        QCOMPARE(readFile(side), kept);
+        QCOMPARE(storedEntry(), QStringList());
+    }
+
+    void unreadableItemsStayWhenTheyCannotBeKept()
+    {
+        const QString a = b64(vaccination(QStringLiteral("Anna")));
+        storeEntry({ a, QStringLiteral("garbage") });
+        QVERIFY(QDir().mkpath(configPath() + QStringLiteral(".unreadable")));
+        Store store(false);
+        const QByteArray b = recovery(QStringLiteral("Bert"));
+        QVERIFY(store.model->importCertificateFromData(b));
+        QCOMPARE(storedEntry(), (QStringList { a, b64(b), QStringLiteral("garbage") }));
+    }
+
+    void fullDiskKeepsTheStoredList()
+    {
+        storeEntry({ b64(vaccination(QStringLiteral("Anna"))) });
+        const QByteArray before = readFile(configPath());
+        Store store(false);
+        // Writes past a few bytes fail, as on a full disk.
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit normal;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &normal), 0);
+        const rlimit tiny { 16, normal.rlim_max };
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const bool imported = store.model->importCertificateFromData(recovery(QStringLiteral("Bert")));
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &normal), 0);
+        QVERIFY(imported);
+        QCOMPARE(store.rows(), 2);
+        QCOMPARE(readFile(configPath()), before);
+        QCOMPARE(recordedMessages.size(), 1);
+        QVERIFY2(recordedMessages.at(0).startsWith(QLatin1String("Cannot write")), qPrintable(recordedMessages.at(0)));
+
+        // The next change stores the whole list, the addition that failed included.
+        QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Cora"))));
+        QCOMPARE(storedEntry().size(), 3);
+    }
+
     void removeAllRows()
     {
         storeEntry({ b64(vaccination(QStringLiteral("Anna"))), b64(test(QStringLiteral("Bert"))),
@@ -478,6 +566,48 @@ private Q_SLOTS:
         store.model->importCertificate(QUrl::fromLocalFile(path));
         QCOMPARE(store.errors.count(), 0);
         QCOMPARE(store.rows(), 5);
+    }
+
+    void importTextFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("added");
+
+        const QByteArray bom("\xef\xbb\xbf");
+        const QByteArray a = vaccination(QStringLiteral("Anna"));
+        const QByteArray b = recovery(QStringLiteral("Bert"));
+        const QByteArray c = test(QStringLiteral("Cora"));
+        QTest::newRow("Byte-order mark before the payload") << bom + a << 1;
+        QTest::newRow("Blanks, tabs and non-breaking spaces around the payload") << " \t\xc2\xa0" + a
+                + "\xe2\x80\x83 \r\n" << 1;
+        QTest::newRow("One payload a line, blank lines between") << bom + a + "\r\n\r\n  " + b + "  \r\n" + c << 3;
+        QTest::newRow("A payload twice among the lines") << a + '\n' + b + '\n' + a + '\n' << 2;
+        QTest::newRow("Good and bad lines mixed, old Mac line ends")
+            << "My certificates:\r" + a + "\rHC1:broken\r" + b.left(100) + '\r' + c + '\r' << 2;
+        QTest::newRow("A note in Latin-1 above the payload") << "Zertifikat f\xfcr Anna:\n" + a << 1;
+        QTest::newRow("Lines past the first thousand are not read") << QByteArray("x\n").repeated(1000) + a << 0;
+        QTest::newRow("No line is a certificate") << "HC1:broken\n" + a.left(200) + "\nnothing\n" << 0;
+    }
+
+    void importTextFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, added);
+        const QString path = writeFile(QStringLiteral("certificates.txt"), content);
+        {
+            Store store(false);
+            store.model->importCertificate(QUrl::fromLocalFile(path));
+            QCOMPARE(store.rows(), added);
+            QCOMPARE(store.inserted.count(), added);
+            if (added == 0) {
+                QCOMPARE(store.errors.count(), 1);
+                QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("No certificate found in ") + path);
+            } else {
+                QCOMPARE(store.errors.count(), 0);
+            }
+        }
+        Store reloaded(false);
+        QCOMPARE(reloaded.rows(), added);
     }
 
     void importFailures_data()

@@ -13,7 +13,9 @@ class OrvoConfigPrivate;
 //
 // Every persistent write replaces the file atomically at once, so a change
 // that writeEntry() accepted is on disk when it returns, whatever happens to
-// the program afterwards.
+// the program afterwards. A write that fails (a full disk, or a file that is
+// not a regular one, links followed) leaves the file as it was and logs a
+// warning; the change is written with the next write, sync() or destruction.
 class OrvoConfig
 {
 public:

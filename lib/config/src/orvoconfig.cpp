@@ -124,6 +124,18 @@ bool makePrivatePath(const QString &path)
     return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST;
 }
 
+// What a write would replace, links followed: only a regular file may be
+// replaced, or nothing (a dangling link included) created. A device, FIFO or
+// folder at the end of a link would otherwise become a plain file.
+bool isReplaceable(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        return S_ISREG(st.st_mode);
+    }
+    return errno == ENOENT;
+}
+
 void syncFolder(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -229,8 +241,9 @@ bool OrvoConfigPrivate::preserveDamagedFile()
     for (int i = 0; i < 1000; ++i) {
         const QString backup = userPath + QStringLiteral(".damaged") + (i ? QString::number(i) : QString());
         const QByteArray target = QFile::encodeName(backup);
-        // A hard link keeps the old file without having to read it.
-        if (::link(source.constData(), target.constData()) == 0) {
+        // A hard link keeps the old file without having to read it; of the
+        // file a link points to, which is what the write replaces.
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0) {
             qCWarning(lcConfig) << "Kept the unreadable configuration as" << backup;
             return true;
         }
@@ -258,6 +271,10 @@ bool OrvoConfigPrivate::writeUser()
     if (userPath.isEmpty()) {
         return false;
     }
+    if (!isReplaceable(userPath)) {
+        qCWarning(lcConfig) << "Not writing" << userPath << "- it is not a regular file";
+        return false;
+    }
     if (needsPreserving) {
         if (!preserveDamagedFile()) {
             return false;
@@ -270,15 +287,24 @@ bool OrvoConfigPrivate::writeUser()
         return false;
     }
     QSaveFile file(userPath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a failed write (a full disk) shows at once: commit() neither
+    // reports a failed flush nor a failed sync, and would rename a short copy
+    // over the good file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qCWarning(lcConfig) << "Cannot write" << userPath << file.errorString();
         return false;
     }
     // Health data: readable by its owner only, whatever the old file allowed.
     ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
     const QByteArray data = serialize(user);
-    if (file.write(data) != data.size() || !file.commit()) {
-        qCWarning(lcConfig) << "Cannot write" << userPath << file.errorString();
+    if (file.write(data) != data.size() || file.error() != QFileDevice::NoError || ::fsync(file.handle()) != 0) {
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno);
+        file.cancelWriting();
+        qCWarning(lcConfig) << "Cannot write" << userPath << reason << "- the old file is kept";
+        return false;
+    }
+    if (!file.commit()) {
+        qCWarning(lcConfig) << "Cannot write" << userPath << file.errorString() << "- the old file is kept";
         return false;
     }
     syncFolder(folder);

@@ -6,9 +6,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QRegularExpression>
+
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +52,107 @@ void store(const QStringList &value, const QString &k = key)
     OrvoConfig config(fileName, OrvoConfig::FullConfig, QStandardPaths::GenericConfigLocation);
     OrvoConfigGroup group = config.group(groupName);
     group.writeEntry(k, value, OrvoConfig::Normal);
+}
+
+constexpr int skipStatus = 77;
+
+// A failed check in a child process ends it; QtTest's checks work in the parent only.
+#define CHILD_CHECK(condition)                                                                                         \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "Check failed in the child, line %d: %s\n", __LINE__, #condition);                    \
+            ::_exit(1);                                                                                                \
+        }                                                                                                              \
+    } while (false)
+
+QStringList childWarnings;
+
+void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg) {
+        childWarnings.append(message);
+    }
+}
+
+bool writeProcFile(const char *path, const QByteArray &text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return written;
+}
+
+// A 64 KiB tmpfs on folder, in a mount namespace of this process's own.
+bool mountSmallTmpfs(const QString &folder)
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeProcFile("/proc/self/setgroups", "deny")
+            || !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+            || !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1")) {
+            return false;
+        }
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+        && ::mount("sanivotest", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                   "size=64k,mode=0700")
+        == 0;
+}
+
+[[noreturn]] void failedWriteInChild(bool fullDisk)
+{
+    const QString folder = QFileInfo(OrvoConfig(fileName).filePath()).path();
+    if (fullDisk && !mountSmallTmpfs(folder)) {
+        ::_exit(skipStatus);
+    }
+    const QString path = folder + QLatin1Char('/') + fileName;
+    {
+        OrvoConfig config(fileName);
+        OrvoConfigGroup group = config.group(groupName);
+        group.writeEntry(key, { QStringLiteral("old") });
+        const QByteArray before = readFile(path);
+        CHILD_CHECK(before.contains("certificates=old"));
+
+        // Small enough to sit in a write buffer whole, as a real list does.
+        QStringList larger;
+        for (int i = 0; i < 20; ++i) {
+            larger.append(QString(100, QLatin1Char('x')));
+        }
+        const QString filler = folder + QStringLiteral("/filler");
+        if (fullDisk) {
+            QFile fill(filler);
+            CHILD_CHECK(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (fill.write(block) == block.size()) { }
+        } else {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit { 100, RLIM_INFINITY };
+            CHILD_CHECK(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        }
+        qInstallMessageHandler(recordWarning);
+        group.writeEntry(key, larger);
+        qInstallMessageHandler(nullptr);
+
+        CHILD_CHECK(readFile(path) == before);
+        CHILD_CHECK(childWarnings.size() == 1 && childWarnings.at(0).startsWith(QLatin1String("Cannot write")));
+        QDir dir(folder);
+        dir.remove(QStringLiteral("filler"));
+        CHILD_CHECK(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) == QStringList { fileName });
+        CHILD_CHECK(group.readEntry(key, {}) == larger);
+
+        // Room again: the next change brings the failed one to disk with it.
+        const rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
+        CHILD_CHECK(fullDisk || ::setrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+        group.writeEntry(QStringLiteral("other"), { QStringLiteral("x") });
+        OrvoConfig reread(fileName);
+        CHILD_CHECK(reread.group(groupName).readEntry(key, {}) == larger);
+        CHILD_CHECK(reread.group(groupName).readEntry(QStringLiteral("other"), {})
+                    == QStringList { QStringLiteral("x") });
+    }
+    ::_exit(0);
 }
 
 } // namespace
@@ -380,15 +490,100 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(userFile() + QStringLiteral(".damaged")).size(), qint64(65 * 1024 * 1024));
     }
 
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<mode_t>("type");
+        QTest::newRow("a FIFO in its place") << QString() << false << mode_t(S_IFIFO);
+        QTest::newRow("a link to a FIFO") << QStringLiteral("fifo") << true << mode_t(S_IFIFO);
+        QTest::newRow("a link to a folder") << QStringLiteral("folder") << true << mode_t(S_IFDIR);
+        QTest::newRow("a link to a device") << QStringLiteral("device") << true << mode_t(S_IFCHR);
+    }
     void notARegularFile()
     {
+        QFETCH(QString, target);
+        QFETCH(bool, linked);
+        QFETCH(mode_t, type);
         QDir().mkpath(userDir());
-        QCOMPARE(::mkfifo(QFile::encodeName(userFile()).constData(), 0600), 0);
-        // Must neither block on the FIFO nor replace it blindly.
+        const QString targetPath = linked ? m_dir->filePath(target) : userFile();
+        const QByteArray encoded = QFile::encodeName(targetPath);
+        if (type == S_IFCHR) {
+            // The same numbers as /dev/null, made where a wrong write cannot harm the real one.
+            if (::mknod(encoded.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+                QSKIP("making a device node needs root");
+            }
+        } else if (type == S_IFDIR) {
+            QVERIFY(QDir().mkpath(targetPath));
+        } else {
+            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        }
+        if (linked) {
+            QVERIFY(QFile::link(targetPath, userFile()));
+        }
+        struct stat before;
+        QCOMPARE(::stat(encoded.constData(), &before), 0);
+
+        // Must neither block on the FIFO nor replace anything that is not a file.
         QCOMPARE(readBack(key, { QStringLiteral("default") }), QStringList { QStringLiteral("default") });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Not writing .* not a regular file$")));
         store({ QStringLiteral("b") });
+        QCOMPARE(readBack(key, { QStringLiteral("default") }), QStringList { QStringLiteral("default") });
+        struct stat after;
+        QCOMPARE(::stat(encoded.constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, type);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(QFileInfo(userFile()).isSymLink(), linked);
+        QCOMPARE(QDir(userDir()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList { fileName });
+    }
+
+    void linkToRegularFile()
+    {
+        const QString target = m_dir->filePath(QStringLiteral("dotfiles/sanivorc"));
+        const QByteArray junk("[General]\ncertificates=a\n\x01 junk\n");
+        writeFile(target, junk);
+        QDir().mkpath(userDir());
+        QVERIFY(QFile::link(QStringLiteral("../../dotfiles/sanivorc"), userFile()));
+
+        store({ QStringLiteral("b") });
+        QVERIFY(QFileInfo(userFile()).isSymLink());
         QCOMPARE(readBack(), QStringList { QStringLiteral("b") });
-        QVERIFY(QFileInfo(userFile() + QStringLiteral(".damaged")).exists());
+        QVERIFY(readFile(target).contains("certificates=b"));
+        // The damaged content is kept, not the link that now leads to the new one.
+        QVERIFY(!QFileInfo(userFile() + QStringLiteral(".damaged")).isSymLink());
+        QCOMPARE(readFile(userFile() + QStringLiteral(".damaged")), junk);
+
+        // A link to a file not made yet makes it.
+        QVERIFY(QFile::remove(target));
+        store({ QStringLiteral("c") });
+        QVERIFY(QFileInfo(userFile()).isSymLink());
+        QCOMPARE(readBack(), QStringList { QStringLiteral("c") });
+    }
+
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("writes past the file size limit") << false;
+        QTest::newRow("a full file system") << true;
+    }
+    void failedWriteKeepsTheOldFile()
+    {
+        QFETCH(bool, fullDisk);
+        QDir().mkpath(userDir());
+        // In a child: the file size limit and the mount must not reach this process.
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            failedWriteInChild(fullDisk);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == skipStatus) {
+            QSKIP("cannot mount a small tmpfs here (needs root or user namespaces)");
+        }
+        QVERIFY2(WEXITSTATUS(status) == 0, "see the failed check above");
     }
 
     void cascade()
