@@ -155,6 +155,23 @@ QRect lightOnDarkCandidates(const QImage &gray, const QVector<DecodedBarcode> &c
     if (columns < 4 || rows < 4) {
         return {};
     }
+    constexpr int smallestCode = 32;
+    QVector<QRect> taken;
+    for (const DecodedBarcode &code : codes) {
+        const QRect box = code.boundingBox;
+        taken.append(QRect(int(box.x() / frame.scale) + frame.margin, int(box.y() / frame.scale) + frame.margin,
+                           int(box.width() / frame.scale), int(box.height() / frame.scale))
+                         .adjusted(-Cell, -Cell, Cell, Cell));
+    }
+    // The usual picture is one code and its margin: no room for another.
+    if (taken.size() == 1) {
+        const QRect box = taken.front() & gray.rect();
+        if (box.left() < smallestCode && box.top() < smallestCode && gray.width() - box.right() <= smallestCode
+            && gray.height() - box.bottom() <= smallestCode) {
+            return {};
+        }
+    }
+
     int lo = 255, hi = 0;
     for (int y = 0; y < gray.height(); y += 2) {
         const uchar *line = gray.constScanLine(y);
@@ -165,14 +182,6 @@ QRect lightOnDarkCandidates(const QImage &gray, const QVector<DecodedBarcode> &c
     }
     const int middle = (lo + hi) / 2;
     const int contrast = std::max(32, (hi - lo) / 2);
-
-    QVector<QRect> taken;
-    for (const DecodedBarcode &code : codes) {
-        const QRect box = code.boundingBox;
-        taken.append(QRect(int(box.x() / frame.scale) + frame.margin, int(box.y() / frame.scale) + frame.margin,
-                           int(box.width() / frame.scale), int(box.height() / frame.scale))
-                         .adjusted(-Cell, -Cell, Cell, Cell));
-    }
 
     std::vector<char> codeLike(size_t(columns) * size_t(rows), 0);
     for (int row = 0; row < rows; ++row) {
@@ -197,7 +206,6 @@ QRect lightOnDarkCandidates(const QImage &gray, const QVector<DecodedBarcode> &c
 
     // Cells this far apart belong to one group: a code's plain patches leave gaps.
     constexpr int reach = 2;
-    constexpr int smallestCode = 32;
     QRect region;
     std::vector<int> pending;
     for (int start = 0; start < int(codeLike.size()); ++start) {
