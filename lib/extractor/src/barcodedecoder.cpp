@@ -172,16 +172,36 @@ QRect lightOnDarkCandidates(const QImage &gray, const QVector<DecodedBarcode> &c
         }
     }
 
+    // Every other pixel of every other line is enough to tell a cell's tone.
+    struct Tone
+    {
+        int lo = 255;
+        int hi = 0;
+        int sum = 0;
+    };
+    std::vector<Tone> tones(size_t(columns) * size_t(rows));
     int lo = 255, hi = 0;
-    for (int y = 0; y < gray.height(); y += 2) {
-        const uchar *line = gray.constScanLine(y);
-        for (int x = 0; x < gray.width(); x += 2) {
-            lo = std::min(lo, int(line[x]));
-            hi = std::max(hi, int(line[x]));
+    for (int row = 0; row < rows; ++row) {
+        for (int y = 0; y < Cell; y += 2) {
+            const uchar *line = gray.constScanLine(row * Cell + y);
+            for (int column = 0; column < columns; ++column) {
+                Tone &tone = tones[size_t(row) * columns + column];
+                const uchar *cell = line + column * Cell;
+                for (int x = 0; x < Cell; x += 2) {
+                    tone.lo = std::min(tone.lo, int(cell[x]));
+                    tone.hi = std::max(tone.hi, int(cell[x]));
+                    tone.sum += cell[x];
+                }
+            }
         }
     }
-    const int middle = (lo + hi) / 2;
+    for (const Tone &tone : tones) {
+        lo = std::min(lo, tone.lo);
+        hi = std::max(hi, tone.hi);
+    }
+    // The codes read count too, so that a noisy background is no code.
     const int contrast = std::max(32, (hi - lo) / 2);
+    constexpr int samples = (Cell / 2) * (Cell / 2);
 
     std::vector<char> codeLike(size_t(columns) * size_t(rows), 0);
     for (int row = 0; row < rows; ++row) {
@@ -190,17 +210,10 @@ QRect lightOnDarkCandidates(const QImage &gray, const QVector<DecodedBarcode> &c
             if (std::any_of(taken.cbegin(), taken.cend(), [&centre](const QRect &r) { return r.contains(centre); })) {
                 continue;
             }
-            int cellLo = 255, cellHi = 0, dark = 0;
-            for (int y = 0; y < Cell; ++y) {
-                const uchar *line = gray.constScanLine(row * Cell + y) + column * Cell;
-                for (int x = 0; x < Cell; ++x) {
-                    cellLo = std::min(cellLo, int(line[x]));
-                    cellHi = std::max(cellHi, int(line[x]));
-                    dark += line[x] < middle;
-                }
-            }
-            codeLike[size_t(row) * columns + column]
-                = cellHi - cellLo >= contrast && dark >= Cell * Cell / 4 && dark <= Cell * Cell * 3 / 4;
+            const Tone &tone = tones[size_t(row) * columns + column];
+            const int range = tone.hi - tone.lo;
+            const int mean = tone.sum / samples - tone.lo;
+            codeLike[size_t(row) * columns + column] = range >= contrast && mean >= range / 4 && mean <= range * 3 / 4;
         }
     }
 
