@@ -58,6 +58,9 @@ enum class Effort
 
 void read(const QImage &gray, const Frame &frame, Effort effort, const QSize &bounds, DecodeResult *out)
 {
+    if (gray.isNull()) {
+        return;
+    }
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix
                      | ZXing::BarcodeFormat::PDF417);
