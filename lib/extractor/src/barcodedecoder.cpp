@@ -309,6 +309,7 @@ void readHarder(const QImage &gray, qreal scale, const QSize &bounds, DecodeResu
         || found(doubled(framed, Qt::SmoothTransformation), { scale / 2, 2 * margin }, Effort::Thorough)) {
         return;
     }
+    // The same for a light-on-dark code, which the plain inverted read missed.
     QImage larger = doubled(gray, Qt::FastTransformation);
     larger.invertPixels();
     found(larger, twice, Effort::Thorough);
