@@ -146,35 +146,20 @@ QImage doubled(const QImage &gray, Qt::TransformationMode mode)
 constexpr int MaxLadderSide = 2000;
 
 constexpr int Cell = 8;
+// In pixels: 21 modules of one and a half pixels.
+constexpr int SmallestCode = 32;
 
-// The part of the picture, outside the codes already read, that may hold a
-// light-on-dark code: groups of cells of strong contrast and about as much
-// dark as light, together as large as the smallest code. Empty for the usual
-// picture of one code on paper, which then costs no second read.
-QRect lightOnDarkCandidates(const QImage &gray, const QVector<DecodedBarcode> &codes, const Frame &frame)
+// The part of the picture outside @p taken that looks like a code: groups of
+// cells of strong contrast and about as much dark as light, each group as
+// large as the smallest code. A cell is of strong contrast when its range is
+// at least the picture's range divided by @p share.
+QRect codeLikeRegion(const QImage &gray, const QVector<QRect> &taken, int share)
 {
     const int columns = gray.width() / Cell;
     const int rows = gray.height() / Cell;
     if (columns < 4 || rows < 4) {
         return {};
     }
-    constexpr int smallestCode = 32;
-    QVector<QRect> taken;
-    for (const DecodedBarcode &code : codes) {
-        const QRect box = code.boundingBox;
-        taken.append(QRect(int(box.x() / frame.scale) + frame.margin, int(box.y() / frame.scale) + frame.margin,
-                           int(box.width() / frame.scale), int(box.height() / frame.scale))
-                         .adjusted(-Cell, -Cell, Cell, Cell));
-    }
-    // The usual picture is one code and its margin: no room for another.
-    if (taken.size() == 1) {
-        const QRect box = taken.front() & gray.rect();
-        if (box.left() < smallestCode && box.top() < smallestCode && gray.width() - box.right() <= smallestCode
-            && gray.height() - box.bottom() <= smallestCode) {
-            return {};
-        }
-    }
-
     // Every other pixel of every other line is enough to tell a cell's tone.
     struct Tone
     {
@@ -203,7 +188,7 @@ QRect lightOnDarkCandidates(const QImage &gray, const QVector<DecodedBarcode> &c
         hi = std::max(hi, tone.hi);
     }
     // The codes read count too, so that a noisy background is no code.
-    const int contrast = std::max(32, (hi - lo) / 2);
+    const int contrast = std::max(24, (hi - lo) / share);
     constexpr int samples = (Cell / 2) * (Cell / 2);
 
     std::vector<char> codeLike(size_t(columns) * size_t(rows), 0);
@@ -247,7 +232,7 @@ QRect lightOnDarkCandidates(const QImage &gray, const QVector<DecodedBarcode> &c
                 }
             }
         }
-        if (group.width() >= smallestCode && group.height() >= smallestCode) {
+        if (group.width() >= SmallestCode && group.height() >= SmallestCode) {
             region |= group;
         }
     }
@@ -255,6 +240,29 @@ QRect lightOnDarkCandidates(const QImage &gray, const QVector<DecodedBarcode> &c
         return {};
     }
     return region.adjusted(-2 * Cell, -2 * Cell, 2 * Cell, 2 * Cell) & gray.rect();
+}
+
+// The part of the picture, outside the codes already read, that may hold a
+// light-on-dark code. Empty for the usual picture of one code on paper, which
+// then costs no second read.
+QRect lightOnDarkCandidates(const QImage &gray, const QVector<DecodedBarcode> &codes, const Frame &frame)
+{
+    QVector<QRect> taken;
+    for (const DecodedBarcode &code : codes) {
+        const QRect box = code.boundingBox;
+        taken.append(QRect(int(box.x() / frame.scale) + frame.margin, int(box.y() / frame.scale) + frame.margin,
+                           int(box.width() / frame.scale), int(box.height() / frame.scale))
+                         .adjusted(-Cell, -Cell, Cell, Cell));
+    }
+    // The usual picture is one code and its margin: no room for another.
+    if (taken.size() == 1) {
+        const QRect box = taken.front() & gray.rect();
+        if (box.left() < SmallestCode && box.top() < SmallestCode && gray.width() - box.right() <= SmallestCode
+            && gray.height() - box.bottom() <= SmallestCode) {
+            return {};
+        }
+    }
+    return codeLikeRegion(gray, taken, 2);
 }
 
 // A picture or page may show a light-on-dark code beside the ones read.
@@ -409,7 +417,9 @@ DecodeResult decodeBarcodes(const QImage &image, DecodeMode mode)
     gray.invertPixels();
     read(gray, frame, Effort::Thorough, bounds, &result);
     gray.invertPixels();
-    if (!result.codes.isEmpty() || std::max(gray.width(), gray.height()) > MaxLadderSide) {
+    // Blank paper, flat colour and the like show no code to retry on.
+    if (!result.codes.isEmpty() || std::max(gray.width(), gray.height()) > MaxLadderSide
+        || codeLikeRegion(gray, {}, 4).isEmpty()) {
         return result;
     }
     readHarder(gray, scale, bounds, &result);
