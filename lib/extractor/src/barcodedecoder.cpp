@@ -168,21 +168,23 @@ QRect codeLikeRegion(const QImage &gray, const QVector<QRect> &taken, int share)
         int sum = 0;
     };
     std::vector<Tone> tones(size_t(columns) * size_t(rows));
-    int lo = 255, hi = 0;
+    const uchar *const bits = gray.constBits();
+    const qsizetype stride = gray.bytesPerLine();
     for (int row = 0; row < rows; ++row) {
-        for (int y = 0; y < Cell; y += 2) {
-            const uchar *line = gray.constScanLine(row * Cell + y);
-            for (int column = 0; column < columns; ++column) {
-                Tone &tone = tones[size_t(row) * columns + column];
-                const uchar *cell = line + column * Cell;
+        for (int column = 0; column < columns; ++column) {
+            const uchar *cell = bits + row * Cell * stride + column * Cell;
+            int cellLo = 255, cellHi = 0, sum = 0;
+            for (int y = 0; y < Cell; y += 2, cell += 2 * stride) {
                 for (int x = 0; x < Cell; x += 2) {
-                    tone.lo = std::min(tone.lo, int(cell[x]));
-                    tone.hi = std::max(tone.hi, int(cell[x]));
-                    tone.sum += cell[x];
+                    cellLo = std::min(cellLo, int(cell[x]));
+                    cellHi = std::max(cellHi, int(cell[x]));
+                    sum += cell[x];
                 }
             }
+            tones[size_t(row) * columns + column] = { cellLo, cellHi, sum };
         }
     }
+    int lo = 255, hi = 0;
     for (const Tone &tone : tones) {
         lo = std::min(lo, tone.lo);
         hi = std::max(hi, tone.hi);
