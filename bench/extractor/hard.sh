@@ -44,9 +44,17 @@ def reads(command, payload):
     out = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
     return payload in out.decode("utf-8", "replace").split("\n")
 
-def timed(tool):
-    out = subprocess.run([tool, runs] + [p for p, _ in pictures], stdout=subprocess.PIPE, check=True).stdout
-    return {line.split("\t")[0]: float(line.split("\t")[1]) for line in out.decode().splitlines()}
+def timed(tools):
+    # Each picture in turns by every tool, three times: the fastest round of
+    # each counts, so that load from elsewhere hits all of them alike.
+    times = [{} for _ in tools]
+    for path, _ in pictures:
+        for _ in range(3):
+            for tool, table in zip(tools, times):
+                out = subprocess.run([tool, runs, path], stdout=subprocess.PIPE, check=True).stdout.decode()
+                ms = float(out.split("\t")[1])
+                table[path] = min(table.get(path, ms), ms)
+    return times
 
 print("== reading")
 print("%-46s %5s %6s %5s" % ("picture", "zbar", "zxing", "ours"))
@@ -71,11 +79,15 @@ print("read of %d: zbarimg %d, zxing-cpp %d, either %d, ours %d -> %s" % (
     len(pictures), counts["zbar"], counts["zxing"], counts["union"], counts["ours"],
     "ok" if not missed else "MISSED " + " ".join(missed)))
 
-print("== timing (in-process median of %s runs, ms)" % runs)
-ours = timed(os.path.join(build, "bin", "tripdoc-timeread"))
+print("== timing (in-process median of %s runs, fastest of three rounds, ms)" % runs)
+tools = [os.path.join(build, "bin", "tripdoc-timeread")]
+if earlier:
+    tools.append(os.path.join(earlier, "bin", "tripdoc-timeread"))
+timings = timed(tools)
+ours = timings[0]
 status = 1 if missed else 0
 if earlier:
-    before = timed(os.path.join(earlier, "bin", "tripdoc-timeread"))
+    before = timings[1]
     # The first read is one plain read: what the plain reader decodes, it decodes.
     first = [p for p, _ in pictures if p in plain_read]
     ratios = [ours[p] / before[p] for p in first]
