@@ -78,6 +78,28 @@ void BM_InvertedPng(benchmark::State &state)
     runExtraction(state, doc, QStringLiteral("a.png"));
 }
 
+// Missed by the plain reads: only a retry reads it.
+void BM_CroppedDenseJpeg(benchmark::State &state)
+{
+    static const QByteArray doc = encoded(smoothQrImage(qrMatrix(hc1Payload(21, 900).toUtf8()), 2.37, 0), "jpeg", 55);
+    runExtraction(state, doc, QStringLiteral("a.jpg"));
+}
+
+void BM_NormalAndInvertedPng(benchmark::State &state)
+{
+    static const QByteArray doc = [] {
+        const QImage code = qrImage(matrix(), 4);
+        QImage pair(code.width() * 2 + 40, code.height(), QImage::Format_Grayscale8);
+        pair.fill(255);
+        QPainter painter(&pair);
+        painter.drawImage(0, 0, code);
+        painter.drawImage(code.width() + 40, 0, inverted(qrImage(hc1Payload(12), 4)));
+        painter.end();
+        return encoded(pair, "png");
+    }();
+    runExtraction(state, doc, QStringLiteral("a.png"));
+}
+
 void BM_PhotoJpeg(benchmark::State &state)
 {
     static const QByteArray doc = encoded(photo(qrImage(matrix(), 4), QSize(1280, 960), 33), "jpeg", 85);
@@ -98,6 +120,8 @@ BENCHMARK(BM_PdfThreePages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfDenseCode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvertedPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CroppedDenseJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalAndInvertedPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargePhotoJpeg)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,8 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace Tripdoc {
 
@@ -39,15 +41,36 @@ QVariant payloadOf(const ZXing::Result &result)
     }
 }
 
-void read(const QImage &gray, qreal scale, bool thorough, DecodeResult *out)
+// Where a picture handed to the reader lies in the one given to decodeBarcodes():
+// original = (point - margin) * scale.
+struct Frame
 {
+    qreal scale = 1.0;
+    int margin = 0;
+};
+
+enum class Effort
+{
+    Quick,
+    Thorough,
+    GlobalThreshold,
+};
+
+void read(const QImage &gray, const Frame &frame, Effort effort, const QSize &bounds, DecodeResult *out)
+{
+    if (gray.isNull()) {
+        return;
+    }
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix
                      | ZXing::BarcodeFormat::PDF417);
     hints.setTryHarder(true);
-    hints.setTryRotate(thorough);
-    hints.setTryDownscale(thorough);
+    hints.setTryRotate(effort != Effort::Quick);
+    hints.setTryDownscale(effort != Effort::Quick);
     hints.setReturnErrors(true);
+    if (effort == Effort::GlobalThreshold) {
+        hints.setBinarizer(ZXing::Binarizer::GlobalHistogram);
+    }
 
     const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
                                 int(gray.bytesPerLine()));
@@ -65,13 +88,241 @@ void read(const QImage &gray, qreal scale, bool thorough, DecodeResult *out)
             right = std::max(right, p.x);
             bottom = std::max(bottom, p.y);
         }
-        QRect box(QPoint(left, top), QPoint(right, bottom));
-        if (scale != 1.0) {
-            box = QRect(int(box.x() * scale), int(box.y() * scale), int(box.width() * scale),
-                        int(box.height() * scale));
-        }
+        const auto map = [&frame](int v) { return int((v - frame.margin) * frame.scale); };
+        const QRect box
+            = QRect(QPoint(map(left), map(top)), QPoint(map(right), map(bottom))) & QRect(QPoint(0, 0), bounds);
         out->codes.append({ payloadOf(result), box });
     }
+}
+
+QImage padded(const QImage &gray, int margin, uchar shade)
+{
+    QImage out(gray.width() + 2 * margin, gray.height() + 2 * margin, QImage::Format_Grayscale8);
+    if (out.isNull()) {
+        return out;
+    }
+    out.fill(shade);
+    for (int y = 0; y < gray.height(); ++y) {
+        memcpy(out.scanLine(y + margin) + margin, gray.constScanLine(y), size_t(gray.width()));
+    }
+    return out;
+}
+
+// Twice the picture less a 3x3 blur of it: compression blur and grey module
+// edges get back some of their edge.
+QImage sharpened(const QImage &gray)
+{
+    QImage out(gray.size(), QImage::Format_Grayscale8);
+    if (out.isNull()) {
+        return out;
+    }
+    const int width = gray.width();
+    const int height = gray.height();
+    for (int y = 0; y < height; ++y) {
+        const uchar *rows[3] = { gray.constScanLine(std::max(0, y - 1)), gray.constScanLine(y),
+                                 gray.constScanLine(std::min(height - 1, y + 1)) };
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const int l = std::max(0, x - 1);
+            const int r = std::min(width - 1, x + 1);
+            int sum = 0;
+            for (const uchar *row : rows) {
+                sum += row[l] + row[x] + row[r];
+            }
+            dst[x] = uchar(std::clamp(2 * rows[1][x] - sum / 9, 0, 255));
+        }
+    }
+    return out;
+}
+
+QImage doubled(const QImage &gray, Qt::TransformationMode mode)
+{
+    // Smooth scaling hands back RGB32 even for a grey picture.
+    return grayscaleOf(gray.scaled(gray.size() * 2, Qt::IgnoreAspectRatio, mode));
+}
+
+// Pictures larger than this get no retries: their codes are large enough
+// for the plain reads, and each retry would cost as much as those.
+constexpr int MaxLadderSide = 2000;
+
+constexpr int Cell = 8;
+// In pixels: 21 modules of one and a half pixels.
+constexpr int SmallestCode = 32;
+
+// The part of the picture outside @p taken that looks like a code: groups of
+// cells of strong contrast and about as much dark as light, each group as
+// large as the smallest code. A cell is of strong contrast when its range is
+// at least the picture's range divided by @p share.
+QRect codeLikeRegion(const QImage &gray, const QVector<QRect> &taken, int share)
+{
+    const int columns = gray.width() / Cell;
+    const int rows = gray.height() / Cell;
+    if (columns < 4 || rows < 4) {
+        return {};
+    }
+    // Every other pixel of every other line is enough to tell a cell's tone.
+    struct Tone
+    {
+        int lo = 255;
+        int hi = 0;
+        int sum = 0;
+    };
+    std::vector<Tone> tones(size_t(columns) * size_t(rows));
+    const uchar *const bits = gray.constBits();
+    const qsizetype stride = gray.bytesPerLine();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const uchar *cell = bits + row * Cell * stride + column * Cell;
+            int cellLo = 255, cellHi = 0, sum = 0;
+            for (int y = 0; y < Cell; y += 2, cell += 2 * stride) {
+                for (int x = 0; x < Cell; x += 2) {
+                    cellLo = std::min(cellLo, int(cell[x]));
+                    cellHi = std::max(cellHi, int(cell[x]));
+                    sum += cell[x];
+                }
+            }
+            tones[size_t(row) * columns + column] = { cellLo, cellHi, sum };
+        }
+    }
+    int lo = 255, hi = 0;
+    for (const Tone &tone : tones) {
+        lo = std::min(lo, tone.lo);
+        hi = std::max(hi, tone.hi);
+    }
+    // The codes read count too, so that a noisy background is no code.
+    const int contrast = std::max(24, (hi - lo) / share);
+    constexpr int samples = (Cell / 2) * (Cell / 2);
+
+    std::vector<char> codeLike(size_t(columns) * size_t(rows), 0);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QPoint centre(column * Cell + Cell / 2, row * Cell + Cell / 2);
+            if (std::any_of(taken.cbegin(), taken.cend(), [&centre](const QRect &r) { return r.contains(centre); })) {
+                continue;
+            }
+            const Tone &tone = tones[size_t(row) * columns + column];
+            const int range = tone.hi - tone.lo;
+            const int mean = tone.sum / samples - tone.lo;
+            codeLike[size_t(row) * columns + column] = range >= contrast && mean >= range / 4 && mean <= range * 3 / 4;
+        }
+    }
+
+    // Cells this far apart belong to one group: a code's plain patches leave gaps.
+    constexpr int reach = 2;
+    QRect region;
+    std::vector<int> pending;
+    for (int start = 0; start < int(codeLike.size()); ++start) {
+        if (!codeLike[size_t(start)]) {
+            continue;
+        }
+        codeLike[size_t(start)] = 0;
+        pending.assign(1, start);
+        QRect group;
+        while (!pending.empty()) {
+            const int at = pending.back();
+            pending.pop_back();
+            const int row = at / columns;
+            const int column = at % columns;
+            group |= QRect(column * Cell, row * Cell, Cell, Cell);
+            for (int y = std::max(0, row - reach); y <= std::min(rows - 1, row + reach); ++y) {
+                for (int x = std::max(0, column - reach); x <= std::min(columns - 1, column + reach); ++x) {
+                    const size_t next = size_t(y) * columns + x;
+                    if (codeLike[next]) {
+                        codeLike[next] = 0;
+                        pending.push_back(int(next));
+                    }
+                }
+            }
+        }
+        if (group.width() >= SmallestCode && group.height() >= SmallestCode) {
+            region |= group;
+        }
+    }
+    if (region.isEmpty()) {
+        return {};
+    }
+    return region.adjusted(-2 * Cell, -2 * Cell, 2 * Cell, 2 * Cell) & gray.rect();
+}
+
+// The part of the picture, outside the codes already read, that may hold a
+// light-on-dark code. Empty for the usual picture of one code on paper, which
+// then costs no second read.
+QRect lightOnDarkCandidates(const QImage &gray, const QVector<DecodedBarcode> &codes, const Frame &frame)
+{
+    QVector<QRect> taken;
+    for (const DecodedBarcode &code : codes) {
+        const QRect box = code.boundingBox;
+        taken.append(QRect(int(box.x() / frame.scale) + frame.margin, int(box.y() / frame.scale) + frame.margin,
+                           int(box.width() / frame.scale), int(box.height() / frame.scale))
+                         .adjusted(-Cell, -Cell, Cell, Cell));
+    }
+    // The usual picture is one code and its margin: no room for another.
+    if (taken.size() == 1) {
+        const QRect box = taken.front() & gray.rect();
+        if (box.left() < SmallestCode && box.top() < SmallestCode && gray.width() - box.right() <= SmallestCode
+            && gray.height() - box.bottom() <= SmallestCode) {
+            return {};
+        }
+    }
+    return codeLikeRegion(gray, taken, 2);
+}
+
+// A picture or page may show a light-on-dark code beside the ones read.
+void readLightOnDark(const QImage &gray, const Frame &frame, Effort effort, const QSize &bounds, DecodeResult *out)
+{
+    const QRect region = lightOnDarkCandidates(gray, out->codes, frame);
+    if (region.isEmpty()) {
+        return;
+    }
+    QImage part = gray.copy(region);
+    part.invertPixels();
+    DecodeResult inverted;
+    read(part, frame, effort, bounds, &inverted);
+    const QPoint shift(int(region.x() * frame.scale), int(region.y() * frame.scale));
+    for (DecodedBarcode &code : inverted.codes) {
+        code.boundingBox = code.boundingBox.translated(shift) & QRect(QPoint(0, 0), bounds);
+        const QPoint centre = code.boundingBox.center();
+        const bool known = std::any_of(out->codes.cbegin(), out->codes.cend(),
+                                       [&centre](const DecodedBarcode &c) { return c.boundingBox.contains(centre); });
+        if (!known) {
+            out->codes.append(code);
+        }
+    }
+}
+
+// Small pictures whose code the plain reads miss: a dense code at a few
+// pixels a module with grey module edges, a code cut at its edge, visible
+// compression blur. Each step recovered codes that none before it read; they
+// run cheapest first and stop at the first code read.
+void readHarder(const QImage &gray, qreal scale, const QSize &bounds, DecodeResult *out)
+{
+    const auto found = [&](const QImage &picture, const Frame &frame, Effort effort) {
+        read(picture, frame, effort, bounds, out);
+        return !out->codes.isEmpty();
+    };
+    // A white quiet zone for codes cut at their edge.
+    const int margin = std::max(16, std::max(gray.width(), gray.height()) / 10);
+    const QImage framed = padded(gray, margin, 255);
+    if (found(framed, { scale, margin }, Effort::Thorough) || found(framed, { scale, margin }, Effort::GlobalThreshold)
+        || found(sharpened(gray), { scale, 0 }, Effort::Thorough)) {
+        return;
+    }
+    if (std::max(gray.width(), gray.height()) > Limits::MaxUpscaleSide) {
+        return;
+    }
+    // Codes of one or two pixels a module are lost by the reader's own
+    // binariser; doubling the picture brings them back. Nearest-neighbour and
+    // smooth doubling each read codes the other does not.
+    const Frame twice { scale / 2, 0 };
+    if (found(doubled(gray, Qt::FastTransformation), twice, Effort::Thorough)
+        || found(doubled(gray, Qt::SmoothTransformation), twice, Effort::Thorough)
+        || found(doubled(framed, Qt::SmoothTransformation), { scale / 2, 2 * margin }, Effort::Thorough)) {
+        return;
+    }
+    // The same for a light-on-dark code, which the plain inverted read missed.
+    QImage larger = doubled(gray, Qt::FastTransformation);
+    larger.invertPixels();
+    found(larger, twice, Effort::Thorough);
 }
 
 } // namespace
@@ -137,40 +388,43 @@ DecodeResult decodeBarcodes(const QImage &image, DecodeMode mode)
     if (gray.isNull()) {
         return result;
     }
+    const QSize bounds = image.size();
+    const Frame frame { scale, 0 };
 
     if (mode == DecodeMode::Page) {
         // Codes on a rendered page are upright and sharp: the quick pass finds
         // them, and the thorough one is only worth its time where the quick
         // one located a symbol it could not read.
-        read(gray, scale, false, &result);
-        if (result.codes.isEmpty() && !result.unreadSymbol) {
+        read(gray, frame, Effort::Quick, bounds, &result);
+        if (!result.codes.isEmpty()) {
+            readLightOnDark(gray, frame, Effort::Quick, bounds, &result);
+            return result;
+        }
+        if (!result.unreadSymbol) {
             gray.invertPixels();
-            read(gray, scale, false, &result);
+            read(gray, frame, Effort::Quick, bounds, &result);
             gray.invertPixels();
         }
         if (result.codes.isEmpty() && result.unreadSymbol) {
-            read(gray, scale, true, &result);
+            read(gray, frame, Effort::Thorough, bounds, &result);
         }
         return result;
     }
 
-    read(gray, scale, true, &result);
+    read(gray, frame, Effort::Thorough, bounds, &result);
     if (!result.codes.isEmpty()) {
+        readLightOnDark(gray, frame, Effort::Thorough, bounds, &result);
         return result;
     }
     gray.invertPixels();
-    read(gray, scale, true, &result);
-    if (!result.codes.isEmpty()) {
+    read(gray, frame, Effort::Thorough, bounds, &result);
+    gray.invertPixels();
+    // Blank paper, flat colour and the like show no code to retry on.
+    if (!result.codes.isEmpty() || std::max(gray.width(), gray.height()) > MaxLadderSide
+        || codeLikeRegion(gray, {}, 4).isEmpty()) {
         return result;
     }
-    gray.invertPixels();
-
-    // Codes of one or two pixels per module are lost by the reader's own
-    // binariser; doubling the picture brings them back.
-    if (std::max(gray.width(), gray.height()) <= Limits::MaxUpscaleSide) {
-        const QImage larger = gray.scaled(gray.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        read(larger, scale / 2, true, &result);
-    }
+    readHarder(gray, scale, bounds, &result);
     return result;
 }
 

@@ -20,6 +20,7 @@
 #include <quazip5/quazipfile.h>
 #include <quazip5/quazipnewinfo.h>
 
+#include <cmath>
 #include <functional>
 
 namespace DocumentFixtures {
@@ -86,6 +87,28 @@ inline QImage qrImage(const QrMatrix &matrix, int moduleSize)
 inline QImage qrImage(const QString &text, int moduleSize)
 {
     return qrImage(qrMatrix(text.toUtf8()), moduleSize);
+}
+
+/// The code scaled smoothly to @p moduleSize pixels a module, which need not be whole, so that module
+/// edges are grey and off the pixel grid; @p quietZone modules of white around it (0: cut at its edge).
+inline QImage smoothQrImage(const QrMatrix &matrix, qreal moduleSize, int quietZone)
+{
+    QImage modules(matrix.width, matrix.width, QImage::Format_RGB32);
+    for (int y = 0; y < matrix.width; ++y) {
+        for (int x = 0; x < matrix.width; ++x) {
+            modules.setPixel(x, y, matrix.at(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+    }
+    const int side = int(std::ceil((matrix.width + 2 * quietZone) * moduleSize));
+    QImage out(side, side, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(
+        QRectF(quietZone * moduleSize, quietZone * moduleSize, matrix.width * moduleSize, matrix.width * moduleSize),
+        modules);
+    painter.end();
+    return out.convertToFormat(QImage::Format_Grayscale8);
 }
 
 inline QImage rotated(const QImage &image, qreal degrees)

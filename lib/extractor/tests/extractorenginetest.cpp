@@ -136,6 +136,8 @@ private Q_SLOTS:
     void nodeHandles();
     void images_data();
     void images();
+    void hardPictures_data();
+    void hardPictures();
     void pdfDocuments_data();
     void pdfDocuments();
     void walletPasses_data();
@@ -238,6 +240,51 @@ void ExtractorEngineTest::images()
     QCOMPARE(result.payloads, expected);
 }
 
+void ExtractorEngineTest::hardPictures_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QVector<QVariant>>("expected");
+
+    // About 110 modules a side, as a certificate's code has.
+    const QString dense = hc1Payload(21, 900);
+    const QrMatrix matrix = qrMatrix(dense.toUtf8());
+    QVERIFY(matrix.width >= 105);
+
+    // Each of these is missed by the plain reads of the picture.
+    QTest::newRow("dense code smoothly scaled to 2.86 pixels a module")
+        << encoded(smoothQrImage(matrix, 2.86, 4), "png") << texts({ dense });
+    QTest::newRow("dense code with its quiet zone cropped away")
+        << encoded(smoothQrImage(matrix, 2.65, 0), "png") << texts({ dense });
+    QTest::newRow("small JPEG of a dense code at quality 60")
+        << encoded(smoothQrImage(matrix, 3.14, 4), "jpeg", 60) << texts({ dense });
+    QTest::newRow("small JPEG of a cropped dense code at quality 55")
+        << encoded(smoothQrImage(matrix, 2.37, 0), "jpeg", 55) << texts({ dense });
+
+    const QString a = hc1Payload(22);
+    const QString b = hc1Payload(23);
+    const QImage normal = qrImage(a, 4);
+    QImage pair(normal.width() * 2 + 40, normal.height(), QImage::Format_Grayscale8);
+    pair.fill(255);
+    {
+        QPainter painter(&pair);
+        painter.drawImage(0, 0, normal);
+        painter.drawImage(normal.width() + 40, 0, inverted(qrImage(b, 4)));
+    }
+    QTest::newRow("normal and light-on-dark code in one picture") << encoded(pair, "png") << texts({ a, b });
+    QTest::newRow("normal and light-on-dark code in a photo")
+        << encoded(photo(pair, QSize(1600, 900), 3), "jpeg", 85) << texts({ a, b });
+}
+
+void ExtractorEngineTest::hardPictures()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QVector<QVariant>, expected);
+
+    const Extraction result = extract(document, QStringLiteral("/home/user/certificate"));
+    QCOMPARE(result.badCandidates, 0);
+    QCOMPARE(result.payloads, expected);
+}
+
 void ExtractorEngineTest::pdfDocuments_data()
 {
     QTest::addColumn<QByteArray>("document");
@@ -269,6 +316,9 @@ void ExtractorEngineTest::pdfDocuments_data()
     QTest::newRow("pages without a code") << pdf({ {}, {} }) << QVector<QVariant> {};
     QTest::newRow("light code on dark ground")
         << pdf({ { { ma, { 80, 120 }, 50, false, inverted(qrImage(ma, 1)) } } }) << texts({ a });
+    QTest::newRow("normal and light-on-dark code on one page")
+        << pdf({ { { ma, { 20, 60 }, 50, false }, { mb, { 110, 180 }, 50, false, inverted(qrImage(mb, 1)) } } })
+        << texts({ a, b });
     QTest::newRow("code 3.5 cm wide") << pdf({ { { ma, { 80, 120 }, 35, true } } }) << texts({ a });
     QImage pale = qrImage(ma, 1);
     for (int y = 0; y < pale.height(); ++y) {
