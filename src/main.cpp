@@ -1,5 +1,6 @@
 #include "certificatesmodel.h"
 #include "sanivo-version.h"
+#include "uihelper.h"
 
 #include <barquill.h>
 #include <lattix.h>
@@ -72,6 +73,7 @@ int main(int argc, char *argv[])
     }
 
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
+    qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper", [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
     engine.rootContext()->setContextObject(new OrvoLocalizedContext(&engine));
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
 
