@@ -7,12 +7,14 @@ function find(root, name) {
     if (root.objectName === name)
         return root;
     const children = root.children || [];
+    let contentItemSeen = false;
     for (let i = 0; i < children.length; ++i) {
+        contentItemSeen = contentItemSeen || children[i] === root.contentItem;
         const found = find(children[i], name);
         if (found)
             return found;
     }
-    if (root.contentItem && root.contentItem !== root && children.indexOf(root.contentItem) < 0)
+    if (root.contentItem && root.contentItem !== root && !contentItemSeen)
         return find(root.contentItem, name);
     return null;
 }
@@ -24,4 +26,13 @@ function days(n) {
 // Text items keep their colour as plain RGB, the theme in whatever form it worked it out.
 function sameColour(a, b) {
     return String(a) === String(b);
+}
+
+// The first object of a list (such as an item's resources) whose objectName is name.
+function findObject(list, name) {
+    for (let i = 0; i < list.length; ++i) {
+        if (list[i] && list[i].objectName === name)
+            return list[i];
+    }
+    return null;
 }
