@@ -56,8 +56,9 @@ QQC2.Page {
         Accessible.name: i18n("QR code of the certificate of %1", root.certificate ? root.certificate.name : "")
 
         // Full screen, so a phone at arm's length can read the code.
-        TapHandler {
-            onDoubleTapped: {
+        MouseArea {
+            anchors.fill: parent
+            onDoubleClicked: {
                 const window = applicationWindow();
                 if (window && window.toggleFullScreen)
                     window.toggleFullScreen();

@@ -8,14 +8,19 @@ import org.sanivo.app 1.0
 Lattix.ApplicationWindow {
     id: root
 
+    // Asked for by F11 or a double click; without a window manager the visibility never confirms it.
+    property bool fullScreen: false
     // What the window showed before it went full screen.
     property int _visibilityBeforeFullScreen: Window.Windowed
+    property bool _sawFullScreen: false
 
     function toggleFullScreen() {
-        if (visibility === Window.FullScreen) {
+        if (fullScreen) {
+            fullScreen = false;
             visibility = _visibilityBeforeFullScreen;
         } else {
             _visibilityBeforeFullScreen = visibility === Window.Maximized ? Window.Maximized : Window.Windowed;
+            fullScreen = true;
             showFullScreen();
         }
     }
@@ -26,6 +31,12 @@ Lattix.ApplicationWindow {
         return item !== null && (item instanceof TextInput || item instanceof TextEdit);
     }
 
+    // Left full screen by the window manager's own means.
+    onVisibilityChanged: {
+        if (_sawFullScreen && visibility !== Window.FullScreen)
+            fullScreen = false;
+        _sawFullScreen = visibility === Window.FullScreen;
+    }
     title: i18n("Your Certificates")
     backButtonText: i18n("Back")
     menuButtonText: i18n("Menu")

@@ -76,7 +76,7 @@ public:
     }
 
     /// Drags @p urls (or, with none, @p text) onto the middle of @p item and drops them; returns whether
-    /// the drop was accepted.
+    /// the drag was accepted.
     Q_INVOKABLE bool drop(QQuickItem *item, const QList<QUrl> &urls, const QString &text = QString()) const
     {
         QQuickWindow *window = item ? item->window() : nullptr;
@@ -95,7 +95,8 @@ public:
         const bool accepted = move.isAccepted();
         QDropEvent dropEvent(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window, &dropEvent);
-        return accepted && dropEvent.isAccepted();
+        // DropArea leaves the drop itself unaccepted unless a handler accepts it.
+        return accepted;
     }
 
     /// Hands the scanner a result, as its worker does after decoding a frame.
