@@ -67,7 +67,7 @@ Lattix.Page {
         ]
     }
 
-    header: ColumnLayout {
+    header: Column {
         spacing: 0
 
         Lattix.InlineMessage {
@@ -76,6 +76,7 @@ Lattix.Page {
             property string error
 
             objectName: "errorMessage"
+            width: parent.width
             type: Lattix.MessageType.Error
             // The banner renders markup, and the message may carry a file name.
             text: i18n("Certificate could not be imported: %1", UiHelper.escaped(error))
@@ -83,22 +84,29 @@ Lattix.Page {
             showCloseButton: true
         }
 
-        QQC2.ComboBox {
-            id: certSelector
+        // Holds the selector's margins, which a column does not give.
+        Item {
+            width: parent.width
+            height: certSelector.implicitHeight + 2 * Lattix.Units.largeSpacing
+            visible: certSelector.count > 0
 
-            objectName: "certSelector"
-            model: CertificatesModel
-            valueRole: "certificate"
-            textRole: "display"
-            visible: count > 0
-            Accessible.name: i18n("Saved certificates")
-            Layout.margins: Lattix.Units.largeSpacing
-            Layout.fillWidth: true
+            QQC2.ComboBox {
+                id: certSelector
+
+                objectName: "certSelector"
+                anchors.fill: parent
+                anchors.margins: Lattix.Units.largeSpacing
+                model: CertificatesModel
+                valueRole: "certificate"
+                textRole: "display"
+                visible: count > 0
+                Accessible.name: i18n("Saved certificates")
+            }
         }
 
         Lattix.Separator {
+            width: parent.width
             visible: certSelector.visible
-            Layout.fillWidth: true
         }
     }
 

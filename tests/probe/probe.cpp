@@ -11,6 +11,8 @@
 //       report:<name>   <name>.json: the selected payload (Base64) and every visible text
 //       key:<sequence>  a key sequence sent to the window, e.g. key:Ctrl+2
 //       select:<row>    the certificate selector's current index
+//       selectType:<n>  the first row of that kind (0 vaccination, 1 test, 2 recovery)
+//       wait:<ms>       the event loop runs on for that long
 //       clear           every row of the store removed
 //       clipboard:<t>   the clipboard's text
 //       drawer:<n>      the drawer's n-th action (from 0) triggered
@@ -21,6 +23,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -105,6 +108,17 @@ QByteArray rawData(const QVariant &certificate)
     return {};
 }
 
+int certificateType(const QVariant &certificate)
+{
+    if (certificate.canConvert<OrvoVaccinationCertificate>())
+        return OrvoHealthCertificate::Vaccination;
+    if (certificate.canConvert<OrvoTestCertificate>())
+        return OrvoHealthCertificate::Test;
+    if (certificate.canConvert<OrvoRecoveryCertificate>())
+        return OrvoHealthCertificate::Recovery;
+    return -1;
+}
+
 QString holderName(const QVariant &certificate)
 {
     if (certificate.canConvert<OrvoVaccinationCertificate>())
@@ -166,6 +180,8 @@ private:
             m_timer.setInterval(600);
             return;
         }
+        if (!m_resumeAt.hasExpired())
+            return;
         if (m_steps.isEmpty()) {
             QCoreApplication::exit(m_failed ? 3 : 0);
             return;
@@ -190,6 +206,10 @@ private:
         if (verb == QLatin1String("grab")) {
             return window->grabWindow().save(QDir(m_out).filePath(arg + QStringLiteral(".png")));
         }
+        if (verb == QLatin1String("wait")) {
+            m_resumeAt.setRemainingTime(arg.toInt());
+            return true;
+        }
         if (verb == QLatin1String("report")) {
             return report(window, arg);
         }
@@ -200,6 +220,17 @@ private:
         if (verb == QLatin1String("select")) {
             QObject *selector = findNamed(window, QStringLiteral("certSelector"));
             return selector && selector->setProperty("currentIndex", arg.toInt());
+        }
+        if (verb == QLatin1String("selectType")) {
+            QObject *selector = findNamed(window, QStringLiteral("certSelector"));
+            const int rows = selector ? selector->property("count").toInt() : 0;
+            for (int row = 0; row < rows; ++row) {
+                QVariant value;
+                QMetaObject::invokeMethod(selector, "valueAt", Q_RETURN_ARG(QVariant, value), Q_ARG(int, row));
+                if (certificateType(value) == arg.toInt())
+                    return selector->setProperty("currentIndex", row);
+            }
+            return false;
         }
         if (verb == QLatin1String("clear")) {
             QObject *selector = findNamed(window, QStringLiteral("certSelector"));
@@ -250,6 +281,7 @@ private:
     QString m_out;
     QStringList m_steps;
     QTimer m_timer;
+    QDeadlineTimer m_resumeAt;
     bool m_prepared = false;
     bool m_failed = false;
 };
