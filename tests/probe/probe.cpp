@@ -297,7 +297,10 @@ protected:
             m_seen = true;
             connect(
                 window, &QQuickWindow::frameSwapped, this,
-                [] {
+                [this] {
+                    if (m_reported)
+                        return;
+                    m_reported = true;
                     std::fputs("first-frame\n", stdout);
                     std::fflush(stdout);
                     QCoreApplication::exit(0);
@@ -309,6 +312,7 @@ protected:
 
 private:
     bool m_seen = false;
+    bool m_reported = false;
 };
 
 void reportFirstFrame()
