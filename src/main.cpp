@@ -73,7 +73,8 @@ int main(int argc, char *argv[])
     }
 
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
-    qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper", [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
+    qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
+                                       [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
     engine.rootContext()->setContextObject(new OrvoLocalizedContext(&engine));
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
 

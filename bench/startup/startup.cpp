@@ -84,8 +84,7 @@ Run startOnce(const QByteArray &program, const QStringList &args, const QStringL
     close(pipeFds[0]);
     int status = 0;
     rusage usage {};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
     run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -158,8 +157,8 @@ int measure(const QString &platform, int runs)
     const double helloPeak = median(helloPeaks), sanivoPeak = median(sanivoPeaks);
     std::printf("%-9s runs %d  first frame: hello %.1f ms, sanivo %.1f ms, ratio %.2f (target <= 1.50)\n",
                 qPrintable(platform), runs, helloTime, sanivoTime, sanivoTime / helloTime);
-    std::printf("%-9s           peak RSS:    hello %.1f MiB, sanivo %.1f MiB, limit %.1f MiB\n",
-                qPrintable(platform), helloPeak, sanivoPeak, helloPeak * 1.5 + 20);
+    std::printf("%-9s           peak RSS:    hello %.1f MiB, sanivo %.1f MiB, limit %.1f MiB\n", qPrintable(platform),
+                helloPeak, sanivoPeak, helloPeak * 1.5 + 20);
     std::fflush(stdout);
     return 0;
 }
@@ -173,9 +172,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Starts of each program (default: 21)."),
                                         QStringLiteral("N"), QStringLiteral("21"));
-    const QCommandLineOption platformOption(QStringLiteral("platform"),
-                                            QStringLiteral("Only this platform: offscreen or xcb."),
-                                            QStringLiteral("name"));
+    const QCommandLineOption platformOption(
+        QStringLiteral("platform"), QStringLiteral("Only this platform: offscreen or xcb."), QStringLiteral("name"));
     parser.addOptions({ runsOption, platformOption });
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
@@ -191,9 +189,10 @@ int main(int argc, char *argv[])
     }
     QProcess xvfb;
     xvfb.setProcessChannelMode(QProcess::ForwardedChannels);
-    xvfb.start(xvfbRun, { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                          QCoreApplication::applicationFilePath(), QStringLiteral("--platform"),
-                          QStringLiteral("xcb"), QStringLiteral("--runs"), QString::number(runs) });
+    xvfb.start(xvfbRun,
+               { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                 QCoreApplication::applicationFilePath(), QStringLiteral("--platform"), QStringLiteral("xcb"),
+                 QStringLiteral("--runs"), QString::number(runs) });
     xvfb.waitForFinished(-1);
     return status != 0 ? status : xvfb.exitCode();
 }

@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15 as QQC2
-import QtQuick.Layouts 1.15
 import Qt.labs.settings 1.0 as Labs
 import org.sanivo.lattix 1.0 as Lattix
 import org.sanivo.healthcertificate 1.0
@@ -28,6 +27,16 @@ Lattix.Page {
             return recoveryDetails;
         }
         return null;
+    }
+    // A row to select once the combo box has seen the rows just inserted.
+    property int _pendingSelection: -1
+
+    on_PendingSelectionChanged: {
+        if (_pendingSelection >= 0)
+            Qt.callLater(() => {
+                certSelector.currentIndex = _pendingSelection;
+                _pendingSelection = -1;
+            });
     }
 
     title: Lattix.Settings.isMobile ? i18n("Your certificates") : ""
@@ -136,15 +145,6 @@ Lattix.Page {
         }
     }
 
-    // Applied once the combo box has seen the new rows.
-    property int _pendingSelection: -1
-    on_PendingSelectionChanged: {
-        if (_pendingSelection >= 0)
-            Qt.callLater(() => {
-                certSelector.currentIndex = _pendingSelection;
-                _pendingSelection = -1;
-            });
-    }
 
     Component {
         id: vaccinationDetails

@@ -23,7 +23,11 @@ Lattix.Page {
         checkable: true
         checked: camera.flash.mode === Camera.FlashVideoLight
         visible: camera.flash.supportedModes.length > 1
-        onTriggered: camera.flash.mode = camera.flash.mode === Camera.FlashVideoLight ? Camera.FlashOff : Camera.FlashVideoLight
+        onTriggered: {
+            camera.flash.mode = camera.flash.mode === Camera.FlashVideoLight ? Camera.FlashOff : Camera.FlashVideoLight;
+            // Triggering a checkable action sets checked itself; the camera's light decides.
+            checked = Qt.binding(() => camera.flash.mode === Camera.FlashVideoLight);
+        }
     }
 
     VideoOutput {

@@ -16,7 +16,7 @@ class TestEndToEnd : public QObject
 
 private:
     // Runs the program in test mode through the steps; false if it failed or hung.
-    bool run(const QTemporaryDir &home, const QString &steps)
+    bool run(const QTemporaryDir &home, const QString &steps, const QStringList &files = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -28,7 +28,8 @@ private:
         QProcess process;
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QStringLiteral(SANIVO_BINARY_DIR "/bin/sanivo-probe"), { QStringLiteral("--testmode") });
+        process.start(QStringLiteral(SANIVO_BINARY_DIR "/bin/sanivo-probe"),
+                      QStringList { QStringLiteral("--testmode") } + files);
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished();
@@ -48,10 +49,9 @@ private:
         const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
         ZXing::DecodeHints hints;
         hints.setFormats(ZXing::BarcodeFormat::QRCode);
-        const auto result = ZXing::ReadBarcode(
-            ZXing::ImageView(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                             gray.bytesPerLine()),
-            hints);
+        const auto result = ZXing::ReadBarcode(ZXing::ImageView(gray.constBits(), gray.width(), gray.height(),
+                                                                ZXing::ImageFormat::Lum, gray.bytesPerLine()),
+                                               hints);
         if (!result.isValid())
             return {};
         const auto &bytes = result.bytes();
@@ -74,7 +74,8 @@ private Q_SLOTS:
         QVERIFY(run(home, QStringLiteral("select:%1;report:code;grab:code;key:Ctrl+2;report:detail").arg(row)));
 
         const QJsonObject code = report(home, QStringLiteral("code"));
-        const QByteArray selected = QByteArray::fromBase64(code.value(QStringLiteral("selected")).toString().toLatin1());
+        const QByteArray selected
+            = QByteArray::fromBase64(code.value(QStringLiteral("selected")).toString().toLatin1());
         QVERIFY(selected.startsWith("HC1:"));
         const QImage grab(home.filePath(QStringLiteral("code.png")));
         QVERIFY(!grab.isNull());
@@ -86,6 +87,23 @@ private Q_SLOTS:
         const QJsonArray texts = detail.value(QStringLiteral("sheetTexts")).toArray();
         QVERIFY2(texts.contains(name), QJsonDocument(texts).toJson().constData());
         QVERIFY(!code.value(QStringLiteral("sheetTexts")).toArray().contains(name));
+    }
+
+    // Files named on the command line are imported before the window exists.
+    void failedCommandLineImportLeavesTheBannerHidden()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString bad = home.filePath(QStringLiteral("not-a-certificate.txt"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("nothing here") > 0);
+        file.close();
+        QVERIFY(run(home, QStringLiteral("report:start"), { bad }));
+        const QJsonArray texts = report(home, QStringLiteral("start")).value(QStringLiteral("texts")).toArray();
+        QVERIFY(!texts.isEmpty());
+        for (const QJsonValue &text : texts)
+            QVERIFY2(!text.toString().contains(QLatin1String("could not be imported")),
+                     qUtf8Printable(text.toString()));
     }
 
     void selectionIsRememberedAcrossARestart()

@@ -19,8 +19,8 @@ private Q_SLOTS:
             << QStringLiteral("<a href=\"https://example.org/h1528.htm\">Comirnaty</a>");
         QTest::newRow("Plain http is a link too") << QStringLiteral("Test") << QStringLiteral("http://example.org/")
                                                   << QStringLiteral("<a href=\"http://example.org/\">Test</a>");
-        QTest::newRow("No URL gives the name alone") << QStringLiteral("Comirnaty") << QString()
-                                                     << QStringLiteral("Comirnaty");
+        QTest::newRow("No URL gives the name alone")
+            << QStringLiteral("Comirnaty") << QString() << QStringLiteral("Comirnaty");
         QTest::newRow("Markup in the name shows literally")
             << QStringLiteral("<img src=x onerror=y><b>x</b> & co") << QString()
             << QStringLiteral("&lt;img src=x onerror=y&gt;&lt;b&gt;x&lt;/b&gt; &amp; co");
@@ -35,7 +35,8 @@ private Q_SLOTS:
             << QStringLiteral("Vaccine") << QStringLiteral("https://example.org/\" onclick=\"x")
             << QStringLiteral("Vaccine");
         QTest::newRow("An encoded quote gives no anchor")
-            << QStringLiteral("Vaccine") << QStringLiteral("https://example.org/%22%3E%3Cb%3E") << QStringLiteral("Vaccine");
+            << QStringLiteral("Vaccine") << QStringLiteral("https://example.org/%22%3E%3Cb%3E")
+            << QStringLiteral("Vaccine");
         QTest::newRow("A web URL without a host gives no anchor")
             << QStringLiteral("Vaccine") << QStringLiteral("https:/path") << QStringLiteral("Vaccine");
         QTest::newRow("An ampersand in the query is escaped in the attribute")

@@ -85,6 +85,26 @@ TestCase {
         field.destroy();
     }
 
+    // Tab reaches the selector, the page's action in the toolbar and the tab bar.
+    function test_tabOrder() {
+        const reached = {};
+        for (let i = 0; i < 12; ++i) {
+            keyClick(Qt.Key_Tab);
+            const focused = window.activeFocusItem;
+            if (!focused)
+                continue;
+            if (focused.objectName === "certSelector")
+                reached.selector = true;
+            if (focused.objectName === "pageAction" && focused.text === "Delete")
+                reached.action = true;
+            if (focused.Accessible.role === Accessible.PageTab)
+                reached.tab = true;
+        }
+        verify(reached.selector, "selector");
+        verify(reached.action, "page action");
+        verify(reached.tab, "tab bar");
+    }
+
     function test_fullScreen() {
         // Xvfb has no window manager to confirm the change, so only the request is seen.
         keyClick(Qt.Key_F11);
