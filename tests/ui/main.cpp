@@ -9,6 +9,7 @@
 #include <orvohealthcertificateqml.h>
 #include <orvolocalizedcontext.h>
 #include <orvolocalizedstring.h>
+#include <testsupport.h>
 #include <videoscanner.h>
 
 #include <QClipboard>
@@ -23,7 +24,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrl>
+#include <QVideoSurfaceFormat>
 #include <QtQuickTest>
 
 #include <memory>
@@ -105,6 +108,19 @@ public:
         if (auto *videoScanner = qobject_cast<Barquill::VideoScanner *>(scanner))
             videoScanner->setResult(
                 Barquill::ScanResult::fromText(text, QRect(10, 10, 100, 100), Barquill::Format::QRCode));
+    }
+
+    /// Shows the scanner a camera frame with the QR code of @p text and waits for its decoding.
+    Q_INVOKABLE void scanFrame(QObject *scanner, const QString &text) const
+    {
+        auto *videoScanner = qobject_cast<Barquill::VideoScanner *>(scanner);
+        if (!videoScanner)
+            return;
+        QVideoFrame frame = BarquillTest::toFrame(
+            BarquillTest::scene(QSize(800, 600), text.toUtf8(), 3, QPoint(220, 120)), QVideoFrame::Format_NV12);
+        std::unique_ptr<QVideoFilterRunnable> runnable(videoScanner->createFilterRunnable());
+        runnable->run(&frame, QVideoSurfaceFormat(frame.size(), frame.pixelFormat()), {});
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     Q_INVOKABLE void scanData(QObject *scanner, const QString &latin1) const

@@ -151,9 +151,10 @@ TestCase {
         compare(window.pageStack.depth, 2);
         compare(CertificatesModel.rowCount(), 1);
 
+        // Through a camera frame, as the camera would give it.
         const payload = TestSupport.test({});
-        TestSupport.scanText(scanner, payload);
-        compare(window.pageStack.depth, 1);
+        TestSupport.scanFrame(scanner, payload);
+        tryCompare(window.pageStack, "depth", 1);
         compare(CertificatesModel.rowCount(), 2);
 
         // One already stored goes back too, and stays one row.
