@@ -110,6 +110,23 @@ Lattix.Page {
                 textRole: "display"
                 visible: count > 0
                 Accessible.name: i18n("Saved certificates")
+
+                // The style's entries would render markup in a holder's name.
+                delegate: QQC2.ItemDelegate {
+                    width: ListView.view ? ListView.view.width : implicitWidth
+                    highlighted: certSelector.highlightedIndex === index
+                    text: model.display
+                    Accessible.name: text
+
+                    contentItem: QQC2.Label {
+                        objectName: "selectorEntry"
+                        text: parent.text
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                        color: parent.highlighted ? Lattix.Theme.highlightedTextColor : Lattix.Theme.textColor
+                    }
+                }
             }
         }
 

@@ -251,6 +251,26 @@ TestCase {
         compare(selector.currentIndex, before);
     }
 
+    function test_selectorEntriesArePlainText() {
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": "<b>Bold</b>" })));
+        const selector = item("certSelector");
+        selector.popup.open();
+        tryVerify(() => selector.popup.opened);
+        const entries = [];
+        const collect = it => {
+            if (it.objectName === "selectorEntry")
+                entries.push(it);
+            for (let i = 0; i < it.children.length; ++i)
+                collect(it.children[i]);
+        };
+        collect(selector.popup.contentItem);
+        compare(entries.length, selector.count);
+        const bold = entries.find(entry => entry.text.indexOf("<b>Bold</b>") >= 0);
+        verify(bold);
+        compare(bold.textFormat, Text.PlainText);
+        selector.popup.close();
+    }
+
     function test_codeViewShowsTheSelection() {
         const selector = item("certSelector");
         selector.currentIndex = 1;
