@@ -14,6 +14,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -30,13 +31,23 @@
 #include <QtQuickTest>
 
 #include <memory>
+#include <utility>
 
 // What the documents' tests need beyond QML: fixtures, the clipboard, drags, scanner results, the clock.
 class TestSupport : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit TestSupport(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+        // Whatever reaches the desktop is recorded instead of opened.
+        for (const char *scheme : { "http", "https", "file", "javascript", "data" })
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "recordOpenedUrl");
+    }
+
+    /// The URLs handed to the desktop since the last call.
+    Q_INVOKABLE QStringList takeOpenedUrls() { return std::exchange(m_openedUrls, {}); }
 
     /// A signed vaccination payload; the map overrides: familyName, dose, totalDoses, date.
     Q_INVOKABLE QString vaccination(const QVariantMap &fields = {}) const
@@ -133,8 +144,12 @@ public:
     /// Fixes the time certificates and sheets are judged against; an invalid one returns to the system clock.
     Q_INVOKABLE void setNow(const QDateTime &now) const { OrvoHealthCertificateClock::setCurrentDateTime(now); }
 
+public Q_SLOTS:
+    void recordOpenedUrl(const QUrl &url) { m_openedUrls.append(url.toString()); }
+
 private:
     QTemporaryDir m_files;
+    QStringList m_openedUrls;
 };
 
 class Setup : public QObject

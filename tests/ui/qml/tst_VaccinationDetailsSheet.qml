@@ -223,6 +223,19 @@ TestCase {
         compare(vaccine.textFormat, Text.StyledText);
     }
 
+    // Only web pages reach the desktop's handler, whatever the rich text holds.
+    function test_linksOpenOnlyWebPages() {
+        makeSheet({
+            "vaccineUrl": "https://example.org/h1528.htm"
+        });
+        TestSupport.takeOpenedUrls();
+        const vaccine = row("vaccine");
+        vaccine.linkActivated("https://example.org/h1528.htm");
+        vaccine.linkActivated("javascript:alert(1)");
+        vaccine.linkActivated("file:///etc/passwd");
+        compare(TestSupport.takeOpenedUrls(), ["https://example.org/h1528.htm"]);
+    }
+
     function test_plainTextRows() {
         makeSheet({
             "name": "<b>x</b>",
