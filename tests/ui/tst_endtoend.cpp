@@ -59,6 +59,12 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+            QSKIP("The offscreen platform cannot grab a window: install xvfb-run");
+    }
+
     void codeOnScreenIsTheSelectedPayloadAndDetailShowsTheHolder_data()
     {
         QTest::addColumn<int>("row");
