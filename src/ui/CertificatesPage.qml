@@ -49,7 +49,6 @@ Lattix.Page {
         Lattix.Action {
             id: deleteAction
 
-            objectName: "deleteAction"
             text: i18n("Delete")
             icon.name: "edit-delete"
             enabled: root.hasValidCertificate
@@ -195,7 +194,6 @@ Lattix.Page {
         visible: root.hasValidCertificate
 
         CertificateDelegate {
-            objectName: "codeView"
             certificate: certSelector.currentValue
             implicitWidth: swipeView.width
         }
@@ -224,7 +222,6 @@ Lattix.Page {
     }
 
     footer: Lattix.NavigationTabBar {
-        objectName: "tabBar"
         visible: root.hasValidCertificate
         actions: [
             Lattix.Action {

@@ -17,7 +17,6 @@ Lattix.Page {
     bottomPadding: 0
 
     actions.main: Lattix.Action {
-        objectName: "lightAction"
         text: i18n("Light")
         icon.name: checked ? "flashlight-off" : "flashlight-on"
         checkable: true
@@ -33,7 +32,6 @@ Lattix.Page {
     VideoOutput {
         id: viewFinder
 
-        objectName: "viewFinder"
         anchors.fill: parent
         source: camera
         filters: [scanner]

@@ -84,7 +84,6 @@ Lattix.ApplicationWindow {
     }
 
     DropArea {
-        objectName: "dropArea"
         anchors.fill: parent
         onEntered: {
             if (!drag.hasUrls)
