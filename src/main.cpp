@@ -1,6 +1,7 @@
 #include "certificatesmodel.h"
 #include "sanivo-version.h"
 #include "singleinstance.h"
+#include "uihelper.h"
 
 #include <barquill.h>
 #include <lattix.h>
@@ -100,6 +101,8 @@ int main(int argc, char *argv[])
     });
 
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
+    qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
+                                       [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
     engine.rootContext()->setContextObject(new OrvoLocalizedContext(&engine));
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
 

@@ -1,110 +1,113 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtQuick.Controls 2.15 as QQC2
-import QtQuick.Layouts 1.15
 import Qt.labs.platform 1.1
 import org.sanivo.lattix 1.0 as Lattix
-import org.sanivo.barquill 1.0 as Barquill
 import org.sanivo.app 1.0
 
-// The window as it stands until the certificate pages land: the list of
-// stored certificates, the selected one's code, and the ways to import.
 Lattix.ApplicationWindow {
     id: root
 
+    // Asked for by F11 or a double click; without a window manager the visibility never confirms it.
+    property bool fullScreen: false
+    // What the window showed before it went full screen.
+    property int _visibilityBeforeFullScreen: Window.Windowed
+    property bool _sawFullScreen: false
+
+    function toggleFullScreen() {
+        if (fullScreen) {
+            fullScreen = false;
+            visibility = _visibilityBeforeFullScreen;
+        } else {
+            _visibilityBeforeFullScreen = visibility === Window.Maximized ? Window.Maximized : Window.Windowed;
+            fullScreen = true;
+            showFullScreen();
+        }
+    }
+
+    // Pasting into a text field must not import the clipboard as well.
+    function textFieldHasFocus() {
+        const item = activeFocusItem;
+        return item !== null && (item instanceof TextInput || item instanceof TextEdit);
+    }
+
+    // Left full screen by the window manager's own means.
+    onVisibilityChanged: {
+        if (_sawFullScreen && visibility !== Window.FullScreen)
+            fullScreen = false;
+        _sawFullScreen = visibility === Window.FullScreen;
+    }
     title: i18n("Your Certificates")
     backButtonText: i18n("Back")
     menuButtonText: i18n("Menu")
     minimumWidth: Lattix.Units.gridUnit * 20
     minimumHeight: Lattix.Units.gridUnit * 20
-
-    pageStack.initialPage: certificatesPage
+    pageStack.initialPage: "CertificatesPage.qml"
     pageStack.globalToolBar.toolbarActionAlignment: Qt.AlignLeft
 
     globalDrawer: Lattix.GlobalDrawer {
         isMenu: true
         actions: [
             Lattix.Action {
+                id: importFileAction
+
                 text: i18n("Import from file")
                 icon.name: "folder-open"
                 onTriggered: fileDialog.open()
             },
             Lattix.Action {
+                id: importClipboardAction
+
                 text: i18n("Import from clipboard")
                 icon.name: "edit-paste"
                 onTriggered: CertificatesModel.importCertificateFromClipboard()
+            },
+            Lattix.Action {
+                text: i18n("Scan QR code")
+                icon.name: "view-barcode-qr"
+                onTriggered: applicationWindow().pageStack.push(scanBarcodePage)
             }
         ]
     }
 
     FileDialog {
         id: fileDialog
+
         folder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
         onAccepted: CertificatesModel.importCertificate(currentFile)
     }
 
     Component {
-        id: certificatesPage
+        id: scanBarcodePage
 
-        Lattix.Page {
-            padding: Lattix.Units.largeSpacing
-
-            header: Lattix.InlineMessage {
-                id: banner
-                property string error
-                type: Lattix.MessageType.Error
-                text: i18n("Certificate could not be imported: %1", error)
-                closeButtonText: i18n("Close")
-                showCloseButton: true
-                Connections {
-                    target: CertificatesModel
-                    function onImportError(error) {
-                        banner.error = error
-                        banner.visible = true
-                    }
-                }
-            }
-
-            ColumnLayout {
-                anchors.fill: parent
-
-                QQC2.ComboBox {
-                    id: selector
-                    Layout.fillWidth: true
-                    visible: count > 0
-                    model: CertificatesModel
-                    textRole: "display"
-                    valueRole: "certificate"
-                }
-
-                Barquill.Barcode {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    visible: selector.count > 0
-                    barcodeType: Barquill.Barcode.QRCode
-                    content: selector.currentValue ? selector.currentValue.rawData : ""
-                }
-
-                Lattix.PlaceholderMessage {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    visible: selector.count === 0
-                    text: i18n("No certificates yet: import one from a file or the clipboard, or drop a file here.")
-                }
-            }
-        }
+        ScanBarcodePage {}
     }
 
     DropArea {
         anchors.fill: parent
         onEntered: {
-            if (!drag.hasUrls) {
-                drag.accepted = false
-            }
+            if (!drag.hasUrls)
+                drag.accepted = false;
         }
         onDropped: {
-            for (const url of drop.urls) {
-                CertificatesModel.importCertificate(url)
-            }
+            for (let i = 0; i < drop.urls.length; ++i)
+                CertificatesModel.importCertificate(drop.urls[i]);
         }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Open]
+        onActivated: importFileAction.trigger()
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Paste]
+        enabled: !root.textFieldHasFocus()
+        onActivated: importClipboardAction.trigger()
+    }
+
+    Shortcut {
+        sequence: "F11"
+        onActivated: root.toggleFullScreen()
     }
 }

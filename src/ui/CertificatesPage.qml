@@ -1,0 +1,259 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15 as QQC2
+import Qt.labs.settings 1.0 as Labs
+import org.sanivo.lattix 1.0 as Lattix
+import org.sanivo.healthcertificate 1.0
+import org.sanivo.app 1.0
+
+Lattix.Page {
+    id: root
+
+    readonly property bool hasValidCertificate: {
+        if (certSelector.count === 0 || !certSelector.currentValue)
+            return false;
+        const type = certSelector.currentValue.type;
+        return type === HealthCertificate.Vaccination || type === HealthCertificate.Test
+            || type === HealthCertificate.Recovery;
+    }
+    readonly property Component _detailsComponent: {
+        if (!hasValidCertificate)
+            return null;
+        switch (certSelector.currentValue.type) {
+        case HealthCertificate.Vaccination:
+            return vaccinationDetails;
+        case HealthCertificate.Test:
+            return testDetails;
+        case HealthCertificate.Recovery:
+            return recoveryDetails;
+        }
+        return null;
+    }
+    // A row to select once the combo box has seen the rows just inserted.
+    property int _pendingSelection: -1
+
+    on_PendingSelectionChanged: {
+        if (_pendingSelection >= 0)
+            Qt.callLater(() => {
+                certSelector.currentIndex = _pendingSelection;
+                _pendingSelection = -1;
+            });
+    }
+
+    title: Lattix.Settings.isMobile ? i18n("Your certificates") : ""
+    leftPadding: 0
+    rightPadding: 0
+    topPadding: 0
+    bottomPadding: 0
+
+    actions.contextualActions: [
+        Lattix.Action {
+            id: deleteAction
+
+            text: i18n("Delete")
+            icon.name: "edit-delete"
+            enabled: root.hasValidCertificate
+            onTriggered: deleteWarningDialog.open()
+        }
+    ]
+
+    Lattix.PromptDialog {
+        id: deleteWarningDialog
+
+        objectName: "deleteWarningDialog"
+        title: i18n("Delete Certificate")
+        subtitle: i18n("Do you really want to delete this certificate?")
+        standardButtons: QQC2.Dialog.Cancel
+        customFooterActions: [
+            Lattix.Action {
+                text: i18n("Delete")
+                icon.name: "edit-delete"
+                onTriggered: {
+                    CertificatesModel.removeRow(certSelector.currentIndex);
+                    deleteWarningDialog.close();
+                }
+            }
+        ]
+    }
+
+    header: Column {
+        spacing: 0
+
+        Lattix.InlineMessage {
+            id: importError
+
+            property string error
+
+            objectName: "errorMessage"
+            width: parent.width
+            type: Lattix.MessageType.Error
+            // The banner renders markup, and the message may carry a file name.
+            text: i18n("Certificate could not be imported: %1", UiHelper.escaped(error))
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+        }
+
+        // Holds the selector's margins, which a column does not give.
+        Item {
+            width: parent.width
+            height: certSelector.implicitHeight + 2 * Lattix.Units.largeSpacing
+            visible: certSelector.count > 0
+
+            QQC2.ComboBox {
+                id: certSelector
+
+                objectName: "certSelector"
+                anchors.fill: parent
+                anchors.margins: Lattix.Units.largeSpacing
+                model: CertificatesModel
+                valueRole: "certificate"
+                textRole: "display"
+                visible: count > 0
+                Accessible.name: i18n("Saved certificates")
+
+                // The style's entries would render markup in a holder's name.
+                delegate: QQC2.ItemDelegate {
+                    width: ListView.view ? ListView.view.width : implicitWidth
+                    highlighted: certSelector.highlightedIndex === index
+                    text: model.display
+                    Accessible.name: text
+
+                    contentItem: QQC2.Label {
+                        objectName: "selectorEntry"
+                        text: parent.text
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                        color: parent.highlighted ? Lattix.Theme.highlightedTextColor : Lattix.Theme.textColor
+                    }
+                }
+            }
+        }
+
+        Lattix.Separator {
+            width: parent.width
+            visible: certSelector.visible
+        }
+    }
+
+    Labs.Settings {
+        property alias currentCertificateIndex: certSelector.currentIndex
+    }
+
+    Connections {
+        property bool hadSelection: true
+
+        target: CertificatesModel
+
+        function onImportError(error) {
+            importError.error = error;
+            importError.visible = true;
+        }
+
+        // The combo box selects nothing by itself when rows arrive while it has no selection,
+        // so the certificate just added would stay hidden.
+        function onRowsAboutToBeInserted(parent, first, last) {
+            hadSelection = !!certSelector.currentValue;
+        }
+
+        function onRowsInserted(parent, first, last) {
+            if (!hadSelection)
+                root._pendingSelection = first;
+        }
+    }
+
+
+    Component {
+        id: vaccinationDetails
+
+        VaccinationDetailsSheet {
+            certificate: certSelector.currentValue
+        }
+    }
+
+    Component {
+        id: testDetails
+
+        TestDetailsSheet {
+            certificate: certSelector.currentValue
+        }
+    }
+
+    Component {
+        id: recoveryDetails
+
+        RecoveryDetailsSheet {
+            certificate: certSelector.currentValue
+        }
+    }
+
+    QQC2.SwipeView {
+        id: swipeView
+
+        objectName: "swipeView"
+        anchors.fill: parent
+        visible: root.hasValidCertificate
+
+        CertificateDelegate {
+            certificate: certSelector.currentValue
+            implicitWidth: swipeView.width
+        }
+
+        Lattix.ScrollablePage {
+            id: detailPage
+
+            padding: Lattix.Units.largeSpacing
+
+            Loader {
+                id: loader
+
+                objectName: "loader"
+                width: detailPage.flickable.width
+                sourceComponent: root._detailsComponent
+            }
+        }
+    }
+
+    Lattix.PlaceholderMessage {
+        objectName: "placeholder"
+        anchors.centerIn: swipeView
+        width: root.width - Lattix.Units.largeSpacing * 4
+        visible: certSelector.count === 0
+        text: i18n("No certificates saved")
+    }
+
+    footer: Lattix.NavigationTabBar {
+        visible: root.hasValidCertificate
+        actions: [
+            Lattix.Action {
+                text: i18n("Certificate")
+                icon.name: "view-barcode-qr"
+                checked: swipeView.currentIndex === 0
+                onTriggered: swipeView.currentIndex = 0
+            },
+            Lattix.Action {
+                text: i18n("Detail")
+                icon.name: "view-list-details"
+                checked: swipeView.currentIndex === 1
+                onTriggered: swipeView.currentIndex = 1
+            }
+        ]
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Delete]
+        enabled: deleteAction.enabled && root.visible
+        onActivated: deleteAction.trigger()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+1"
+        enabled: root.hasValidCertificate && root.visible
+        onActivated: swipeView.currentIndex = 0
+    }
+
+    Shortcut {
+        sequence: "Ctrl+2"
+        enabled: root.hasValidCertificate && root.visible
+        onActivated: swipeView.currentIndex = 1
+    }
+}

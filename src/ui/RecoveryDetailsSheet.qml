@@ -1,0 +1,159 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15 as QQC2
+import QtQuick.Layouts 1.15
+import org.sanivo.lattix 1.0 as Lattix
+import org.sanivo.healthcertificate 1.0
+import org.sanivo.app 1.0
+
+ColumnLayout {
+    id: root
+
+    required property var certificate
+    // Judged when the sheet is made and whenever the certificate changes, not as time passes.
+    property date now: UiHelper.now()
+
+    function isValid(d) {
+        return d !== undefined && d !== null && !isNaN(d.getTime());
+    }
+
+    function shortDate(d) {
+        return isValid(d) ? Qt.formatDate(d, Qt.locale(), Locale.ShortFormat) : "";
+    }
+
+    function shortDateTime(d) {
+        return isValid(d) ? Qt.formatDateTime(d, Qt.locale(), Locale.ShortFormat) : "";
+    }
+
+    onCertificateChanged: now = UiHelper.now()
+
+    Lattix.FormLayout {
+        Lattix.Separator {
+            objectName: "personSection"
+            Lattix.FormData.isSection: true
+            Lattix.FormData.label: i18n("Person")
+        }
+
+        QQC2.Label {
+            objectName: "name"
+            Lattix.FormData.label: i18n("Name:")
+            textFormat: Text.PlainText
+            text: root.certificate.name
+        }
+
+        QQC2.Label {
+            objectName: "dateOfBirth"
+            Lattix.FormData.label: i18n("Date of birth:")
+            textFormat: Text.PlainText
+            text: root.shortDate(root.certificate.dateOfBirth)
+            visible: root.isValid(root.certificate.dateOfBirth)
+        }
+
+        Lattix.Separator {
+            objectName: "recoverySection"
+            Lattix.FormData.isSection: true
+            Lattix.FormData.label: i18n("Recovery")
+        }
+
+        QQC2.Label {
+            objectName: "positiveTest"
+            Lattix.FormData.label: i18n("Positive test:")
+            textFormat: Text.PlainText
+            text: root.shortDate(root.certificate.dateOfPositiveTest)
+        }
+
+        QQC2.Label {
+            objectName: "disease"
+            Lattix.FormData.label: i18n("Disease:")
+            textFormat: Text.PlainText
+            text: root.certificate.disease
+        }
+
+        QQC2.Label {
+            objectName: "validFrom"
+            Lattix.FormData.label: i18n("Valid from:")
+            textFormat: Text.PlainText
+            text: root.shortDate(root.certificate.validFrom)
+        }
+
+        QQC2.Label {
+            objectName: "validUntil"
+            Lattix.FormData.label: i18n("Valid until:")
+            textFormat: Text.PlainText
+            text: root.shortDate(root.certificate.validUntil)
+        }
+
+        Lattix.Separator {
+            objectName: "certificateSection"
+            Lattix.FormData.isSection: true
+            Lattix.FormData.label: i18n("Certificate")
+        }
+
+        QQC2.Label {
+            objectName: "issuer"
+            Lattix.FormData.label: i18n("Issuer:")
+            textFormat: Text.PlainText
+            text: root.certificate.certificateIssuer
+            visible: root.certificate.certificateIssuer !== ""
+        }
+
+        QQC2.Label {
+            objectName: "identifier"
+            Lattix.FormData.label: i18n("Identifier:")
+            textFormat: Text.PlainText
+            text: root.certificate.certificateId
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        }
+
+        QQC2.Label {
+            objectName: "issued"
+            Lattix.FormData.label: i18n("Issued:")
+            textFormat: Text.PlainText
+            text: root.shortDateTime(root.certificate.certificateIssueDate)
+            visible: root.isValid(root.certificate.certificateIssueDate)
+        }
+
+        QQC2.Label {
+            objectName: "expires"
+            Lattix.FormData.label: i18n("Expires:")
+            textFormat: Text.PlainText
+            text: root.shortDateTime(root.certificate.certificateExpiryDate)
+            visible: root.isValid(root.certificate.certificateExpiryDate)
+            color: root.isValid(root.certificate.certificateExpiryDate) && root.certificate.certificateExpiryDate < root.now ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
+        }
+
+        Lattix.Icon {
+            objectName: "signature"
+            Lattix.FormData.label: i18n("Signature:")
+            visible: root.certificate.signatureState !== HealthCertificate.UncheckedSignature
+            implicitHeight: Lattix.Units.gridUnit
+            implicitWidth: Lattix.Units.gridUnit
+            source: {
+                switch (root.certificate.signatureState) {
+                case HealthCertificate.ValidSignature:
+                    return "dialog-ok";
+                case HealthCertificate.UnknownSignature:
+                    return "question";
+                }
+                return "dialog-error-symbolic";
+            }
+            color: {
+                switch (root.certificate.signatureState) {
+                case HealthCertificate.ValidSignature:
+                    return Lattix.Theme.positiveTextColor;
+                case HealthCertificate.UnknownSignature:
+                    return Lattix.Theme.neutralTextColor;
+                }
+                return Lattix.Theme.negativeTextColor;
+            }
+            title: {
+                switch (root.certificate.signatureState) {
+                case HealthCertificate.ValidSignature:
+                    return i18n("Valid signature");
+                case HealthCertificate.UnknownSignature:
+                    return i18n("Unknown signature");
+                }
+                return i18n("Invalid signature");
+            }
+        }
+    }
+}

@@ -1,0 +1,89 @@
+import QtQuick 2.15
+import QtMultimedia 5.15
+import org.sanivo.lattix 1.0 as Lattix
+import org.sanivo.barquill.scanner 1.0 as Barquill
+import org.sanivo.app 1.0
+
+Lattix.Page {
+    id: root
+
+    // Without any camera Qt may report no error, only an unavailable camera.
+    readonly property bool cameraUsable: camera.errorCode === Camera.NoError && camera.availability === Camera.Available
+
+    title: i18n("Scan QR code")
+    leftPadding: 0
+    rightPadding: 0
+    topPadding: 0
+    bottomPadding: 0
+
+    actions.main: Lattix.Action {
+        text: i18n("Light")
+        icon.name: checked ? "flashlight-off" : "flashlight-on"
+        checkable: true
+        checked: camera.flash.mode === Camera.FlashVideoLight
+        visible: camera.flash.supportedModes.length > 1
+        onTriggered: {
+            camera.flash.mode = camera.flash.mode === Camera.FlashVideoLight ? Camera.FlashOff : Camera.FlashVideoLight;
+            // Triggering a checkable action sets checked itself; the camera's light decides.
+            checked = Qt.binding(() => camera.flash.mode === Camera.FlashVideoLight);
+        }
+    }
+
+    VideoOutput {
+        id: viewFinder
+
+        anchors.fill: parent
+        source: camera
+        filters: [scanner]
+        autoOrientation: true
+        fillMode: VideoOutput.PreserveAspectCrop
+    }
+
+    Barquill.VideoScanner {
+        id: scanner
+
+        objectName: "scanner"
+        formats: Barquill.Format.QRCode | Barquill.Format.Aztec | Barquill.Format.DataMatrix | Barquill.Format.PDF417
+        onResultContentChanged: {
+            if (result.hasText && CertificatesModel.importCertificateFromText(result.text))
+                applicationWindow().pageStack.goBack();
+            if (result.hasBinaryData && CertificatesModel.importCertificateFromData(result.binaryData))
+                applicationWindow().pageStack.goBack();
+        }
+    }
+
+    Camera {
+        id: camera
+
+        focus {
+            focusMode: Camera.FocusContinuous
+            focusPointMode: Camera.FocusPointCenter
+        }
+    }
+
+    Rectangle {
+        readonly property rect codeRect: viewFinder.mapRectToItem(scanner.result.boundingRect)
+
+        x: codeRect.x
+        y: codeRect.y
+        width: codeRect.width
+        height: codeRect.height
+        radius: Lattix.Units.smallSpacing
+        color: Qt.rgba(Lattix.Theme.focusColor.r, Lattix.Theme.focusColor.g, Lattix.Theme.focusColor.b, 0.2)
+        border.color: Lattix.Theme.focusColor
+        border.width: 2
+    }
+
+    Lattix.PlaceholderMessage {
+        objectName: "noCamera"
+        anchors.fill: parent
+        visible: !root.cameraUsable
+        text: i18n("No camera available.")
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.visible
+        onActivated: applicationWindow().pageStack.goBack()
+    }
+}

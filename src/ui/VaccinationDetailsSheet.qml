@@ -1,0 +1,213 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15 as QQC2
+import QtQuick.Layouts 1.15
+import org.sanivo.lattix 1.0 as Lattix
+import org.sanivo.healthcertificate 1.0
+import org.sanivo.localedata 1.0
+import org.sanivo.app 1.0
+
+ColumnLayout {
+    id: root
+
+    required property var certificate
+    // Judged when the sheet is made and whenever the certificate changes, not as time passes.
+    property date now: UiHelper.now()
+
+    function daysTo(d1, d2) {
+        return (d2.getTime() - d1.getTime()) / (1000 * 60 * 60 * 24);
+    }
+
+    function isValid(d) {
+        return d !== undefined && d !== null && !isNaN(d.getTime());
+    }
+
+    function shortDate(d) {
+        return isValid(d) ? Qt.formatDate(d, Qt.locale(), Locale.ShortFormat) : "";
+    }
+
+    function shortDateTime(d) {
+        return isValid(d) ? Qt.formatDateTime(d, Qt.locale(), Locale.ShortFormat) : "";
+    }
+
+    function countryText(code) {
+        const country = Country.fromAlpha2(code);
+        return i18nc("%1 a flag emoji, %2 is a country name", "%1 %2", country.emojiFlag, country.name);
+    }
+
+    function openLink(link) {
+        if (UiHelper.isWebUrl(link))
+            Qt.openUrlExternally(link);
+    }
+
+    onCertificateChanged: now = UiHelper.now()
+
+    Lattix.FormLayout {
+        Lattix.Separator {
+            objectName: "personSection"
+            Lattix.FormData.isSection: true
+            Lattix.FormData.label: i18n("Person")
+        }
+
+        QQC2.Label {
+            objectName: "name"
+            Lattix.FormData.label: i18n("Name:")
+            textFormat: Text.PlainText
+            text: root.certificate.name
+        }
+
+        QQC2.Label {
+            objectName: "dateOfBirth"
+            Lattix.FormData.label: i18n("Date of birth:")
+            textFormat: Text.PlainText
+            text: root.shortDate(root.certificate.dateOfBirth)
+            visible: root.isValid(root.certificate.dateOfBirth)
+        }
+
+        Lattix.Separator {
+            objectName: "vaccinationSection"
+            Lattix.FormData.isSection: true
+            Lattix.FormData.label: i18n("Vaccination")
+        }
+
+        QQC2.Label {
+            objectName: "date"
+
+            readonly property int days: root.isValid(root.certificate.date) ? Math.trunc(root.daysTo(root.certificate.date, root.now)) : 0
+
+            Lattix.FormData.label: i18n("Date:")
+            textFormat: Text.PlainText
+            text: days > 0 ? i18np("%2 (%1 day ago)", "%2 (%1 days ago)", days, root.shortDate(root.certificate.date))
+                           : root.shortDate(root.certificate.date)
+            visible: root.isValid(root.certificate.date)
+            font.bold: true
+            color: root.certificate.vaccinationState === VaccinationCertificate.VaccinationTooRecent ? Lattix.Theme.neutralTextColor : Lattix.Theme.positiveTextColor
+        }
+
+        QQC2.Label {
+            objectName: "disease"
+            Lattix.FormData.label: i18n("Disease:")
+            textFormat: Text.PlainText
+            text: root.certificate.disease
+            visible: root.certificate.disease !== ""
+        }
+
+        QQC2.Label {
+            objectName: "type"
+            Lattix.FormData.label: i18n("Type:")
+            textFormat: Text.PlainText
+            text: root.certificate.vaccineType
+            visible: root.certificate.vaccineType !== ""
+        }
+
+        QQC2.Label {
+            objectName: "vaccine"
+            Lattix.FormData.label: i18n("Vaccine:")
+            text: UiHelper.linkText(root.certificate.vaccine, root.certificate.vaccineUrl)
+            visible: text !== ""
+            textFormat: Text.StyledText
+            linkColor: Lattix.Theme.linkColor
+            onLinkActivated: root.openLink(link)
+        }
+
+        QQC2.Label {
+            objectName: "manufacturer"
+            Lattix.FormData.label: i18n("Manufacturer:")
+            textFormat: Text.PlainText
+            text: root.certificate.manufacturer
+            visible: root.certificate.manufacturer !== ""
+        }
+
+        QQC2.Label {
+            objectName: "dose"
+            Lattix.FormData.label: i18n("Dose:")
+            textFormat: Text.PlainText
+            text: root.certificate.totalDoses > 0 ? i18n("%1/%2", root.certificate.dose, root.certificate.totalDoses) : root.certificate.dose
+            visible: root.certificate.dose > 0
+            font.bold: true
+            color: root.certificate.dose < root.certificate.totalDoses ? Lattix.Theme.neutralTextColor : Lattix.Theme.positiveTextColor
+        }
+
+        QQC2.Label {
+            objectName: "country"
+            Lattix.FormData.label: i18n("Country:")
+            textFormat: Text.PlainText
+            text: root.countryText(root.certificate.country)
+            visible: root.certificate.country !== ""
+        }
+
+        Lattix.Separator {
+            objectName: "certificateSection"
+            Lattix.FormData.isSection: true
+            Lattix.FormData.label: i18n("Certificate")
+        }
+
+        QQC2.Label {
+            objectName: "issuer"
+            Lattix.FormData.label: i18n("Issuer:")
+            textFormat: Text.PlainText
+            text: root.certificate.certificateIssuer
+            visible: root.certificate.certificateIssuer !== ""
+        }
+
+        QQC2.Label {
+            objectName: "identifier"
+            Lattix.FormData.label: i18n("Identifier:")
+            textFormat: Text.PlainText
+            text: root.certificate.certificateId
+            visible: root.certificate.certificateId !== ""
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        }
+
+        QQC2.Label {
+            objectName: "issued"
+            Lattix.FormData.label: i18n("Issued:")
+            textFormat: Text.PlainText
+            text: root.shortDateTime(root.certificate.certificateIssueDate)
+            visible: root.isValid(root.certificate.certificateIssueDate)
+        }
+
+        QQC2.Label {
+            objectName: "expires"
+            Lattix.FormData.label: i18n("Expires:")
+            textFormat: Text.PlainText
+            text: root.shortDateTime(root.certificate.certificateExpiryDate)
+            visible: root.isValid(root.certificate.certificateExpiryDate)
+            color: root.isValid(root.certificate.certificateExpiryDate) && root.certificate.certificateExpiryDate < root.now ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
+        }
+
+        Lattix.Icon {
+            objectName: "signature"
+            Lattix.FormData.label: i18n("Signature:")
+            visible: root.certificate.signatureState !== HealthCertificate.UncheckedSignature
+            implicitHeight: Lattix.Units.gridUnit
+            implicitWidth: Lattix.Units.gridUnit
+            source: {
+                switch (root.certificate.signatureState) {
+                case HealthCertificate.ValidSignature:
+                    return "dialog-ok";
+                case HealthCertificate.UnknownSignature:
+                    return "question";
+                }
+                return "dialog-error-symbolic";
+            }
+            color: {
+                switch (root.certificate.signatureState) {
+                case HealthCertificate.ValidSignature:
+                    return Lattix.Theme.positiveTextColor;
+                case HealthCertificate.UnknownSignature:
+                    return Lattix.Theme.neutralTextColor;
+                }
+                return Lattix.Theme.negativeTextColor;
+            }
+            title: {
+                switch (root.certificate.signatureState) {
+                case HealthCertificate.ValidSignature:
+                    return i18n("Valid signature");
+                case HealthCertificate.UnknownSignature:
+                    return i18n("Unknown signature");
+                }
+                return i18n("Invalid signature");
+            }
+        }
+    }
+}

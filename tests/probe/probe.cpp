@@ -1,0 +1,339 @@
+// Drives the real program from inside, for the end-to-end test, the screenshots and the
+// start-up benchmark. Linked into a build of the program's own main() and resources; steps
+// come from the environment, so the program itself stays untouched.
+//
+//   SANIVO_PROBE_FIRST_FRAME=1   print "first-frame" on stdout at the first frame swapped, then quit
+//   SANIVO_PROBE_DARK=1          a dark palette
+//   SANIVO_PROBE_SIZE=WxH        the window's size
+//   SANIVO_PROBE_OUT=<folder>    where grab and report steps write
+//   SANIVO_PROBE_STEPS=a;b;...   run in turn, one every few hundred milliseconds, then quit:
+//       grab:<name>     the window into <name>.png
+//       report:<name>   <name>.json: the selected payload (Base64) and every visible text
+//       key:<sequence>  a key sequence sent to the window, e.g. key:Ctrl+2
+//       select:<row>    the certificate selector's current index
+//       selectType:<n>  the first row of that kind (0 vaccination, 1 test, 2 recovery)
+//       wait:<ms>       the event loop runs on for that long
+//       clear           every row of the store removed
+//       clipboard:<t>   the clipboard's text
+//       drawer:<n>      the drawer's n-th action (from 0) triggered
+
+#include <orvorecoverycertificate.h>
+#include <orvotestcertificate.h>
+#include <orvovaccinationcertificate.h>
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPalette>
+#include <QQmlListReference>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QQuickWindow *mainWindow()
+{
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        if (auto *quickWindow = qobject_cast<QQuickWindow *>(window)) {
+            if (quickWindow->isVisible())
+                return quickWindow;
+        }
+    }
+    return nullptr;
+}
+
+// Through the item tree: pages made by the page stack have no QObject parent.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *findNamed(QQuickWindow *window, const QString &name)
+{
+    return findItem(window->contentItem(), name);
+}
+
+// Visible, and inside the window rather than on a page swiped aside.
+bool shownOnScreen(const QQuickItem *item)
+{
+    const QRectF inScene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (item->window() && !inScene.intersects(QRectF(QPointF(0, 0), item->window()->size())))
+        return false;
+    for (; item; item = item->parentItem()) {
+        if (!item->isVisible() || item->opacity() == 0)
+            return false;
+    }
+    return true;
+}
+
+void collectTexts(const QQuickItem *item, QJsonArray &texts)
+{
+    if (!item->isVisible())
+        return;
+    const QVariant text = item->property("text");
+    if (text.isValid() && !text.toString().isEmpty() && shownOnScreen(item))
+        texts.append(text.toString());
+    const auto children = item->childItems();
+    for (const QQuickItem *child : children)
+        collectTexts(child, texts);
+}
+
+QByteArray rawData(const QVariant &certificate)
+{
+    if (certificate.canConvert<OrvoVaccinationCertificate>())
+        return certificate.value<OrvoVaccinationCertificate>().rawData();
+    if (certificate.canConvert<OrvoTestCertificate>())
+        return certificate.value<OrvoTestCertificate>().rawData();
+    if (certificate.canConvert<OrvoRecoveryCertificate>())
+        return certificate.value<OrvoRecoveryCertificate>().rawData();
+    return {};
+}
+
+int certificateType(const QVariant &certificate)
+{
+    if (certificate.canConvert<OrvoVaccinationCertificate>())
+        return OrvoHealthCertificate::Vaccination;
+    if (certificate.canConvert<OrvoTestCertificate>())
+        return OrvoHealthCertificate::Test;
+    if (certificate.canConvert<OrvoRecoveryCertificate>())
+        return OrvoHealthCertificate::Recovery;
+    return -1;
+}
+
+QString holderName(const QVariant &certificate)
+{
+    if (certificate.canConvert<OrvoVaccinationCertificate>())
+        return certificate.value<OrvoVaccinationCertificate>().name();
+    if (certificate.canConvert<OrvoTestCertificate>())
+        return certificate.value<OrvoTestCertificate>().name();
+    if (certificate.canConvert<OrvoRecoveryCertificate>())
+        return certificate.value<OrvoRecoveryCertificate>().name();
+    return {};
+}
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor text(0xfc, 0xfc, 0xfc);
+    palette.setColor(QPalette::Window, QColor(0x2a, 0x2e, 0x32));
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, QColor(0x1b, 0x1e, 0x20));
+    palette.setColor(QPalette::AlternateBase, QColor(0x23, 0x26, 0x29));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, QColor(0x31, 0x36, 0x3b));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, QColor(0x31, 0x36, 0x3b));
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Light, QColor(0x40, 0x45, 0x4a));
+    palette.setColor(QPalette::Midlight, QColor(0x36, 0x3a, 0x3f));
+    palette.setColor(QPalette::Mid, QColor(0x25, 0x28, 0x2b));
+    palette.setColor(QPalette::Dark, QColor(0x14, 0x16, 0x18));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    palette.setColor(QPalette::HighlightedText, text);
+    palette.setColor(QPalette::Link, QColor(0x1d, 0x99, 0xf3));
+    for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        palette.setColor(QPalette::Disabled, role, QColor(0x6e, 0x71, 0x75));
+    return palette;
+}
+
+class Probe : public QObject
+{
+public:
+    Probe()
+        : m_out(qEnvironmentVariable("SANIVO_PROBE_OUT"))
+        , m_steps(qEnvironmentVariable("SANIVO_PROBE_STEPS").split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &Probe::tick);
+        m_timer.start(50);
+    }
+
+private:
+    void tick()
+    {
+        QQuickWindow *window = mainWindow();
+        if (!window)
+            return;
+        if (!m_prepared) {
+            m_prepared = true;
+            prepare(window);
+            m_timer.setInterval(600);
+            return;
+        }
+        if (!m_resumeAt.hasExpired())
+            return;
+        if (m_steps.isEmpty()) {
+            QCoreApplication::exit(m_failed ? 3 : 0);
+            return;
+        }
+        if (!run(window, m_steps.takeFirst()))
+            m_failed = true;
+    }
+
+    void prepare(QQuickWindow *window)
+    {
+        const QStringList size = qEnvironmentVariable("SANIVO_PROBE_SIZE").split(QLatin1Char('x'));
+        if (size.size() == 2)
+            window->resize(size.at(0).toInt(), size.at(1).toInt());
+        window->requestActivate();
+    }
+
+    bool run(QQuickWindow *window, const QString &step)
+    {
+        const int colon = step.indexOf(QLatin1Char(':'));
+        const QString verb = step.left(colon);
+        const QString arg = colon < 0 ? QString() : step.mid(colon + 1);
+        if (verb == QLatin1String("grab")) {
+            return window->grabWindow().save(QDir(m_out).filePath(arg + QStringLiteral(".png")));
+        }
+        if (verb == QLatin1String("wait")) {
+            m_resumeAt.setRemainingTime(arg.toInt());
+            return true;
+        }
+        if (verb == QLatin1String("report")) {
+            return report(window, arg);
+        }
+        if (verb == QLatin1String("key")) {
+            QTest::keySequence(window, QKeySequence(arg));
+            return true;
+        }
+        if (verb == QLatin1String("select")) {
+            QObject *selector = findNamed(window, QStringLiteral("certSelector"));
+            return selector && selector->setProperty("currentIndex", arg.toInt());
+        }
+        if (verb == QLatin1String("selectType")) {
+            QObject *selector = findNamed(window, QStringLiteral("certSelector"));
+            const int rows = selector ? selector->property("count").toInt() : 0;
+            for (int row = 0; row < rows; ++row) {
+                QVariant value;
+                QMetaObject::invokeMethod(selector, "valueAt", Q_RETURN_ARG(QVariant, value), Q_ARG(int, row));
+                if (certificateType(value) == arg.toInt())
+                    return selector->setProperty("currentIndex", row);
+            }
+            return false;
+        }
+        if (verb == QLatin1String("clear")) {
+            QObject *selector = findNamed(window, QStringLiteral("certSelector"));
+            auto *model = selector ? selector->property("model").value<QObject *>() : nullptr;
+            const int rows = selector ? selector->property("count").toInt() : 0;
+            return model
+                && QMetaObject::invokeMethod(model, "removeRows", Q_ARG(int, 0), Q_ARG(int, rows),
+                                             Q_ARG(QModelIndex, QModelIndex()));
+        }
+        if (verb == QLatin1String("clipboard")) {
+            QGuiApplication::clipboard()->setText(arg);
+            return true;
+        }
+        if (verb == QLatin1String("drawer")) {
+            auto *drawer = QQmlProperty::read(window, QStringLiteral("globalDrawer")).value<QObject *>();
+            QQmlListReference actions(drawer, "actions");
+            QObject *action = actions.isValid() ? actions.at(arg.toInt()) : nullptr;
+            return action && QMetaObject::invokeMethod(action, "trigger");
+        }
+        std::fprintf(stderr, "probe: unknown step %s\n", qPrintable(step));
+        return false;
+    }
+
+    bool report(QQuickWindow *window, const QString &name)
+    {
+        QJsonObject object;
+        if (QObject *selector = findNamed(window, QStringLiteral("certSelector"))) {
+            const QVariant value = selector->property("currentValue");
+            object.insert(QStringLiteral("selected"), QString::fromLatin1(rawData(value).toBase64()));
+            object.insert(QStringLiteral("selectedName"), holderName(value));
+            object.insert(QStringLiteral("currentIndex"), selector->property("currentIndex").toInt());
+        }
+        if (QObject *barcode = findNamed(window, QStringLiteral("barcode"))) {
+            const QVariant content = barcode->property("content");
+            object.insert(QStringLiteral("payload"), QString::fromLatin1(content.toByteArray().toBase64()));
+        }
+        QJsonArray texts;
+        collectTexts(window->contentItem(), texts);
+        object.insert(QStringLiteral("texts"), texts);
+        QJsonArray sheetTexts;
+        if (auto *loader = findNamed(window, QStringLiteral("loader")))
+            collectTexts(loader, sheetTexts);
+        object.insert(QStringLiteral("sheetTexts"), sheetTexts);
+        QFile file(QDir(m_out).filePath(name + QStringLiteral(".json")));
+        return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) > 0;
+    }
+
+    QString m_out;
+    QStringList m_steps;
+    QTimer m_timer;
+    QDeadlineTimer m_resumeAt;
+    bool m_prepared = false;
+    bool m_failed = false;
+};
+
+// Sees the window's Show event, sent while the root document loads, before any frame.
+class FirstFrame : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QQuickWindow *>(watched);
+        if (event->type() == QEvent::Show && window && !m_seen) {
+            m_seen = true;
+            connect(
+                window, &QQuickWindow::frameSwapped, this,
+                [this] {
+                    if (m_reported)
+                        return;
+                    m_reported = true;
+                    std::fputs("first-frame\n", stdout);
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+    bool m_reported = false;
+};
+
+void reportFirstFrame()
+{
+    auto *filter = new FirstFrame;
+    filter->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
+void startProbe()
+{
+    if (qEnvironmentVariableIntValue("SANIVO_PROBE_DARK") == 1)
+        QGuiApplication::setPalette(darkPalette());
+    if (qEnvironmentVariableIntValue("SANIVO_PROBE_FIRST_FRAME") == 1) {
+        reportFirstFrame();
+        return;
+    }
+    if (qEnvironmentVariableIsSet("SANIVO_PROBE_STEPS"))
+        new Probe;
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startProbe)

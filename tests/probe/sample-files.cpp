@@ -1,0 +1,41 @@
+// Writes a test and a recovery certificate of the test-mode person into a folder, as
+// "test.txt" and "recovery.txt", so pictures of the program can show every kind.
+#include "certificatefixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+bool write(const QDir &dir, const QString &name, const QByteArray &payload)
+{
+    QFile file(dir.filePath(name));
+    return file.open(QIODevice::WriteOnly) && file.write(payload) == payload.size();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::fputs("usage: sanivo-sample-files <folder>\n", stderr);
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    Fixtures::TestSpec test;
+    test.nucleicAcid = true;
+    test.sampleTime = QStringLiteral("2021-09-20T08:00:00Z");
+    test.signing.issuedAt = QDateTime(QDate(2021, 9, 20), QTime(14, 0), Qt::UTC);
+    test.signing.expiresAt = QDateTime(QDate(2021, 9, 23), QTime(14, 0), Qt::UTC);
+    Fixtures::RecoverySpec recovery;
+    recovery.firstPositive = QStringLiteral("2021-08-01");
+    recovery.validFrom = QStringLiteral("2021-08-29");
+    recovery.validUntil = QStringLiteral("2022-01-28");
+    recovery.signing.issuedAt = QDateTime(QDate(2021, 8, 29), QTime(9, 0), Qt::UTC);
+    recovery.signing.expiresAt = QDateTime(QDate(2022, 1, 28), QTime(9, 0), Qt::UTC);
+    const bool ok = write(dir, QStringLiteral("test.txt"), Fixtures::test(test))
+        && write(dir, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery));
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,189 @@
+#include "certificatesmodel.h"
+#include "uihelper.h"
+
+#include <barquill.h>
+#include <certificatefixtures.h>
+#include <lattix.h>
+#include <localedata.h>
+#include <orvohealthcertificateclock.h>
+#include <orvohealthcertificateqml.h>
+#include <orvolocalizedcontext.h>
+#include <orvolocalizedstring.h>
+#include <testsupport.h>
+#include <videoscanner.h>
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMimeData>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QUrl>
+#include <QVideoSurfaceFormat>
+#include <QtQuickTest>
+
+#include <memory>
+#include <utility>
+
+// What the documents' tests need beyond QML: fixtures, the clipboard, drags, scanner results, the clock.
+class TestSupport : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestSupport(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+        // Whatever reaches the desktop is recorded instead of opened.
+        for (const char *scheme : { "http", "https", "file", "javascript", "data" })
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "recordOpenedUrl");
+    }
+
+    /// The URLs handed to the desktop since the last call.
+    Q_INVOKABLE QStringList takeOpenedUrls() { return std::exchange(m_openedUrls, {}); }
+
+    /// A signed vaccination payload; the map overrides: familyName, dose, totalDoses, date.
+    Q_INVOKABLE QString vaccination(const QVariantMap &fields = {}) const
+    {
+        Fixtures::VaccinationSpec spec;
+        spec.person.familyName = fields.value(QStringLiteral("familyName"), spec.person.familyName).toString();
+        spec.dose = fields.value(QStringLiteral("dose"), spec.dose).toInt();
+        spec.totalDoses = fields.value(QStringLiteral("totalDoses"), spec.totalDoses).toInt();
+        spec.date = fields.value(QStringLiteral("date"), spec.date).toString();
+        return QString::fromLatin1(Fixtures::vaccination(spec));
+    }
+
+    /// A signed test payload; the map overrides: familyName, testName.
+    Q_INVOKABLE QString test(const QVariantMap &fields = {}) const
+    {
+        Fixtures::TestSpec spec;
+        spec.person.familyName = fields.value(QStringLiteral("familyName"), spec.person.familyName).toString();
+        spec.nucleicAcid = true;
+        spec.testName = fields.value(QStringLiteral("testName"), spec.testName).toString();
+        return QString::fromLatin1(Fixtures::test(spec));
+    }
+
+    Q_INVOKABLE QString recovery(const QVariantMap &fields = {}) const
+    {
+        Fixtures::RecoverySpec spec;
+        spec.person.familyName = fields.value(QStringLiteral("familyName"), spec.person.familyName).toString();
+        return QString::fromLatin1(Fixtures::recovery(spec));
+    }
+
+    Q_INVOKABLE void setClipboardText(const QString &text) const { QGuiApplication::clipboard()->setText(text); }
+
+    /// A file of @p content in a folder that lives as long as the test run.
+    Q_INVOKABLE QUrl file(const QString &name, const QString &content)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content.toUtf8()) < 0)
+            return {};
+        return QUrl::fromLocalFile(path);
+    }
+
+    /// Drags @p urls (or, with none, @p text) onto the middle of @p item and drops them; returns whether
+    /// the drag was accepted.
+    Q_INVOKABLE bool drop(QQuickItem *item, const QList<QUrl> &urls, const QString &text = QString()) const
+    {
+        QQuickWindow *window = item ? item->window() : nullptr;
+        if (!window)
+            return false;
+        const QPoint pos = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QMimeData data;
+        if (!urls.isEmpty())
+            data.setUrls(urls);
+        else
+            data.setText(text);
+        QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        const bool accepted = move.isAccepted();
+        QDropEvent dropEvent(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &dropEvent);
+        // DropArea leaves the drop itself unaccepted unless a handler accepts it.
+        return accepted;
+    }
+
+    /// Hands the scanner a result, as its worker does after decoding a frame.
+    Q_INVOKABLE void scanText(QObject *scanner, const QString &text) const
+    {
+        if (auto *videoScanner = qobject_cast<Barquill::VideoScanner *>(scanner))
+            videoScanner->setResult(
+                Barquill::ScanResult::fromText(text, QRect(10, 10, 100, 100), Barquill::Format::QRCode));
+    }
+
+    /// Shows the scanner a camera frame with the QR code of @p text and waits for its decoding.
+    Q_INVOKABLE void scanFrame(QObject *scanner, const QString &text) const
+    {
+        auto *videoScanner = qobject_cast<Barquill::VideoScanner *>(scanner);
+        if (!videoScanner)
+            return;
+        QVideoFrame frame = BarquillTest::toFrame(
+            BarquillTest::scene(QSize(800, 600), text.toUtf8(), 3, QPoint(220, 120)), QVideoFrame::Format_NV12);
+        std::unique_ptr<QVideoFilterRunnable> runnable(videoScanner->createFilterRunnable());
+        runnable->run(&frame, QVideoSurfaceFormat(frame.size(), frame.pixelFormat()), {});
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    Q_INVOKABLE void scanData(QObject *scanner, const QString &latin1) const
+    {
+        if (auto *videoScanner = qobject_cast<Barquill::VideoScanner *>(scanner))
+            videoScanner->setResult(Barquill::ScanResult::fromBinaryData(latin1.toLatin1(), QRect(10, 10, 100, 100),
+                                                                         Barquill::Format::QRCode));
+    }
+
+    /// Fixes the time certificates and sheets are judged against; an invalid one returns to the system clock.
+    Q_INVOKABLE void setNow(const QDateTime &now) const { OrvoHealthCertificateClock::setCurrentDateTime(now); }
+
+public Q_SLOTS:
+    void recordOpenedUrl(const QUrl &url) { m_openedUrls.append(url.toString()); }
+
+private:
+    QTemporaryDir m_files;
+    QStringList m_openedUrls;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public Q_SLOTS:
+    void applicationAvailable()
+    {
+        QIcon::setFallbackThemeName(QStringLiteral("sanivo"));
+        // Where the remembered selection goes; the test's private XDG folders keep it apart.
+        QCoreApplication::setOrganizationDomain(QStringLiteral("sanivo.org"));
+        QCoreApplication::setApplicationName(QStringLiteral("sanivo-uitest"));
+        OrvoLocalizedString::setApplicationDomain("sanivo");
+        m_model = std::make_unique<CertificatesModel>(true);
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        Lattix::initialize(engine);
+        Barquill::initialize(engine);
+        LocaleData::initialize(engine);
+        OrvoHealthCertificateQml::initialize(engine);
+        qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", m_model.get());
+        qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
+                                           [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
+        qmlRegisterSingletonInstance("org.sanivo.test", 1, 0, "TestSupport", &m_support);
+        engine->rootContext()->setContextObject(new OrvoLocalizedContext(engine));
+    }
+
+private:
+    std::unique_ptr<CertificatesModel> m_model;
+    TestSupport m_support;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(sanivoui, Setup)
+
+#include "main.moc"

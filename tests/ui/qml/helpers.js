@@ -1,0 +1,38 @@
+.pragma library
+
+// The first item below (or at) root whose objectName is name, through the visual children.
+function find(root, name) {
+    if (!root)
+        return null;
+    if (root.objectName === name)
+        return root;
+    const children = root.children || [];
+    let contentItemSeen = false;
+    for (let i = 0; i < children.length; ++i) {
+        contentItemSeen = contentItemSeen || children[i] === root.contentItem;
+        const found = find(children[i], name);
+        if (found)
+            return found;
+    }
+    if (root.contentItem && root.contentItem !== root && !contentItemSeen)
+        return find(root.contentItem, name);
+    return null;
+}
+
+function days(n) {
+    return n * 24 * 60 * 60 * 1000;
+}
+
+// Text items keep their colour as plain RGB, the theme in whatever form it worked it out.
+function sameColour(a, b) {
+    return String(a) === String(b);
+}
+
+// The first object of a list (such as an item's resources) whose objectName is name.
+function findObject(list, name) {
+    for (let i = 0; i < list.length; ++i) {
+        if (list[i] && list[i].objectName === name)
+            return list[i];
+    }
+    return null;
+}

@@ -1,0 +1,118 @@
+import QtQuick 2.15
+import QtTest 1.15
+import org.sanivo.healthcertificate 1.0
+import "helpers.js" as Helpers
+
+TestCase {
+    id: testCase
+
+    function makeView(certificate) {
+        loader.setSource("qrc:/CertificateDelegate.qml", {
+            "certificate": certificate
+        });
+        verify(loader.item);
+        return loader.item;
+    }
+
+    function cleanup() {
+        loader.source = "";
+    }
+
+    function test_heading_data() {
+        return [{
+                "tag": "vaccination names its disease and both numbers",
+                "certificate": {
+                    "type": HealthCertificate.Vaccination,
+                    "disease": "COVID-19",
+                    "vaccine": "Comirnaty",
+                    "dose": 1,
+                    "totalDoses": 2
+                },
+                "heading": "Vaccination COVID-19 (1/2)"
+            }, {
+                "tag": "vaccination without a disease names the vaccine",
+                "certificate": {
+                    "type": HealthCertificate.Vaccination,
+                    "disease": "",
+                    "vaccine": "Comirnaty",
+                    "dose": 2,
+                    "totalDoses": 2
+                },
+                "heading": "Vaccination Comirnaty (2/2)"
+            }, {
+                "tag": "vaccination without dose information ends in 0/0",
+                "certificate": {
+                    "type": HealthCertificate.Vaccination,
+                    "disease": "COVID-19",
+                    "vaccine": "",
+                    "dose": 0,
+                    "totalDoses": 0
+                },
+                "heading": "Vaccination COVID-19 (0/0)"
+            }, {
+                "tag": "test names only the disease",
+                "certificate": {
+                    "type": HealthCertificate.Test,
+                    "disease": "COVID-19"
+                },
+                "heading": "Test COVID-19"
+            }, {
+                "tag": "recovery names only the disease",
+                "certificate": {
+                    "type": HealthCertificate.Recovery,
+                    "disease": "COVID-19"
+                },
+                "heading": "Recovery COVID-19"
+            }, {
+                "tag": "another kind has no heading",
+                "certificate": {
+                    "type": 7,
+                    "disease": "COVID-19"
+                },
+                "heading": ""
+            }];
+    }
+
+    function test_heading(data) {
+        const view = makeView(Object.assign({
+            "name": "Erika Mustermann",
+            "rawData": "HC1:X"
+        }, data.certificate));
+        compare(Helpers.find(view, "heading").text, data.heading);
+    }
+
+    function test_nameAndCode() {
+        const view = makeView({
+            "type": HealthCertificate.Test,
+            "name": "<b>Erika</b>",
+            "disease": "<i>x</i>",
+            "rawData": "HC1:PAYLOAD"
+        });
+        const name = Helpers.find(view, "name");
+        compare(name.text, "<b>Erika</b>");
+        compare(name.textFormat, Text.PlainText);
+        compare(Helpers.find(view, "heading").textFormat, Text.PlainText);
+        const barcode = Helpers.find(view, "barcode");
+        compare(String(barcode.content), "HC1:PAYLOAD");
+        compare(barcode.Accessible.name, "QR code of the certificate of <b>Erika</b>");
+        verify(barcode.symbolSize.width > 0);
+    }
+
+    function test_noCertificateIsTolerated() {
+        const view = makeView(undefined);
+        compare(Helpers.find(view, "heading").text, "");
+        compare(Helpers.find(view, "name").text, "");
+    }
+
+    name: "CertificateDelegate"
+    when: windowShown
+    visible: true
+    width: 500
+    height: 600
+
+    Loader {
+        id: loader
+
+        anchors.fill: parent
+    }
+}

@@ -1,0 +1,295 @@
+import QtQuick 2.15
+import QtTest 1.15
+import org.sanivo.lattix 1.0 as Lattix
+import org.sanivo.healthcertificate 1.0
+import org.sanivo.app 1.0
+import org.sanivo.test 1.0
+import "helpers.js" as Helpers
+
+TestCase {
+    id: testCase
+
+    property var page: loader.item
+    property var payloads: []
+
+    function item(name) {
+        const found = Helpers.find(page, name);
+        verify(found, name);
+        return found;
+    }
+
+    function dialog() {
+        const found = Helpers.findObject(page.contentData, "deleteWarningDialog");
+        verify(found);
+        return found;
+    }
+
+    function clearStore() {
+        CertificatesModel.removeRows(0, CertificatesModel.rowCount());
+        compare(CertificatesModel.rowCount(), 0);
+    }
+
+    // A vaccination, a test and a recovery, each a real signed payload.
+    function fillStore() {
+        clearStore();
+        payloads = [TestSupport.vaccination({}), TestSupport.test({}), TestSupport.recovery({})];
+        for (const payload of payloads)
+            verify(CertificatesModel.importCertificateFromText(payload));
+    }
+
+    function selectType(type) {
+        const selector = item("certSelector");
+        for (let i = 0; i < selector.count; ++i) {
+            selector.currentIndex = i;
+            if (selector.currentValue.type === type)
+                return i;
+        }
+        fail("no row of type " + type);
+    }
+
+    function init() {
+        fillStore();
+        loader.active = true;
+        verify(page);
+        item("certSelector").currentIndex = 0;
+        waitForRendering(page);
+    }
+
+    function cleanup() {
+        loader.active = false;
+    }
+
+    function test_emptyState() {
+        clearStore();
+        verify(item("placeholder").visible);
+        compare(item("placeholder").text, "No certificates saved");
+        verify(!item("certSelector").visible);
+        verify(!item("swipeView").visible);
+        verify(!page.footer.visible);
+        verify(!page.hasValidCertificate);
+        verify(!page.actions.contextualActions[0].enabled);
+        compare(page.title, "");
+    }
+
+    function test_deletingTheLastCertificateLeavesTheEmptyState() {
+        clearStore();
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({})));
+        tryVerify(() => page.hasValidCertificate);
+        page.actions.contextualActions[0].trigger();
+        tryVerify(() => dialog().opened);
+        dialog().customFooterActions[0].trigger();
+        tryVerify(() => !dialog().visible);
+        compare(CertificatesModel.rowCount(), 0);
+        verify(item("placeholder").visible);
+        verify(!item("swipeView").visible);
+        verify(!page.actions.contextualActions[0].enabled);
+    }
+
+    function test_deleteAsksFirst() {
+        const selector = item("certSelector");
+        selector.currentIndex = 1;
+        const kept = [0, 2].map(i => selector.valueAt(i).rawData);
+
+        page.actions.contextualActions[0].trigger();
+        tryVerify(() => dialog().opened);
+        compare(dialog().title, "Delete Certificate");
+        compare(dialog().subtitle, "Do you really want to delete this certificate?");
+        dialog().reject();
+        tryVerify(() => !dialog().visible);
+        compare(CertificatesModel.rowCount(), 3);
+
+        page.actions.contextualActions[0].trigger();
+        tryVerify(() => dialog().opened);
+        dialog().customFooterActions[0].trigger();
+        tryVerify(() => !dialog().visible);
+        compare(CertificatesModel.rowCount(), 2);
+        compare([0, 1].map(i => selector.valueAt(i).rawData), kept);
+    }
+
+    function test_deleteKeyOpensTheDialogOnlyWhileDeleteIsEnabled() {
+        keyClick(Qt.Key_Delete);
+        tryVerify(() => dialog().opened);
+        dialog().reject();
+        tryVerify(() => !dialog().visible);
+        item("certSelector").currentIndex = 7;
+        keyClick(Qt.Key_Delete);
+        wait(50);
+        verify(!dialog().visible);
+    }
+
+    function test_banner() {
+        const banner = item("errorMessage");
+        verify(!banner.visible);
+        TestSupport.setClipboardText("not a certificate");
+        CertificatesModel.importCertificateFromClipboard();
+        verify(banner.visible);
+        compare(banner.text, "Certificate could not be imported: No certificate in clipboard");
+
+        const closeButton = Helpers.find(banner, "closeButton");
+        waitForRendering(banner);
+        mouseClick(closeButton);
+        tryVerify(() => !banner.visible);
+        CertificatesModel.importCertificateFromClipboard();
+        verify(banner.visible);
+
+        // A later success leaves it as it is.
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": "Later" })));
+        verify(banner.visible);
+    }
+
+    function test_duplicateImportShowsNoBanner() {
+        const selector = item("certSelector");
+        TestSupport.setClipboardText(payloads[1]);
+        CertificatesModel.importCertificateFromClipboard();
+        verify(!item("errorMessage").visible);
+        compare(selector.count, 3);
+    }
+
+    // The message names the file, and the banner renders markup.
+    function test_bannerShowsFileNamesLiterally() {
+        const url = TestSupport.file("<img src=x onerror=y>.txt", "no certificate");
+        CertificatesModel.importCertificate(url);
+        const banner = item("errorMessage");
+        verify(banner.visible);
+        verify(banner.text.indexOf("&lt;img src=x onerror=y&gt;.txt") >= 0, banner.text);
+        verify(banner.text.indexOf("<img") < 0, banner.text);
+    }
+
+    function test_sheetFollowsTheKindAndTheViewStays() {
+        selectType(HealthCertificate.Vaccination);
+        const swipeView = item("swipeView");
+        const loaderItem = item("loader");
+        verify(Helpers.find(loaderItem.item, "vaccinationSection"));
+        swipeView.currentIndex = 1;
+        selectType(HealthCertificate.Test);
+        compare(swipeView.currentIndex, 1);
+        verify(Helpers.find(loaderItem.item, "testSection"));
+        compare(loaderItem.item.certificate.type, HealthCertificate.Test);
+        selectType(HealthCertificate.Recovery);
+        verify(Helpers.find(loaderItem.item, "recoverySection"));
+        swipeView.currentIndex = 0;
+        selectType(HealthCertificate.Vaccination);
+        compare(swipeView.currentIndex, 0);
+    }
+
+    function test_sameKindKeepsTheSheet() {
+        verify(CertificatesModel.importCertificateFromText(TestSupport.test({ "familyName": "Zweiter" })));
+        const selector = item("certSelector");
+        const tests = [];
+        for (let i = 0; i < selector.count; ++i) {
+            if (selector.valueAt(i).type === HealthCertificate.Test)
+                tests.push(i);
+        }
+        compare(tests.length, 2);
+        selector.currentIndex = tests[0];
+        const sheet = item("loader").item;
+        selector.currentIndex = tests[1];
+        verify(item("loader").item === sheet);
+        compare(Helpers.find(sheet, "name").text, selector.valueAt(tests[1]).name);
+    }
+
+    function test_tabBarFollowsSwiping() {
+        const swipeView = item("swipeView");
+        const tabs = page.footer.actions;
+        verify(tabs[0].checked && !tabs[1].checked);
+        mouseDrag(swipeView, swipeView.width * 0.8, swipeView.height / 2, -swipeView.width * 0.6, 0);
+        tryCompare(swipeView, "currentIndex", 1);
+        verify(!tabs[0].checked && tabs[1].checked);
+        tabs[0].trigger();
+        compare(swipeView.currentIndex, 0);
+        verify(tabs[0].checked);
+    }
+
+    function test_ctrlNumberSwitchesTheView() {
+        const swipeView = item("swipeView");
+        keyClick(Qt.Key_2, Qt.ControlModifier);
+        compare(swipeView.currentIndex, 1);
+        keyClick(Qt.Key_1, Qt.ControlModifier);
+        compare(swipeView.currentIndex, 0);
+    }
+
+    function test_selectionBeyondTheRows() {
+        const selector = item("certSelector");
+        selector.currentIndex = 5;
+        verify(!page.hasValidCertificate);
+        verify(selector.visible);
+        verify(!item("swipeView").visible);
+        verify(!page.footer.visible);
+        verify(!page.actions.contextualActions[0].enabled);
+        verify(!item("loader").item);
+    }
+
+    // Rows that arrive while nothing is selected bring the one just added into view.
+    function test_newRowIsSelectedWhenNothingWas_data() {
+        return [{
+                "tag": "empty store",
+                "clear": true
+            }, {
+                "tag": "remembered row gone",
+                "clear": false
+            }];
+    }
+
+    function test_newRowIsSelectedWhenNothingWas(data) {
+        const selector = item("certSelector");
+        if (data.clear)
+            clearStore();
+        else
+            selector.currentIndex = 9;
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": "Neu" })));
+        tryVerify(() => page.hasValidCertificate);
+        compare(selector.currentValue.name, "Erika Neu");
+        verify(item("swipeView").visible);
+    }
+
+    function test_selectionStaysWhenRowsArrive() {
+        const selector = item("certSelector");
+        selector.currentIndex = 2;
+        const before = selector.currentIndex;
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": "Neu" })));
+        wait(50);
+        compare(selector.currentIndex, before);
+    }
+
+    function test_selectorEntriesArePlainText() {
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": "<b>Bold</b>" })));
+        const selector = item("certSelector");
+        selector.popup.open();
+        tryVerify(() => selector.popup.opened);
+        const entries = [];
+        const collect = it => {
+            if (it.objectName === "selectorEntry")
+                entries.push(it);
+            for (let i = 0; i < it.children.length; ++i)
+                collect(it.children[i]);
+        };
+        collect(selector.popup.contentItem);
+        compare(entries.length, selector.count);
+        const bold = entries.find(entry => entry.text.indexOf("<b>Bold</b>") >= 0);
+        verify(bold);
+        compare(bold.textFormat, Text.PlainText);
+        selector.popup.close();
+    }
+
+    function test_codeViewShowsTheSelection() {
+        const selector = item("certSelector");
+        selector.currentIndex = 1;
+        const barcode = item("barcode");
+        compare(barcode.content, selector.currentValue.rawData);
+        verify(barcode.symbolSize.width > 0);
+    }
+
+    name: "CertificatesPage"
+    when: windowShown
+    visible: true
+    width: 700
+    height: 800
+
+    Loader {
+        id: loader
+
+        anchors.fill: parent
+        active: false
+        source: "qrc:/CertificatesPage.qml"
+    }
+}
