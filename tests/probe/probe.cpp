@@ -13,6 +13,7 @@
 //       select:<row>    the certificate selector's current index
 //       selectType:<n>  the first row of that kind (0 vaccination, 1 test, 2 recovery)
 //       wait:<ms>       the event loop runs on for that long
+//       until:<object>.<property>=<value>  held until the named item's property reads so (30 s at most)
 //       clear           every row of the store removed
 //       clipboard:<t>   the clipboard's text
 //       drawer:<n>      the drawer's n-th action (from 0) triggered
@@ -210,6 +211,9 @@ private:
             m_resumeAt.setRemainingTime(arg.toInt());
             return true;
         }
+        if (verb == QLatin1String("until")) {
+            return until(window, step, arg);
+        }
         if (verb == QLatin1String("report")) {
             return report(window, arg);
         }
@@ -254,6 +258,31 @@ private:
         return false;
     }
 
+    // For what another process brings about, such as a later start handing over a file.
+    bool until(QQuickWindow *window, const QString &step, const QString &condition)
+    {
+        const int dot = condition.indexOf(QLatin1Char('.'));
+        const int equals = condition.indexOf(QLatin1Char('='), dot);
+        if (dot < 0 || equals < 0)
+            return false;
+        QQuickItem *item = findNamed(window, condition.left(dot));
+        const QString property = condition.mid(dot + 1, equals - dot - 1);
+        if (item && QQmlProperty::read(item, property).toString() == condition.mid(equals + 1)) {
+            m_waiting = false;
+            return true;
+        }
+        if (!m_waiting) {
+            m_waiting = true;
+            m_untilDeadline.setRemainingTime(30000);
+        } else if (m_untilDeadline.hasExpired()) {
+            m_waiting = false;
+            std::fprintf(stderr, "probe: gave up on %s\n", qPrintable(step));
+            return false;
+        }
+        m_steps.prepend(step);
+        return true;
+    }
+
     bool report(QQuickWindow *window, const QString &name)
     {
         QJsonObject object;
@@ -282,6 +311,8 @@ private:
     QStringList m_steps;
     QTimer m_timer;
     QDeadlineTimer m_resumeAt;
+    QDeadlineTimer m_untilDeadline;
+    bool m_waiting = false;
     bool m_prepared = false;
     bool m_failed = false;
 };

@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -267,6 +270,49 @@ private Q_SLOTS:
                  QStringList { QStringLiteral("Failed to import \"No certificate found in ") + nonsense
                                + QLatin1Char('"') });
         stop(running.process);
+    }
+
+    // What the user sees of it: the first window's banner and selector, read by its probe build.
+    void handedOverFilesReachTheRunningWindow()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray vaccination = Fixtures::vaccination({});
+        const QString certificate = writeFile(files, QStringLiteral("vaccination.txt"), vaccination);
+        const QString nonsense = writeFile(files, QStringLiteral("nonsense.txt"), "Not a certificate\n");
+        const auto report = [&home](const QString &name) {
+            QFile file(home.filePath(name + QStringLiteral(".json")));
+            return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+        };
+
+        QProcessEnvironment env = environment(home);
+        env.insert(QStringLiteral("SANIVO_PROBE_OUT"), home.path());
+        env.insert(QStringLiteral("SANIVO_PROBE_STEPS"),
+                   QStringLiteral("report:empty;until:errorMessage.visible=true;report:failed;"
+                                  "until:certSelector.count=1;report:imported"));
+        Program running;
+        running.process.setProcessEnvironment(env);
+        running.process.start(program(QStringLiteral("sanivo-probe")), QStringList());
+        QVERIFY(running.process.waitForStarted() && answers(SingleInstance::socketPath(scope(home))));
+        QTRY_VERIFY_WITH_TIMEOUT(!report(QStringLiteral("empty")).isEmpty(), 40000);
+
+        const QString banner = QStringLiteral("Certificate could not be imported: No certificate found in ") + nonsense;
+        QVERIFY(!report(QStringLiteral("empty")).value(QStringLiteral("texts")).toArray().contains(banner));
+        QCOMPARE(runSecond({ nonsense }, home), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!report(QStringLiteral("failed")).isEmpty(), 40000);
+        const QJsonObject failed = report(QStringLiteral("failed"));
+        QVERIFY2(failed.value(QStringLiteral("texts")).toArray().contains(banner),
+                 QJsonDocument(failed).toJson().constData());
+        QCOMPARE(failed.value(QStringLiteral("selected")).toString(), QString());
+
+        QCOMPARE(runSecond({ certificate }, home), 0);
+        QVERIFY(running.process.waitForFinished(40000));
+        QVERIFY2(running.process.exitCode() == 0, running.log().constData());
+        const QJsonObject imported = report(QStringLiteral("imported"));
+        QCOMPARE(imported.value(QStringLiteral("selected")).toString(), QString::fromLatin1(vaccination.toBase64()));
+        QCOMPARE(imported.value(QStringLiteral("currentIndex")).toInt(), 0);
+        QVERIFY2(imported.value(QStringLiteral("texts")).toArray().contains(banner),
+                 QJsonDocument(imported).toJson().constData());
     }
 
     void startWithoutFilesRaisesTheRunningWindow()
