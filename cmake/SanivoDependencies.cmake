@@ -37,6 +37,7 @@ sanivo_require_qt(Qml qtdeclarative5-dev)
 sanivo_require_qt(Quick qtdeclarative5-dev)
 sanivo_require_qt(QuickTest qtdeclarative5-dev)
 sanivo_require_qt(QuickControls2 qtquickcontrols2-5-dev)
+sanivo_require(Qt5QuickCompiler "qtdeclarative5-dev qtdeclarative5-dev-tools")
 sanivo_require_qt(Multimedia qtmultimedia5-dev)
 sanivo_require_qt(Svg libqt5svg5-dev)
 
