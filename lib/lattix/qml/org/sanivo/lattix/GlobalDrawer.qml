@@ -18,48 +18,60 @@ QQC2.Drawer {
     width: Math.min(Units.gridUnit * 18, (parent ? parent.width : Units.gridUnit * 18) * 0.85)
     height: parent ? parent.height : 0
 
-    contentItem: ColumnLayout {
-        spacing: 0
+    // A drawer offered as a menu never opens, so its list is made only for a side drawer.
+    contentItem: Loader {
+        id: content
 
-        Heading {
-            visible: root.title !== ""
-            text: root.title
-            level: 2
-            elide: Text.ElideRight
-            Layout.fillWidth: true
-            Layout.margins: Units.largeSpacing
-        }
+        active: !root.isMenu
 
-        ListView {
-            id: list
+        sourceComponent: ColumnLayout {
+            readonly property alias list: list
 
-            objectName: "drawerActions"
-            model: root.actions
-            clip: true
-            focus: true
-            keyNavigationEnabled: true
-            boundsBehavior: Flickable.StopAtBounds
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            spacing: 0
 
-            delegate: QQC2.ItemDelegate {
-                width: ListView.view.width
-                action: modelData
-                icon.color: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
-                visible: modelData.visible !== false
-                height: visible ? implicitHeight : 0
-                highlighted: ListView.isCurrentItem && list.activeFocus
-                Keys.onReturnPressed: activate()
-                Keys.onEnterPressed: activate()
-                onClicked: root.close()
+            Heading {
+                visible: root.title !== ""
+                text: root.title
+                level: 2
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.margins: Units.largeSpacing
+            }
 
-                function activate() {
-                    modelData.trigger();
-                    root.close();
+            ListView {
+                id: list
+
+                objectName: "drawerActions"
+                model: root.actions
+                clip: true
+                focus: true
+                keyNavigationEnabled: true
+                boundsBehavior: Flickable.StopAtBounds
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                delegate: QQC2.ItemDelegate {
+                    width: ListView.view.width
+                    action: modelData
+                    icon.color: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
+                    visible: modelData.visible !== false
+                    height: visible ? implicitHeight : 0
+                    highlighted: ListView.isCurrentItem && list.activeFocus
+                    Keys.onReturnPressed: activate()
+                    Keys.onEnterPressed: activate()
+                    onClicked: root.close()
+
+                    function activate() {
+                        modelData.trigger();
+                        root.close();
+                    }
                 }
             }
         }
     }
 
-    onOpened: list.forceActiveFocus()
+    onOpened: {
+        if (content.item)
+            content.item.list.forceActiveFocus();
+    }
 }

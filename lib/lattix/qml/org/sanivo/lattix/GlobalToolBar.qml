@@ -19,9 +19,20 @@ QQC2.ToolBar {
         if (!drawer)
             return;
         if (drawer.isMenu)
-            menu.open();
+            showMenu();
         else
             drawer.open();
+    }
+
+    // The menu's items are made when it first opens: most starts never open it.
+    function showMenu() {
+        if (!menuItems.active) {
+            menuItems.active = true;
+            // Placed now, so the menu opens at its full size.
+            if (menu.contentItem && menu.contentItem.forceLayout)
+                menu.contentItem.forceLayout();
+        }
+        menu.open();
     }
 
     RowLayout {
@@ -111,7 +122,7 @@ QQC2.ToolBar {
             QQC2.ToolTip.text: text
             QQC2.ToolTip.visible: hovered && !menu.visible
             QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
-            onClicked: menu.visible ? menu.close() : menu.open()
+            onClicked: menu.visible ? menu.close() : root.showMenu()
 
             QQC2.Menu {
                 id: menu
@@ -120,6 +131,9 @@ QQC2.ToolBar {
                 y: menuButton.height
 
                 Instantiator {
+                    id: menuItems
+
+                    active: false
                     model: root.drawer ? root.drawer.actions : []
 
                     QQC2.MenuItem {
