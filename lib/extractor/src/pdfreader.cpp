@@ -356,8 +356,14 @@ QVector<PdfCode> extractPdf(const QByteArray &data)
 // crash ends at once and leaves no file of the document's pages behind.
 bool limitThisProcess()
 {
+    // Never above a limit the user has set lower.
     auto limit = [](int resource, rlim_t soft, rlim_t hard) {
-        const rlimit value { soft, hard };
+        rlimit value {};
+        if (getrlimit(resource, &value) != 0) {
+            return false;
+        }
+        value.rlim_max = std::min(value.rlim_max, hard);
+        value.rlim_cur = std::min(value.rlim_max, soft);
         return setrlimit(resource, &value) == 0;
     };
     const rlim_t cpu = Limits::PdfReaderCpuSeconds;
