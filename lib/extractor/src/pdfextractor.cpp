@@ -118,10 +118,13 @@ int documentFile(const QByteArray &data)
     qint64 done = 0;
     while (done < data.size()) {
         const ssize_t n = write(fd.get(), data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno != EINTR) {
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
             return -1;
         }
-        done += std::max<ssize_t>(n, 0);
+        done += n;
     }
     if (lseek(fd.get(), 0, SEEK_SET) != 0
         || fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {

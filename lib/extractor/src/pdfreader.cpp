@@ -393,10 +393,13 @@ bool writeAll(int fd, const QByteArray &data)
     qint64 done = 0;
     while (done < data.size()) {
         const ssize_t n = write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno != EINTR) {
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
             return false;
         }
-        done += std::max<ssize_t>(n, 0);
+        done += n;
     }
     return true;
 }
