@@ -1,17 +1,17 @@
 #!/bin/sh
 # Installs the build into a throw-away prefix and checks that the installed
-# program runs from there, finds its German catalogue and its PDF module.
-#   check-install.sh BUILD_DIR LIBDIR
+# program runs from there, finds its German catalogue and its PDF reader.
+#   check-install.sh BUILD_DIR LIBEXECDIR
 set -eu
 build=$1
-libdir=$2
+libexecdir=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/sanivo bin/sanivo-inspect share/locale/de/LC_MESSAGES/sanivo.mo \
          share/applications/org.sanivo.Sanivo.desktop share/metainfo/org.sanivo.Sanivo.metainfo.xml \
-         share/icons/hicolor/scalable/apps/org.sanivo.Sanivo.svg "$libdir/sanivo/libsanivoextractor_pdf.so"; do
+         share/icons/hicolor/scalable/apps/org.sanivo.Sanivo.svg "$libexecdir/sanivo/sanivo-pdf-reader"; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 
@@ -19,7 +19,7 @@ export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LANGUAGE=de
 help=$("$prefix/bin/sanivo" --help)
 echo "$help" | grep -q "Mit Testdaten anzeigen" || { echo "catalogue not found from $prefix:"; echo "$help"; exit 1; }
 "$prefix/bin/sanivo" --version | grep -q "^sanivo " || { echo "sanivo --version failed"; exit 1; }
-# The installed program must load the installed module, not the build's.
+# The installed program must start the installed reader, not the build's.
 unset SANIVO_PLUGIN_DIR
 if [ -x "$build/bin/tripdoc-benchdocs" ]; then
     export XDG_RUNTIME_DIR="$prefix/runtime" XDG_CONFIG_HOME="$prefix/config" XDG_DATA_HOME="$prefix/data"

@@ -5,7 +5,8 @@
 namespace Tripdoc {
 namespace Limits {
 
-// Images are refused above this many pixels unless their reader can scale while decoding.
+// Images are refused above this many pixels unless they are baseline JPEGs,
+// which the reader scales while decoding.
 constexpr qint64 MaxImagePixels = 36LL * 1000 * 1000;
 // Longest side handed to the barcode reader; larger pictures are scaled down first.
 constexpr int MaxDecodeSide = 4000;
@@ -17,10 +18,25 @@ constexpr qint64 MaxRenderPixels = 20LL * 1000 * 1000;
 constexpr int MaxPdfPages = 200;
 constexpr int PdfFirstPassDpi = 100;
 constexpr int PdfRetryDpi = 300;
+#ifdef TRIPDOC_FUZZING
+// Short enough for the fuzzer's time limit per input.
+constexpr int MaxPdfMilliseconds = 2000;
+#else
 constexpr int MaxPdfMilliseconds = 30000;
+#endif
 constexpr int MaxParallelPages = 4;
 constexpr int MaxZipEntries = 1000;
 constexpr qint64 MaxPassJsonSize = 1024 * 1024;
+
+// The PDF reader process: its own deadline is MaxPdfMilliseconds, checked
+// between drawing operations; the engine kills it this much later.
+constexpr int PdfReaderGraceMilliseconds = 2000;
+constexpr qint64 PdfReaderAddressSpace = 1024LL * 1024 * 1024;
+constexpr int PdfReaderCpuSeconds = (MaxPdfMilliseconds + PdfReaderGraceMilliseconds) / 1000 * MaxParallelPages;
+// Its answer: at most this many codes, each with a payload and a small grey picture.
+constexpr int MaxPdfCodes = 256;
+constexpr int MaxPayloadBytes = 16 * 1024;
+constexpr int MaxAnswerPictureSide = 256;
 
 } // namespace Limits
 } // namespace Tripdoc

@@ -39,6 +39,48 @@ QByteArray formatOf(const QByteArray &data)
     return {};
 }
 
+// Whether libjpeg decodes @p data in one pass, a few lines at a time, so that
+// reading it scaled never holds the whole picture: a baseline or sequential
+// frame whose first scan carries every component. Progressive frames and
+// frames scanned one component after the other keep every coefficient.
+bool isSinglePassJpeg(const QByteArray &data)
+{
+    int frame = 0;
+    int components = 0;
+    for (int at = 2; at + 4 <= data.size();) {
+        if (uchar(data[at]) != 0xff) {
+            return false;
+        }
+        const uchar marker = uchar(data[at + 1]);
+        if (marker == 0xff) {
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
+            at += 2;
+            continue;
+        }
+        const int length = (uchar(data[at + 2]) << 8) | uchar(data[at + 3]);
+        if (length < 2 || at + 2 + length > data.size()) {
+            return false;
+        }
+        const int body = at + 4;
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
+            if (frame != 0 || length < 8) {
+                return false;
+            }
+            frame = marker;
+            components = uchar(data[body + 5]);
+        } else if (marker == 0xda) {
+            return (frame == 0xc0 || frame == 0xc1) && length >= 3 && uchar(data[body]) == components;
+        } else if (marker == 0xd9) {
+            return false;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
 } // namespace
 
 bool isSupportedImage(const QByteArray &data)
@@ -66,13 +108,14 @@ QImage loadBoundedImage(const QByteArray &data)
     }
     const qint64 pixels = qint64(size.width()) * size.height();
     const int longSide = std::max(size.width(), size.height());
-    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        // The reader scales while decoding, so even a huge photo never exists at full size.
-        if (longSide > Limits::MaxDecodeSide) {
-            reader.setScaledSize(size.scaled(Limits::MaxDecodeSide, Limits::MaxDecodeSide, Qt::KeepAspectRatio));
-        }
-    } else if (pixels > Limits::MaxImagePixels) {
+    // Other readers that claim to scale while decoding (interlaced PNG, WebP)
+    // still hold the whole picture first.
+    const bool scalesWhileDecoding = format == "jpeg" && isSinglePassJpeg(data);
+    if (!scalesWhileDecoding && pixels > Limits::MaxImagePixels) {
         return {};
+    }
+    if (longSide > Limits::MaxDecodeSide && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(size.scaled(Limits::MaxDecodeSide, Limits::MaxDecodeSide, Qt::KeepAspectRatio));
     }
 
     QImage image;

@@ -1,14 +1,30 @@
 #include "documentextractors.h"
 #include "extractorlimits.h"
-#include "pdfmodule.h"
+#include "pdfanswer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QStringList>
 
-#include <mutex>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+extern char **environ;
 
 namespace Tripdoc {
 
@@ -22,7 +38,7 @@ QString executableDir()
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
-QStringList moduleDirs()
+QStringList readerDirs()
 {
     // Set, it is the only place looked at, so that a wrong folder shows.
     const QString chosen = qEnvironmentVariable("SANIVO_PLUGIN_DIR");
@@ -30,51 +46,204 @@ QStringList moduleDirs()
         return { chosen };
     }
     const QString exeDir = executableDir();
-    QStringList dirs { QDir::cleanPath(exeDir + QLatin1String("/../lib/sanivo")),
-                       QDir::cleanPath(exeDir + QLatin1String("/../" SANIVO_PDF_MODULE_RELATIVE_DIR)),
-                       QStringLiteral(SANIVO_PDF_MODULE_INSTALL_DIR) };
+    QStringList dirs { QDir::cleanPath(exeDir + QLatin1String("/../libexec/sanivo")),
+                       QDir::cleanPath(exeDir + QLatin1String("/../" SANIVO_PDF_READER_RELATIVE_DIR)),
+                       QStringLiteral(SANIVO_PDF_READER_INSTALL_DIR) };
     dirs.removeDuplicates();
     return dirs;
 }
 
-TripdocExtractPdfFunction loadModule()
+// Looked up for every document, so that it may be installed while the
+// program runs; its absence is reported once.
+QByteArray readerPath()
 {
-    const QStringList dirs = moduleDirs();
-    QStringList problems;
+    const QStringList dirs = readerDirs();
     for (const QString &dir : dirs) {
-        const QString path = dir + QLatin1Char('/') + QLatin1String(SANIVO_PDF_MODULE_FILE);
-        if (!QFileInfo::exists(path)) {
-            continue;
+        const QByteArray path = QFile::encodeName(dir + QLatin1String("/" SANIVO_PDF_READER_FILE));
+        if (access(path.constData(), X_OK) == 0) {
+            return path;
         }
-        // Never unloaded: the module's threads and its libraries stay until the process ends.
-        QLibrary library(path);
-        if (!library.load()) {
-            problems << library.errorString();
-            continue;
-        }
-        const auto version
-            = reinterpret_cast<TripdocPdfInterfaceVersionFunction>(library.resolve("tripdocPdfInterfaceVersion"));
-        const auto extract = reinterpret_cast<TripdocExtractPdfFunction>(library.resolve("tripdocExtractPdf"));
-        if (!version || !extract || version() != PdfModuleInterfaceVersion) {
-            problems << path + QLatin1String(": wrong interface version");
-            continue;
-        }
-        return extract;
     }
-    qWarning("PDF documents cannot be read: no usable %s in %s%s", SANIVO_PDF_MODULE_FILE,
-             qPrintable(dirs.join(QLatin1String(", "))),
-             qPrintable(problems.isEmpty()
-                            ? QString()
-                            : QLatin1String(" (") + problems.join(QLatin1String("; ")) + QLatin1Char(')')));
-    return nullptr;
+    static std::atomic_flag reported = ATOMIC_FLAG_INIT;
+    if (!reported.test_and_set()) {
+        qWarning("PDF documents cannot be read: no %s in %s", SANIVO_PDF_READER_FILE,
+                 qPrintable(dirs.join(QLatin1String(", "))));
+    }
+    return {};
 }
 
-TripdocExtractPdfFunction pdfModule()
+class Fd
 {
-    static std::once_flag once;
-    static TripdocExtractPdfFunction extract = nullptr;
-    std::call_once(once, [] { extract = loadModule(); });
-    return extract;
+public:
+    explicit Fd(int fd = -1)
+        : m_fd(fd)
+    { }
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Above the standard streams, so that dup2() onto them always clears close-on-exec.
+int aboveStandardStreams(int fd)
+{
+    if (fd < 0 || fd > STDERR_FILENO) {
+        return fd;
+    }
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(fd);
+    return moved;
+}
+
+// The document goes in as a sealed memory file on standard input: nothing to
+// write while the reader runs, and no name the document could choose.
+int documentFile(const QByteArray &data)
+{
+    Fd fd(aboveStandardStreams(memfd_create("sanivo-pdf", MFD_CLOEXEC | MFD_ALLOW_SEALING)));
+    if (fd.get() < 0) {
+        return -1;
+    }
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd.get(), data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return -1;
+        }
+        done += n;
+    }
+    if (lseek(fd.get(), 0, SEEK_SET) != 0
+        || fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        return -1;
+    }
+    return fd.release();
+}
+
+struct Outcome
+{
+    QByteArray answer;
+    QString problem;
+};
+
+Outcome runReader(const QByteArray &reader, const QByteArray &data)
+{
+    Fd document(documentFile(data));
+    int pipeFds[2];
+    if (document.get() < 0 || pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return { {},
+                 QStringLiteral("cannot hand the document over (%1)").arg(QString::fromLocal8Bit(strerror(errno))) };
+    }
+    Fd output(aboveStandardStreams(pipeFds[0]));
+    Fd input(aboveStandardStreams(pipeFds[1]));
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, document.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, input.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    char *const argv[] = { const_cast<char *>(reader.constData()), nullptr };
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, reader.constData(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    document.reset();
+    input.reset();
+    if (spawned != 0) {
+        return { {},
+                 QStringLiteral("cannot start %1 (%2)")
+                     .arg(QFile::decodeName(reader), QString::fromLocal8Bit(strerror(spawned))) };
+    }
+
+    // Readable once the reader has ended; without it the wait polls.
+    const Fd exited(int(syscall(SYS_pidfd_open, pid, 0)));
+    const QDeadlineTimer deadline(Limits::MaxPdfMilliseconds + Limits::PdfReaderGraceMilliseconds);
+    const qint64 maxAnswer = maxPdfAnswerSize();
+    Outcome outcome;
+    bool killed = false;
+    char chunk[64 * 1024];
+    for (;;) {
+        pollfd ready { output.get(), POLLIN, 0 };
+        const int waited = poll(&ready, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (waited < 0 && errno == EINTR) {
+            continue;
+        }
+        if (waited <= 0) {
+            outcome.problem = QStringLiteral("stopped after %1 s")
+                                  .arg((Limits::MaxPdfMilliseconds + Limits::PdfReaderGraceMilliseconds) / 1000.0);
+            killed = true;
+            break;
+        }
+        const ssize_t n = read(output.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        if (outcome.answer.size() + n > maxAnswer) {
+            outcome.problem = QStringLiteral("stopped: answer longer than %1 bytes").arg(maxAnswer);
+            killed = true;
+            break;
+        }
+        outcome.answer.append(chunk, int(n));
+    }
+    output.reset();
+
+    // Closing its output does not end the reader: wait for it within the deadline as well.
+    int status = 0;
+    for (;;) {
+        if (killed) {
+            kill(pid, SIGKILL);
+        }
+        const pid_t ended = waitpid(pid, &status, killed ? 0 : WNOHANG);
+        if (ended == pid) {
+            break;
+        }
+        if (ended < 0 && errno != EINTR) {
+            outcome.problem = QStringLiteral("lost (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+            return outcome;
+        }
+        if (ended == 0 && deadline.hasExpired()) {
+            outcome.problem = QStringLiteral("stopped after closing its output");
+            killed = true;
+        } else if (ended == 0) {
+            pollfd gone { exited.get(), POLLIN, 0 };
+            poll(&gone, exited.get() < 0 ? 0 : 1, int(std::min<qint64>(deadline.remainingTime(), 10)));
+        }
+    }
+    if (killed) {
+        return outcome;
+    }
+    if (WIFSIGNALED(status)) {
+        outcome.problem = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        outcome.problem = QStringLiteral("ended with exit status %1").arg(WEXITSTATUS(status));
+    }
+    return outcome;
 }
 
 } // namespace
@@ -82,15 +251,23 @@ TripdocExtractPdfFunction pdfModule()
 ExtractorDocumentNode extractPdf(const QByteArray &data)
 {
     auto root = ExtractorDocumentNode::create(QStringLiteral("application/pdf"));
-    const TripdocExtractPdfFunction extract = pdfModule();
-    if (!extract) {
+    const QByteArray reader = readerPath();
+    if (reader.isEmpty()) {
         return root;
     }
-    const PdfLimits limits { Limits::MaxPdfPages, Limits::PdfFirstPassDpi, Limits::PdfRetryDpi,
-                             Limits::MaxPdfMilliseconds, Limits::MaxParallelPages };
-    QVector<PdfCode> codes;
-    extract(data, limits, &codes);
-    for (const PdfCode &code : codes) {
+    Outcome outcome = runReader(reader, data);
+    std::optional<QVector<PdfCode>> codes;
+    if (outcome.problem.isEmpty()) {
+        codes = decodePdfAnswer(outcome.answer);
+        if (!codes) {
+            outcome.problem = QStringLiteral("gave a malformed answer");
+        }
+    }
+    if (!codes) {
+        qWarning("PDF document not read: its reader %s", qPrintable(outcome.problem));
+        return root;
+    }
+    for (const PdfCode &code : *codes) {
         root.appendChild(barcodeNode(code.picture, code.payload));
     }
     return root;

@@ -10,6 +10,7 @@
 #include <quazip5/quazip.h>
 #include <quazip5/quazipfile.h>
 #include <quazip5/quazipfileinfo.h>
+#include <quazip5/unzip.h>
 
 namespace Tripdoc {
 
@@ -31,7 +32,12 @@ QByteArray readPassJson(QuaZip &zip)
     }
     // The size in the directory is only a claim: the read is capped as well.
     QByteArray json = file.read(Limits::MaxPassJsonSize + 1);
-    if (json.size() > Limits::MaxPassJsonSize) {
+    if (json.size() > Limits::MaxPassJsonSize || !file.atEnd()) {
+        return {};
+    }
+    // The CRC-32 is checked when an entry read to its end is closed.
+    file.close();
+    if (file.getZipError() != UNZ_OK) {
         return {};
     }
     return json;

@@ -1,4 +1,5 @@
 #include "documentfixtures.h"
+#include "hostiledocuments.h"
 
 #include <tripdoc/extractordocumentnode.h>
 #include <tripdoc/extractorengine.h>
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <zlib.h>
@@ -126,6 +128,105 @@ QByteArray jpegClaiming(quint16 width, quint16 height)
     return jpeg;
 }
 
+// A grey PNG of blank pixels in seven interlaced passes, deflated as it is made.
+QByteArray blankInterlacedPng(quint32 width, quint32 height)
+{
+    z_stream z {};
+    deflateInit(&z, 9);
+    QByteArray idat;
+    const QByteArray zeros(1 << 20, '\0');
+    auto feed = [&](qint64 bytes, int flush) {
+        do {
+            const qint64 now = std::min<qint64>(bytes, zeros.size());
+            bytes -= now;
+            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+            z.avail_in = uInt(now);
+            do {
+                char out[1 << 16];
+                z.next_out = reinterpret_cast<Bytef *>(out);
+                z.avail_out = sizeof out;
+                deflate(&z, bytes == 0 ? flush : Z_NO_FLUSH);
+                idat.append(out, int(sizeof out - z.avail_out));
+            } while (z.avail_out == 0);
+        } while (bytes > 0);
+    };
+    static const int passes[7][4] = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 },
+                                      { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
+    qint64 raw = 0;
+    for (const auto &p : passes) {
+        const qint64 columns = (qint64(width) - p[0] + p[2] - 1) / p[2];
+        const qint64 rows = (qint64(height) - p[1] + p[3] - 1) / p[3];
+        raw += columns > 0 && rows > 0 ? rows * (1 + columns) : 0;
+    }
+    feed(raw, Z_FINISH);
+    deflateEnd(&z);
+
+    QByteArray png = pngClaiming(width, height);
+    png[25] = 0; // grey
+    png[28] = 1; // Adam7
+    auto bigEndian = [](quint32 value) {
+        const char bytes[4] = { char(value >> 24), char(value >> 16), char(value >> 8), char(value) };
+        return QByteArray(bytes, 4);
+    };
+    auto crcOf = [&bigEndian](const QByteArray &typed) {
+        return bigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
+    };
+    png.replace(29, 4, crcOf(png.mid(12, 17)));
+    const quint32 length = quint32(idat.size());
+    const QByteArray typed = QByteArray("IDAT") + idat;
+    png.truncate(33);
+    png += bigEndian(length) + typed + crcOf(typed) + QByteArray("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return png;
+}
+
+QByteArray progressiveJpegClaiming(quint16 width, quint16 height)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(qrImage(hc1Payload(1), 2));
+    const int sof = jpeg.indexOf(QByteArray("\xff\xc2", 2));
+    if (sof < 0) {
+        return {};
+    }
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width);
+    return jpeg;
+}
+
+// Every entry's CRC-32 in the local and the central headers replaced.
+QByteArray withCrc(QByteArray zipData, quint32 crc)
+{
+    auto patch = [&zipData, crc](const QByteArray &signature, int offset) {
+        for (int at = zipData.indexOf(signature); at >= 0; at = zipData.indexOf(signature, at + 4)) {
+            for (int i = 0; i < 4; ++i) {
+                zipData[at + offset + i] = char(crc >> (8 * i));
+            }
+        }
+    };
+    patch(QByteArray("PK\x03\x04", 4), 14);
+    patch(QByteArray("PK\x01\x02", 4), 16);
+    return zipData;
+}
+
+QByteArray storedPass(const QByteArray &json)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    QuaZip archive(&buffer);
+    archive.open(QuaZip::mdCreate);
+    QuaZipFile file(&archive);
+    file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("pass.json")), nullptr, 0, 0, 0);
+    file.write(json);
+    file.close();
+    archive.close();
+    return data;
+}
+
 } // namespace
 
 class ExtractorEngineTest : public QObject
@@ -145,6 +246,10 @@ private Q_SLOTS:
     void hostileInput_data();
     void hostileInput();
     void publicTestCertificates();
+    void boundedReading_data();
+    void boundedReading();
+    void damagedPasses_data();
+    void damagedPasses();
 };
 
 void ExtractorEngineTest::nodeHandles()
@@ -201,6 +306,13 @@ void ExtractorEngineTest::images_data()
     QTest::newRow("two pixels per module") << encoded(qrImage(a, 2), "png") << texts({ a });
     QTest::newRow("light code on dark ground") << encoded(inverted(code), "png") << texts({ a });
     QTest::newRow("photo of a printout") << encoded(photo(code, QSize(1280, 960), 12), "jpeg", 85) << texts({ a });
+    QImage wide(8000, 5000, QImage::Format_Grayscale8);
+    wide.fill(255);
+    {
+        QPainter painter(&wide);
+        painter.drawImage(2500, 500, qrImage(a, 24));
+    }
+    QTest::newRow("baseline JPEG past the pixel budget is read scaled") << encoded(wide, "jpeg", 80) << texts({ a });
     QTest::newRow("large photo is scaled down")
         << encoded(photo(qrImage(a, 12), QSize(6000, 4500), -8), "jpeg", 85) << texts({ a });
 
@@ -495,6 +607,73 @@ void ExtractorEngineTest::publicTestCertificates()
     }
     QVERIFY(tried > 0);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char(' '))));
+}
+
+// Documents that drove the readers to gigabytes or minutes: each ends, with
+// nothing found, and nothing of a picture past the budget is decoded.
+void ExtractorEngineTest::boundedReading_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("rootMime");
+    QTest::addColumn<bool>("readerStopped");
+
+    QTest::newRow("PDF saving the graphics state two million times")
+        << HostileDocuments::pdfSavingStates(2000000) << QStringLiteral("application/pdf") << true;
+    QTest::newRow("PDF drawing an image of 100000 x 100000 pixels")
+        << HostileDocuments::pdfWithHugeImage(100000) << QStringLiteral("application/pdf") << true;
+    QTest::newRow("interlaced PNG of 20000 x 20000 pixels")
+        << blankInterlacedPng(20000, 20000) << QStringLiteral("internal/qimage") << false;
+    QTest::newRow("PNG of 9000 x 9000 pixels") << pngClaiming(9000, 9000) << QStringLiteral("internal/qimage") << false;
+    QTest::newRow("progressive JPEG claiming 32768 x 32768 pixels")
+        << progressiveJpegClaiming(32768, 32768) << QStringLiteral("internal/qimage") << false;
+}
+
+void ExtractorEngineTest::boundedReading()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, rootMime);
+    QFETCH(bool, readerStopped);
+    QVERIFY(!document.isEmpty());
+    if (readerStopped) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^PDF document not read: its reader ")));
+    }
+
+    ExtractorEngine engine;
+    engine.setData(document, QStringLiteral("/tmp/document"));
+    engine.extract();
+    const ExtractorDocumentNode root = engine.rootDocumentNode();
+    QCOMPARE(root.mimeType(), rootMime);
+    QVERIFY(root.childNodes().isEmpty());
+    QVERIFY(!root.content().isValid());
+}
+
+void ExtractorEngineTest::damagedPasses_data()
+{
+    QTest::addColumn<QByteArray>("document");
+
+    const QString a = hc1Payload(9);
+    const QByteArray json
+        = QJsonDocument(QJsonObject { { QStringLiteral("barcode"), QJsonObject { { QStringLiteral("message"), a } } } })
+              .toJson();
+    const QByteArray good = storedPass(json);
+    QVERIFY(good.contains(a.toLatin1()));
+    QCOMPARE(extract(good, QStringLiteral("a.pkpass")).payloads, texts({ a }));
+
+    QTest::newRow("pass.json whose CRC-32 is changed") << withCrc(
+        pkpass(QJsonObject { { QStringLiteral("barcode"), QJsonObject { { QStringLiteral("message"), a } } } }),
+        0x12345678);
+    QByteArray altered = good;
+    const int at = altered.indexOf(a.toLatin1()) + 10;
+    altered[at] = altered[at] == 'A' ? 'B' : 'A';
+    QTest::newRow("a character of the code text changed") << altered;
+}
+
+void ExtractorEngineTest::damagedPasses()
+{
+    QFETCH(QByteArray, document);
+    const Extraction result = extract(document, QStringLiteral("/tmp/pass.pkpass"));
+    QCOMPARE(result.payloads, QVector<QVariant> {});
+    QVERIFY(result.rootMime != QLatin1String("application/vnd.apple.pkpass"));
 }
 
 QTEST_MAIN(ExtractorEngineTest)

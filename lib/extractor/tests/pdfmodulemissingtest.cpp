@@ -31,7 +31,7 @@ ExtractorDocumentNode extracted(const QByteArray &data, const QString &fileName)
 
 } // namespace
 
-// The module is loaded once per process, so this case has a process of its own.
+// A missing reader is reported once per process, so this case has a process of its own.
 class PdfModuleMissingTest : public QObject
 {
     Q_OBJECT

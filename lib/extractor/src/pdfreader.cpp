@@ -3,9 +3,9 @@
 #undef QT_DISABLE_DEPRECATED_BEFORE
 #define QT_DISABLE_DEPRECATED_BEFORE 0x050E00
 
-#include "pdfmodule.h"
 #include "barcodedecoder.h"
 #include "extractorlimits.h"
+#include "pdfanswer.h"
 
 #include <QDeadlineTimer>
 #include <QFuture>
@@ -15,9 +15,17 @@
 
 #include <poppler-qt5.h>
 
+#include <malloc.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,6 +52,18 @@ constexpr int Cell = 16;
 // colours. Text, pictures of even tone and blank paper are not.
 bool isCodeLikeCell(const uchar *bits, qsizetype stride, int left, int top)
 {
+    // Most of a page is blank paper: a cell of one colour is done at once.
+    const QRgb first = reinterpret_cast<const QRgb *>(bits + top * stride)[left];
+    bool even = true;
+    for (int y = 0; y < Cell && even; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(bits + (top + y) * stride) + left;
+        for (int x = 0; x < Cell; ++x) {
+            even = even && line[x] == first;
+        }
+    }
+    if (even) {
+        return false;
+    }
     uchar shade[Cell * Cell];
     int lo = 255, hi = 0;
     for (int y = 0; y < Cell; ++y) {
@@ -166,13 +186,13 @@ std::unique_ptr<Poppler::Document> loadDocument(const QByteArray &data)
 class PageSearch
 {
 public:
-    PageSearch(const QByteArray &data, std::unique_ptr<Poppler::Document> first, int pageCount, const PdfLimits &limits)
+    PageSearch(const QByteArray &data, std::unique_ptr<Poppler::Document> first, int pageCount)
         : m_data(data)
-        , m_deadline(limits.maxMilliseconds)
+        , m_deadline(Limits::MaxPdfMilliseconds)
         , m_results(pageCount)
     {
         m_idle.push_back(std::move(first));
-        m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, std::max(1, limits.maxParallelPages)));
+        m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, Limits::MaxParallelPages));
     }
 
     void run(double dpi, const std::function<bool(const PageResult &)> &wanted)
@@ -270,7 +290,7 @@ private:
             = decodeBarcodes(region == image.rect() ? image : image.copy(region), DecodeMode::Page);
         for (const DecodedBarcode &code : decoded.codes) {
             const QRect box = code.boundingBox.translated(region.topLeft()).adjusted(-8, -8, 8, 8);
-            result.codes.append({ image.copy(box), code.payload });
+            result.codes.append({ index, image.copy(box), code.payload });
         }
         result.unreadSymbol = decoded.unreadSymbol;
         return result;
@@ -304,49 +324,106 @@ private:
     QThreadPool m_pool;
 };
 
-void extractPdf(const QByteArray &data, const PdfLimits &limits, QVector<PdfCode> *codes)
+QVector<PdfCode> extractPdf(const QByteArray &data)
 {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { Poppler::setDebugErrorFunction(ignorePopplerMessage, QVariant()); });
+    Poppler::setDebugErrorFunction(ignorePopplerMessage, QVariant());
 
+    QVector<PdfCode> codes;
     std::unique_ptr<Poppler::Document> document = loadDocument(data);
     if (!document) {
-        return;
+        return codes;
     }
-    const int pageCount = std::min(document->numPages(), limits.maxPages);
+    const int pageCount = std::min(document->numPages(), Limits::MaxPdfPages);
     if (pageCount <= 0) {
-        return;
+        return codes;
     }
 
-    PageSearch search(data, std::move(document), pageCount, limits);
-    search.run(limits.firstPassDpi, [](const PageResult &) { return true; });
+    PageSearch search(data, std::move(document), pageCount);
+    search.run(Limits::PdfFirstPassDpi, [](const PageResult &) { return true; });
     // A finer rendering for pages that showed no code but may hold one too
     // small or dense for the first resolution.
-    search.run(limits.retryDpi, [](const PageResult &page) {
+    search.run(Limits::PdfRetryDpi, [](const PageResult &page) {
         return page.dpi > 0 && page.codes.isEmpty() && (page.unreadSymbol || page.codeTexture);
     });
 
     for (const PageResult &page : search.results()) {
-        *codes += page.codes;
+        codes += page.codes;
     }
+    return codes;
+}
+
+// Set before the first byte of the document is read. Without a core dump a
+// crash ends at once and leaves no file of the document's pages behind.
+bool limitThisProcess()
+{
+    // Never above a limit the user has set lower.
+    auto limit = [](int resource, rlim_t soft, rlim_t hard) {
+        rlimit value {};
+        if (getrlimit(resource, &value) != 0) {
+            return false;
+        }
+        value.rlim_max = std::min(value.rlim_max, hard);
+        value.rlim_cur = std::min(value.rlim_max, soft);
+        return setrlimit(resource, &value) == 0;
+    };
+    const rlim_t cpu = Limits::PdfReaderCpuSeconds;
+    return limit(RLIMIT_AS, Limits::PdfReaderAddressSpace, Limits::PdfReaderAddressSpace)
+        && limit(RLIMIT_CPU, cpu, cpu + 1) && limit(RLIMIT_CORE, 0, 0) && prctl(PR_SET_DUMPABLE, 0) == 0
+        && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
+}
+
+QByteArray readAll(int fd)
+{
+    QByteArray data;
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            data.append(chunk, int(n));
+        } else if (n == 0) {
+            return data;
+        } else if (errno != EINTR) {
+            return {};
+        }
+    }
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
 }
 
 } // namespace
 
 } // namespace Tripdoc
 
-extern "C" {
-
-Q_DECL_EXPORT int tripdocPdfInterfaceVersion()
+// Reads one PDF document on standard input and writes the codes found on its
+// pages to standard output. Started by the extractor for each document.
+int main(int argc, char **)
 {
-    return Tripdoc::PdfModuleInterfaceVersion;
-}
-
-Q_DECL_EXPORT void tripdocExtractPdf(const QByteArray &data, const Tripdoc::PdfLimits &limits,
-                                     QVector<Tripdoc::PdfCode> *codes)
-{
-    if (codes) {
-        Tripdoc::extractPdf(data, limits, codes);
+    if (argc != 1) {
+        fputs("sanivo-pdf-reader takes a PDF document on standard input and no arguments\n", stderr);
+        return 2;
     }
-}
+    const pid_t parent = getppid();
+    if (!Tripdoc::limitThisProcess() || getppid() != parent) {
+        return 3;
+    }
+    // Page images of several threads come and go; more arenas would only spend the address space.
+    mallopt(M_ARENA_MAX, 2);
+    const QByteArray document = Tripdoc::readAll(STDIN_FILENO);
+    const QByteArray answer = Tripdoc::encodePdfAnswer(Tripdoc::extractPdf(document));
+    // Nothing is left to clean up that the end of the process does not.
+    _exit(Tripdoc::writeAll(STDOUT_FILENO, answer) ? 0 : 4);
 }

@@ -1,0 +1,16 @@
+#!/bin/sh
+# Builds the document extractor's fuzzer with clang and runs it for a bounded time.
+#   run-fuzz-extractor.sh BUILD_DIR [SECONDS [LIBFUZZER_OPTION...]]   (default 50 seconds)
+set -e
+src=$(cd "$(dirname "$0")/extractor" && pwd)
+build=${1:?build directory}
+seconds=${2:-50}
+[ $# -ge 2 ] && shift 2 || shift $#
+mkdir -p "$build"
+cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log"
+cmake --build "$build" -j2 >"$build/build.log" 2>&1 || { tail -30 "$build/build.log"; exit 1; }
+mkdir -p "$build/corpus"
+"$build/make-extract-seeds" "$build/corpus"
+# A PDF may keep its reader busy for the reader's whole deadline (a few seconds here).
+exec "$build/fuzz-extract" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -max_len=65536 \
+    -print_final_stats=1 "$@" "$build/corpus"
