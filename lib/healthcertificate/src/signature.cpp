@@ -1,4 +1,5 @@
 #include "signature.h"
+#include "orvohealthcertificateclock.h"
 #include "truststore.h"
 
 #include <openssl/bn.h>
@@ -118,12 +119,13 @@ CoseSign1::verify(const Message &message, OrvoHealthCertificate::CertificateType
         return OrvoHealthCertificate::InvalidSignature;
     }
     const QByteArray data = signedBytes(message.protectedBytes, message.payload);
+    // Without a usable issue time the signer must be valid now: a forger
+    // could otherwise drop the time to revive an expired signer.
+    const qint64 signedAt
+        = (issuedAt.isValid() ? issuedAt : OrvoHealthCertificateClock::currentDateTimeUtc()).toSecsSinceEpoch();
     for (const auto &signer : signers) {
-        if (issuedAt.isValid()) {
-            const qint64 iat = issuedAt.toSecsSinceEpoch();
-            if (iat < signer->notBefore || iat > signer->notAfter) {
-                continue;
-            }
+        if (signedAt < signer->notBefore || signedAt > signer->notAfter) {
+            continue;
         }
         if (!(signer->kinds & (1u << kind))) {
             continue;
