@@ -93,6 +93,7 @@ private Q_SLOTS:
         const QJsonObject p = run.objects.first().value(QLatin1String("properties")).toObject();
         QCOMPARE(p.value(QLatin1String("signatureState")).toString(), QStringLiteral("ValidSignature"));
         QCOMPARE(p.value(QLatin1String("validUntil")).toString(), QStringLiteral("2021-10-28"));
+        QCOMPARE(p.value(QLatin1String("country")).toString(), QStringLiteral("DE"));
     }
 
     void documentsAndFailures()
@@ -111,6 +112,7 @@ private Q_SLOTS:
         QCOMPARE(run.objects.first().value(QLatin1String("type")).toString(), QStringLiteral("test"));
         const QJsonObject p = run.objects.first().value(QLatin1String("properties")).toObject();
         QCOMPARE(p.value(QLatin1String("result")).toString(), QStringLiteral("Negative"));
+        QCOMPARE(p.value(QLatin1String("sampleTime")).toString(), QStringLiteral("2021-06-01T08:00:00Z"));
         QVERIFY2(run.errors.contains(QStringLiteral("No certificate found in ") + nonsense), qPrintable(run.errors));
 
         QCOMPARE(inspect({ png, again }).exitCode, 0);
