@@ -1,0 +1,613 @@
+#include "shcdecoder.h"
+#include "jose.h"
+#include "orvocertificatedata_p.h"
+#include "signature.h"
+#include "truststore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QUrl>
+
+#include <zlib.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace {
+// Several chunked codes together hold a few KiB; more is not a card.
+constexpr int maxJwsSize = 16 * 1024;
+constexpr int maxHeaderSize = 1024;
+constexpr int maxInflatedSize = 64 * 1024;
+constexpr int maxJsonDepth = 32;
+constexpr int maxEntries = 64;
+constexpr int maxChunks = 16;
+// The chunk memory: enough for a few cards scanned code by code, each join attempt bounded.
+constexpr std::size_t maxRememberedChunks = 36;
+constexpr int maxJoinAttempts = 64;
+
+const QLatin1String cvxSystem("http://hl7.org/fhir/sid/cvx");
+const QLatin1String loincSystem("http://loinc.org");
+const QLatin1String snomedSystem("http://snomed.info/sct");
+
+struct Vaccine
+{
+    const char *code;
+    const char *name;
+    const char *manufacturer;
+    const char *type;
+    int seriesDoses;
+};
+
+constexpr const char *mRna = "SARS-CoV-2 mRNA vaccine";
+constexpr const char *vector = "COVID-19 non-replicating viral vector vaccine";
+constexpr const char *protein = "SARS-CoV-2 recombinant spike protein antigen vaccine";
+constexpr const char *inactivated = "Inactivated whole SARS-CoV-2 antigen vaccine";
+constexpr const char *unspecified = "COVID-19 vaccine";
+
+// The COVID-19 codes of the CVX value set.
+constexpr Vaccine vaccines[] = {
+    { "207", "Moderna COVID-19 Vaccine", "Moderna", mRna, 2 },
+    { "208", "Pfizer-BioNTech COVID-19 Vaccine", "Pfizer-BioNTech", mRna, 2 },
+    { "210", "AstraZeneca COVID-19 Vaccine", "AstraZeneca", vector, 2 },
+    { "211", "Novavax COVID-19 Vaccine", "Novavax", protein, 2 },
+    { "212", "Janssen COVID-19 Vaccine", "Janssen", vector, 1 },
+    { "213", "COVID-19 vaccine, unspecified", "", unspecified, 2 },
+    { "217", "Pfizer-BioNTech COVID-19 Vaccine", "Pfizer-BioNTech", mRna, 2 },
+    { "218", "Pfizer-BioNTech COVID-19 Vaccine", "Pfizer-BioNTech", mRna, 2 },
+    { "219", "Pfizer-BioNTech COVID-19 Vaccine", "Pfizer-BioNTech", mRna, 2 },
+    { "221", "Moderna COVID-19 Vaccine", "Moderna", mRna, 2 },
+    { "228", "Moderna COVID-19 Vaccine", "Moderna", mRna, 2 },
+    { "500", "COVID-19 vaccine, non-US product unknown", "", unspecified, 2 },
+    { "502", "Covaxin", "Bharat Biotech", inactivated, 2 },
+    { "505", "Sputnik V", "Gamaleya Research Institute", vector, 2 },
+    { "506", "Convidecia", "CanSino Biologics", vector, 1 },
+    { "508", "Sinopharm (Wuhan)", "Sinopharm", inactivated, 2 },
+    { "510", "BBIBP-CorV", "Sinopharm", inactivated, 2 },
+    { "511", "CoronaVac", "Sinovac", inactivated, 2 },
+};
+
+struct LabTest
+{
+    const char *code;
+    const char *type;
+    bool nucleicAcid;
+};
+
+// SARS-CoV-2 tests of LOINC; the type texts are those of the EU value set.
+constexpr LabTest labTests[] = {
+    { "94309-2", "Nucleic acid amplification with probe detection", true },
+    { "94500-6", "Nucleic acid amplification with probe detection", true },
+    { "94533-7", "Nucleic acid amplification with probe detection", true },
+    { "94534-5", "Nucleic acid amplification with probe detection", true },
+    { "94559-2", "Nucleic acid amplification with probe detection", true },
+    { "94845-5", "Nucleic acid amplification with probe detection", true },
+    { "94558-4", "Rapid immunoassay", false },
+    { "95209-3", "Rapid immunoassay", false },
+    { "97097-0", "Rapid immunoassay", false },
+};
+
+const Vaccine *findVaccine(const QString &code)
+{
+    for (const auto &vaccine : vaccines) {
+        if (code == QLatin1String(vaccine.code)) {
+            return &vaccine;
+        }
+    }
+    return nullptr;
+}
+
+const LabTest *findLabTest(const QString &code)
+{
+    for (const auto &test : labTests) {
+        if (code == QLatin1String(test.code)) {
+            return &test;
+        }
+    }
+    return nullptr;
+}
+
+bool rawInflate(const QByteArray &in, QByteArray &out)
+{
+    z_stream stream = {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        return false;
+    }
+    out.resize(qMin(maxInflatedSize, in.size() * 4 + 256));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+    stream.avail_in = static_cast<uInt>(in.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        if (stream.total_out >= static_cast<uLong>(out.size())) {
+            if (out.size() >= maxInflatedSize) {
+                break;
+            }
+            out.resize(qMin(maxInflatedSize, out.size() * 2));
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(out.data() + stream.total_out);
+        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+        result = ::inflate(&stream, Z_NO_FLUSH);
+    }
+    out.resize(static_cast<int>(stream.total_out));
+    inflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+bool jsonObject(const QByteArray &json, QJsonObject &out)
+{
+    if (!Jose::nestingWithin(json, maxJsonDepth)) {
+        return false;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        return false;
+    }
+    out = doc.object();
+    return true;
+}
+
+// FHIR dates: YYYY, YYYY-MM or YYYY-MM-DD, or a date-time whose day counts as written.
+QDate fhirDate(const QString &value)
+{
+    return value.size() >= 10 ? QDate::fromString(value.left(10), Qt::ISODate) : QDate();
+}
+
+QDateTime fhirDateTime(const QString &value)
+{
+    if (value.size() == 10) {
+        const QDate date = fhirDate(value);
+        return date.isValid() ? QDateTime(date, QTime(0, 0), Qt::UTC) : QDateTime();
+    }
+    QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
+    if (dt.isValid() && dt.timeSpec() == Qt::LocalTime) {
+        dt.setTimeSpec(Qt::UTC);
+    }
+    return dt;
+}
+
+QString holderName(const QJsonObject &patient)
+{
+    const QJsonObject name = patient.value(QLatin1String("name")).toArray().at(0).toObject();
+    QStringList parts;
+    const QJsonArray given = name.value(QLatin1String("given")).toArray();
+    for (int i = 0; i < given.size() && i < maxEntries; ++i) {
+        const QString part = given.at(i).toString().simplified();
+        if (!part.isEmpty()) {
+            parts.append(part);
+        }
+    }
+    const QString family = name.value(QLatin1String("family")).toString().simplified();
+    if (!family.isEmpty()) {
+        parts.append(family);
+    }
+    if (parts.isEmpty()) {
+        return name.value(QLatin1String("text")).toString().simplified();
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QJsonObject firstCoding(const QJsonObject &concept, const QLatin1String &preferredSystem)
+{
+    const QJsonArray codings = concept.value(QLatin1String("coding")).toArray();
+    for (int i = 0; i < codings.size() && i < maxEntries; ++i) {
+        const QJsonObject coding = codings.at(i).toObject();
+        if (coding.value(QLatin1String("system")).toString() == preferredSystem) {
+            return coding;
+        }
+    }
+    return codings.at(0).toObject();
+}
+
+struct Card
+{
+    QJsonObject patient;
+    QVector<QJsonObject> immunizations;
+    QVector<QJsonObject> observations;
+    bool covid = false;
+};
+
+bool readCard(const QJsonObject &payload, Card &card)
+{
+    const QJsonObject vc = payload.value(QLatin1String("vc")).toObject();
+    const QJsonArray types = vc.value(QLatin1String("type")).toArray();
+    bool healthCard = false;
+    for (const auto &type : types) {
+        const QString t = type.toString();
+        healthCard = healthCard || t == QLatin1String("https://smarthealth.cards#health-card");
+        card.covid = card.covid || t == QLatin1String("https://smarthealth.cards#covid19");
+    }
+    const QJsonObject bundle
+        = vc.value(QLatin1String("credentialSubject")).toObject().value(QLatin1String("fhirBundle")).toObject();
+    if (!healthCard || bundle.value(QLatin1String("resourceType")).toString() != QLatin1String("Bundle")) {
+        return false;
+    }
+    const QJsonArray entries = bundle.value(QLatin1String("entry")).toArray();
+    if (entries.isEmpty() || entries.size() > maxEntries) {
+        return false;
+    }
+    for (const auto &entry : entries) {
+        const QJsonObject resource = entry.toObject().value(QLatin1String("resource")).toObject();
+        const QString type = resource.value(QLatin1String("resourceType")).toString();
+        if (type == QLatin1String("Patient") && card.patient.isEmpty()) {
+            card.patient = resource;
+        } else if (type == QLatin1String("Immunization")) {
+            card.immunizations.append(resource);
+        } else if (type == QLatin1String("Observation")) {
+            card.observations.append(resource);
+        }
+    }
+    return !card.patient.isEmpty() && (!card.immunizations.isEmpty() || !card.observations.isEmpty());
+}
+
+// Doses count only when given: "entered-in-error" and "not-done" entries are not doses.
+void fillVaccination(OrvoCertificateData &d, const Card &card)
+{
+    d.type = OrvoHealthCertificate::Vaccination;
+    QJsonObject latest;
+    for (const QJsonObject &immunization : card.immunizations) {
+        if (immunization.value(QLatin1String("status")).toString() != QLatin1String("completed")) {
+            continue;
+        }
+        ++d.dose;
+        const QDate date = fhirDate(immunization.value(QLatin1String("occurrenceDateTime")).toString());
+        if (latest.isEmpty() || (date.isValid() && (!d.date.isValid() || date >= d.date))) {
+            latest = immunization;
+            d.date = date;
+        }
+    }
+    d.seriesDoses = 2;
+    const QJsonObject coding = firstCoding(latest.value(QLatin1String("vaccineCode")).toObject(), cvxSystem);
+    const QString code = coding.value(QLatin1String("code")).toString().trimmed();
+    const Vaccine *vaccine
+        = coding.value(QLatin1String("system")).toString() == cvxSystem ? findVaccine(code) : nullptr;
+    if (vaccine) {
+        d.vaccine = QLatin1String(vaccine->name);
+        d.manufacturer = QLatin1String(vaccine->manufacturer);
+        d.vaccineType = QLatin1String(vaccine->type);
+        d.seriesDoses = vaccine->seriesDoses;
+    } else {
+        d.vaccine = code;
+    }
+    if (vaccine || card.covid) {
+        d.disease = QStringLiteral("COVID-19");
+    }
+}
+
+// The latest result of the card is the test it shows.
+void fillTest(OrvoCertificateData &d, const Card &card)
+{
+    d.type = OrvoHealthCertificate::Test;
+    QJsonObject observation;
+    for (const QJsonObject &candidate : card.observations) {
+        const QDateTime time = fhirDateTime(candidate.value(QLatin1String("effectiveDateTime")).toString());
+        if (observation.isEmpty() || (time.isValid() && (!d.sampleTime.isValid() || time >= d.sampleTime))) {
+            observation = candidate;
+            d.sampleTime = time;
+        }
+    }
+    const QJsonObject coding = firstCoding(observation.value(QLatin1String("code")).toObject(), loincSystem);
+    const QString code = coding.value(QLatin1String("code")).toString().trimmed();
+    const LabTest *test = coding.value(QLatin1String("system")).toString() == loincSystem ? findLabTest(code) : nullptr;
+    d.testType = test ? QLatin1String(test->type) : code;
+    d.nucleicAcid = test && test->nucleicAcid;
+    d.testName = coding.value(QLatin1String("display")).toString().simplified();
+    if (test || card.covid) {
+        d.disease = QStringLiteral("COVID-19");
+    }
+
+    const QJsonObject value
+        = firstCoding(observation.value(QLatin1String("valueCodeableConcept")).toObject(), snomedSystem);
+    const QString result = value.value(QLatin1String("code")).toString();
+    if (result == QLatin1String("260385009") || result == QLatin1String("260415000")) {
+        d.result = OrvoTestCertificate::Negative;
+    } else if (result == QLatin1String("10828004") || result == QLatin1String("260373001")) {
+        d.result = OrvoTestCertificate::Positive;
+    } else {
+        const QString display = value.value(QLatin1String("display")).toString().simplified();
+        d.resultString = display.isEmpty() ? result : display;
+    }
+    d.testCenter = observation.value(QLatin1String("performer"))
+                       .toArray()
+                       .at(0)
+                       .toObject()
+                       .value(QLatin1String("display"))
+                       .toString()
+                       .simplified();
+}
+
+QString issuerName(const QString &iss)
+{
+    const QString name = TrustStore::instance().issuerName(iss);
+    if (!name.isEmpty()) {
+        return name;
+    }
+    const QString host = QUrl(iss).host();
+    return host.isEmpty() ? iss : host;
+}
+
+OrvoHealthCertificate::SignatureValidation verify(const QString &iss, const QString &kid, const QString &alg,
+                                                  const QByteArray &signedPart, const QByteArray &signature)
+{
+    const auto key = TrustStore::instance().issuerKey(iss, kid);
+    if (!key) {
+        return OrvoHealthCertificate::UnknownSignature;
+    }
+    if (alg != QLatin1String("ES256") || !Ecdsa::verifyES256(key->key, signedPart, signature)) {
+        return OrvoHealthCertificate::InvalidSignature;
+    }
+    return OrvoHealthCertificate::ValidSignature;
+}
+
+QVariant decodeJws(const QByteArray &jws)
+{
+    const QList<QByteArray> parts = jws.split('.');
+    if (parts.size() != 3 || parts[0].size() > maxHeaderSize) {
+        return {};
+    }
+    QByteArray headerJson;
+    QByteArray compressed;
+    QByteArray signature;
+    QJsonObject header;
+    if (!Jose::base64UrlDecode(parts[0], headerJson) || !Jose::base64UrlDecode(parts[1], compressed)
+        || !Jose::base64UrlDecode(parts[2], signature) || signature.size() != 64 || !jsonObject(headerJson, header)
+        || header.value(QLatin1String("zip")).toString() != QLatin1String("DEF")) {
+        return {};
+    }
+    QByteArray json;
+    QJsonObject payload;
+    if (!rawInflate(compressed, json) || !jsonObject(json, payload)) {
+        return {};
+    }
+    Card card;
+    const QString iss = payload.value(QLatin1String("iss")).toString();
+    if (iss.isEmpty() || !readCard(payload, card)) {
+        return {};
+    }
+
+    std::unique_ptr<OrvoCertificateData> d(new OrvoCertificateData);
+    d->scheme = OrvoCertificateData::Shc;
+    if (!card.immunizations.isEmpty()) {
+        fillVaccination(*d, card);
+    } else {
+        fillTest(*d, card);
+    }
+    d->name = holderName(card.patient);
+    d->dateOfBirth = fhirDate(card.patient.value(QLatin1String("birthDate")).toString());
+    d->certificateIssuer = issuerName(iss);
+    d->certificateIssueDate = Jose::numericDate(payload.value(QLatin1String("nbf")));
+    d->certificateExpiryDate = Jose::numericDate(payload.value(QLatin1String("exp")));
+    d->signatureState = verify(iss, header.value(QLatin1String("kid")).toString(),
+                               header.value(QLatin1String("alg")).toString(), parts[0] + '.' + parts[1], signature);
+    // Always the single form, so a joined card shows as one code.
+    QByteArray raw;
+    raw.reserve(5 + jws.size() * 2);
+    raw.append("shc:/");
+    for (const char c : jws) {
+        const int value = c - 45;
+        raw.append(char('0' + value / 10));
+        raw.append(char('0' + value % 10));
+    }
+    d->rawData = raw;
+    return OrvoCertificateData::toVariant(d.release());
+}
+
+// Every character is two digits: its code minus 45.
+QVariant decodeDigits(const QByteArray &digits)
+{
+    if (digits.isEmpty() || digits.size() % 2 != 0 || digits.size() > 2 * maxJwsSize) {
+        return {};
+    }
+    QByteArray jws;
+    jws.reserve(digits.size() / 2);
+    for (int i = 0; i < digits.size(); i += 2) {
+        const char a = digits[i];
+        const char b = digits[i + 1];
+        if (a < '0' || a > '9' || b < '0' || b > '9') {
+            return {};
+        }
+        const int value = (a - '0') * 10 + (b - '0');
+        if (value > 77) {
+            return {};
+        }
+        jws.append(char(value + 45));
+    }
+    return decodeJws(jws);
+}
+
+struct Chunk
+{
+    int index = 0;
+    int total = 0;
+    QByteArray digits;
+    bool operator==(const Chunk &other) const
+    {
+        return index == other.index && total == other.total && digits == other.digits;
+    }
+};
+
+bool positiveNumber(const QByteArray &text, int &value)
+{
+    if (text.isEmpty() || text.size() > 2 || text.at(0) == '0') {
+        return false;
+    }
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok && value > 0;
+}
+
+// "C/N/digits" after the prefix.
+bool readChunk(const QByteArray &body, Chunk &chunk)
+{
+    const int first = body.indexOf('/');
+    const int second = first < 0 ? -1 : body.indexOf('/', first + 1);
+    if (second < 0 || !positiveNumber(body.left(first), chunk.index)
+        || !positiveNumber(body.mid(first + 1, second - first - 1), chunk.total) || chunk.index > chunk.total
+        || chunk.total > maxChunks) {
+        return false;
+    }
+    chunk.digits = body.mid(second + 1);
+    return !chunk.digits.isEmpty();
+}
+
+// Tries the chunks of one card size N in order: candidates[i] are the chunks
+// for position i + 1, the most likely first. Chunks of two cards may be mixed,
+// so a join counts only if it decodes and does not fail a trusted key.
+QVariant join(const QVector<QVector<const Chunk *>> &candidates, QVector<int> *picked)
+{
+    QVector<int> at(candidates.size(), 0);
+    for (int attempt = 0; attempt < maxJoinAttempts; ++attempt) {
+        QByteArray digits;
+        for (int i = 0; i < candidates.size(); ++i) {
+            digits += candidates[i][at[i]]->digits;
+        }
+        const QVariant card = decodeDigits(digits);
+        const OrvoCertificateData *data = OrvoCertificateData::of(card);
+        if (data && data->signatureState != OrvoHealthCertificate::InvalidSignature) {
+            if (picked) {
+                *picked = at;
+            }
+            return card;
+        }
+        int i = candidates.size() - 1;
+        for (; i >= 0; --i) {
+            if (++at[i] < candidates[i].size()) {
+                break;
+            }
+            at[i] = 0;
+        }
+        if (i < 0) {
+            break;
+        }
+    }
+    return {};
+}
+
+// The chunks seen in this run, oldest first; never written anywhere.
+class ChunkMemory
+{
+public:
+    QVariant add(const Chunk &chunk)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (std::find(m_chunks.begin(), m_chunks.end(), chunk) == m_chunks.end()) {
+            m_chunks.push_back(chunk);
+            while (m_chunks.size() > maxRememberedChunks) {
+                m_chunks.pop_front();
+            }
+        }
+        QVector<QVector<const Chunk *>> candidates(chunk.total);
+        QVector<QVector<std::size_t>> positions(chunk.total);
+        for (std::size_t i = m_chunks.size(); i-- > 0;) {
+            const Chunk &c = m_chunks[i];
+            if (c.total != chunk.total || (c.index == chunk.index && !(c == chunk))) {
+                continue;
+            }
+            candidates[c.index - 1].append(&c);
+            positions[c.index - 1].append(i);
+        }
+        for (const auto &list : candidates) {
+            if (list.isEmpty()) {
+                return {};
+            }
+        }
+        QVector<int> picked;
+        const QVariant card = join(candidates, &picked);
+        if (card.isValid()) {
+            QVector<std::size_t> used;
+            for (int i = 0; i < picked.size(); ++i) {
+                used.append(positions[i][picked[i]]);
+            }
+            std::sort(used.begin(), used.end(), std::greater<std::size_t>());
+            for (const std::size_t i : used) {
+                m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        return card;
+    }
+
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_chunks.clear();
+    }
+
+private:
+    QMutex m_mutex;
+    std::deque<Chunk> m_chunks;
+};
+
+ChunkMemory &chunkMemory()
+{
+    static ChunkMemory memory;
+    return memory;
+}
+
+bool hasPrefix(const QByteArray &text)
+{
+    return text.size() > 5 && qstrnicmp(text.constData(), "shc:/", 5) == 0;
+}
+
+// A text of one chunk a line, all of one card: joined here, without the memory.
+QVariant decodeChunkLines(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    QVector<Chunk> chunks;
+    for (const QByteArray &line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty()) {
+            continue;
+        }
+        Chunk chunk;
+        if (!hasPrefix(trimmed) || !readChunk(trimmed.mid(5), chunk) || chunks.size() >= maxChunks * 2
+            || (!chunks.isEmpty() && chunk.total != chunks.first().total)) {
+            return {};
+        }
+        if (!chunks.contains(chunk)) {
+            chunks.append(chunk);
+        }
+    }
+    if (chunks.isEmpty()) {
+        return {};
+    }
+    QVector<QVector<const Chunk *>> candidates(chunks.first().total);
+    for (const Chunk &chunk : chunks) {
+        candidates[chunk.index - 1].append(&chunk);
+    }
+    for (const auto &list : candidates) {
+        if (list.isEmpty()) {
+            return {};
+        }
+    }
+    return join(candidates, nullptr);
+}
+} // namespace
+
+QVariant ShcDecoder::decode(const QByteArray &payload)
+{
+    if (!hasPrefix(payload)) {
+        return {};
+    }
+    if (payload.contains('\n')) {
+        return decodeChunkLines(payload);
+    }
+    const QByteArray body = payload.mid(5);
+    if (body.contains('/')) {
+        Chunk chunk;
+        if (!readChunk(body, chunk)) {
+            return {};
+        }
+        if (chunk.total == 1) {
+            return decodeDigits(chunk.digits);
+        }
+        return chunkMemory().add(chunk);
+    }
+    return decodeDigits(body);
+}
+
+void ShcDecoder::forgetChunks()
+{
+    chunkMemory().clear();
+}
