@@ -341,7 +341,7 @@ OrvoHealthCertificate::SignatureValidation verify(const QString &iss, const QStr
     return OrvoHealthCertificate::ValidSignature;
 }
 
-QVariant decodeJws(const QByteArray &jws)
+QVariant decodeJws(const QByteArray &jws, const QByteArray &digits)
 {
     const QList<QByteArray> parts = jws.split('.');
     if (parts.size() != 3 || parts[0].size() > maxHeaderSize) {
@@ -382,15 +382,7 @@ QVariant decodeJws(const QByteArray &jws)
     d->signatureState = verify(iss, header.value(QLatin1String("kid")).toString(),
                                header.value(QLatin1String("alg")).toString(), parts[0] + '.' + parts[1], signature);
     // Always the single form, so a joined card shows as one code.
-    QByteArray raw;
-    raw.reserve(5 + jws.size() * 2);
-    raw.append("shc:/");
-    for (const char c : jws) {
-        const int value = c - 45;
-        raw.append(char('0' + value / 10));
-        raw.append(char('0' + value % 10));
-    }
-    d->rawData = raw;
+    d->rawData = "shc:/" + digits;
     return OrvoCertificateData::toVariant(d.release());
 }
 
@@ -400,21 +392,19 @@ QVariant decodeDigits(const QByteArray &digits)
     if (digits.isEmpty() || digits.size() % 2 != 0 || digits.size() > 2 * maxJwsSize) {
         return {};
     }
-    QByteArray jws;
-    jws.reserve(digits.size() / 2);
-    for (int i = 0; i < digits.size(); i += 2) {
-        const char a = digits[i];
-        const char b = digits[i + 1];
-        if (a < '0' || a > '9' || b < '0' || b > '9') {
+    QByteArray jws(digits.size() / 2, Qt::Uninitialized);
+    const char *in = digits.constData();
+    char *out = jws.data();
+    for (int i = 0; i < jws.size(); ++i, in += 2) {
+        const unsigned a = static_cast<unsigned char>(in[0]) - '0';
+        const unsigned b = static_cast<unsigned char>(in[1]) - '0';
+        const unsigned value = a * 10 + b;
+        if (a > 9 || b > 9 || value > 77) {
             return {};
         }
-        const int value = (a - '0') * 10 + (b - '0');
-        if (value > 77) {
-            return {};
-        }
-        jws.append(char(value + 45));
+        out[i] = char(value + 45);
     }
-    return decodeJws(jws);
+    return decodeJws(jws, digits);
 }
 
 struct Chunk
