@@ -2,8 +2,6 @@
 
 #include <QCryptographicHash>
 
-#include <cmath>
-
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
@@ -105,16 +103,4 @@ bool Jose::nestingWithin(const QByteArray &json, int maxDepth)
         }
     }
     return true;
-}
-
-QDateTime Jose::numericDate(const QJsonValue &value)
-{
-    if (!value.isDouble()) {
-        return {};
-    }
-    const double seconds = value.toDouble();
-    if (!std::isfinite(seconds) || seconds < -62135596800.0 || seconds > 253402300799.0) {
-        return {};
-    }
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), Qt::UTC);
 }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QJsonObject>
-#include <QJsonValue>
 
 typedef struct evp_pkey_st EVP_PKEY;
 

@@ -1,17 +1,16 @@
 #include "shcdecoder.h"
 #include "jose.h"
+#include "jsonreader.h"
 #include "orvocertificatedata_p.h"
 #include "signature.h"
 #include "truststore.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMutex>
 #include <QUrl>
 
 #include <zlib.h>
 
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -28,9 +27,11 @@ constexpr int maxChunks = 16;
 constexpr std::size_t maxRememberedChunks = 36;
 constexpr int maxJoinAttempts = 64;
 
-const QLatin1String cvxSystem("http://hl7.org/fhir/sid/cvx");
-const QLatin1String loincSystem("http://loinc.org");
-const QLatin1String snomedSystem("http://snomed.info/sct");
+constexpr int maxJsonValues = 8192;
+
+constexpr const char *cvxSystem = "http://hl7.org/fhir/sid/cvx";
+constexpr const char *loincSystem = "http://loinc.org";
+constexpr const char *snomedSystem = "http://snomed.info/sct";
 
 struct Vaccine
 {
@@ -135,19 +136,7 @@ bool rawInflate(const QByteArray &in, QByteArray &out)
     return result == Z_STREAM_END;
 }
 
-bool jsonObject(const QByteArray &json, QJsonObject &out)
-{
-    if (!Jose::nestingWithin(json, maxJsonDepth)) {
-        return false;
-    }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        return false;
-    }
-    out = doc.object();
-    return true;
-}
+using Json = JsonReader::Value;
 
 // FHIR dates: YYYY, YYYY-MM or YYYY-MM-DD, or a date-time whose day counts as written.
 QDate fhirDate(const QString &value)
@@ -168,101 +157,96 @@ QDateTime fhirDateTime(const QString &value)
     return dt;
 }
 
-QString holderName(const QJsonObject &patient)
+QString holderName(const Json &patient)
 {
-    const QJsonObject name = patient.value(QLatin1String("name")).toArray().at(0).toObject();
+    const Json name = patient["name"].at(0);
     QStringList parts;
-    const QJsonArray given = name.value(QLatin1String("given")).toArray();
-    for (int i = 0; i < given.size() && i < maxEntries; ++i) {
-        const QString part = given.at(i).toString().simplified();
+    for (Json given = name["given"].first(); given.isValid(); given = given.next()) {
+        const QString part = given.toString().simplified();
         if (!part.isEmpty()) {
             parts.append(part);
         }
     }
-    const QString family = name.value(QLatin1String("family")).toString().simplified();
+    const QString family = name["family"].toString().simplified();
     if (!family.isEmpty()) {
         parts.append(family);
     }
     if (parts.isEmpty()) {
-        return name.value(QLatin1String("text")).toString().simplified();
+        return name["text"].toString().simplified();
     }
     return parts.join(QLatin1Char(' '));
 }
 
-QJsonObject firstCoding(const QJsonObject &concept, const QLatin1String &preferredSystem)
+// The coding of the preferred system, else the first.
+Json coding(const Json &concept, const char *system)
 {
-    const QJsonArray codings = concept.value(QLatin1String("coding")).toArray();
-    for (int i = 0; i < codings.size() && i < maxEntries; ++i) {
-        const QJsonObject coding = codings.at(i).toObject();
-        if (coding.value(QLatin1String("system")).toString() == preferredSystem) {
-            return coding;
+    const Json codings = concept["coding"];
+    for (Json c = codings.first(); c.isValid(); c = c.next()) {
+        if (c["system"].equals(system)) {
+            return c;
         }
     }
-    return codings.at(0).toObject();
+    return codings.at(0);
 }
 
 struct Card
 {
-    QJsonObject patient;
-    QVector<QJsonObject> immunizations;
-    QVector<QJsonObject> observations;
+    Json patient;
+    QVector<Json> immunizations;
+    QVector<Json> observations;
     bool covid = false;
 };
 
-bool readCard(const QJsonObject &payload, Card &card)
+bool readCard(const Json &payload, Card &card)
 {
-    const QJsonObject vc = payload.value(QLatin1String("vc")).toObject();
-    const QJsonArray types = vc.value(QLatin1String("type")).toArray();
+    const Json vc = payload["vc"];
     bool healthCard = false;
-    for (const auto &type : types) {
-        const QString t = type.toString();
-        healthCard = healthCard || t == QLatin1String("https://smarthealth.cards#health-card");
-        card.covid = card.covid || t == QLatin1String("https://smarthealth.cards#covid19");
+    for (Json type = vc["type"].first(); type.isValid(); type = type.next()) {
+        healthCard = healthCard || type.equals("https://smarthealth.cards#health-card");
+        card.covid = card.covid || type.equals("https://smarthealth.cards#covid19");
     }
-    const QJsonObject bundle
-        = vc.value(QLatin1String("credentialSubject")).toObject().value(QLatin1String("fhirBundle")).toObject();
-    if (!healthCard || bundle.value(QLatin1String("resourceType")).toString() != QLatin1String("Bundle")) {
+    const Json bundle = vc["credentialSubject"]["fhirBundle"];
+    if (!healthCard || !bundle["resourceType"].equals("Bundle")) {
         return false;
     }
-    const QJsonArray entries = bundle.value(QLatin1String("entry")).toArray();
-    if (entries.isEmpty() || entries.size() > maxEntries) {
+    const Json entries = bundle["entry"];
+    if (entries.size() == 0 || entries.size() > maxEntries) {
         return false;
     }
-    for (const auto &entry : entries) {
-        const QJsonObject resource = entry.toObject().value(QLatin1String("resource")).toObject();
-        const QString type = resource.value(QLatin1String("resourceType")).toString();
-        if (type == QLatin1String("Patient") && card.patient.isEmpty()) {
+    for (Json entry = entries.first(); entry.isValid(); entry = entry.next()) {
+        const Json resource = entry["resource"];
+        const Json type = resource["resourceType"];
+        if (type.equals("Patient") && !card.patient.isValid()) {
             card.patient = resource;
-        } else if (type == QLatin1String("Immunization")) {
+        } else if (type.equals("Immunization")) {
             card.immunizations.append(resource);
-        } else if (type == QLatin1String("Observation")) {
+        } else if (type.equals("Observation")) {
             card.observations.append(resource);
         }
     }
-    return !card.patient.isEmpty() && (!card.immunizations.isEmpty() || !card.observations.isEmpty());
+    return card.patient.isValid() && (!card.immunizations.isEmpty() || !card.observations.isEmpty());
 }
 
 // Doses count only when given: "entered-in-error" and "not-done" entries are not doses.
 void fillVaccination(OrvoCertificateData &d, const Card &card)
 {
     d.type = OrvoHealthCertificate::Vaccination;
-    QJsonObject latest;
-    for (const QJsonObject &immunization : card.immunizations) {
-        if (immunization.value(QLatin1String("status")).toString() != QLatin1String("completed")) {
+    Json latest;
+    for (const Json &immunization : card.immunizations) {
+        if (!immunization["status"].equals("completed")) {
             continue;
         }
         ++d.dose;
-        const QDate date = fhirDate(immunization.value(QLatin1String("occurrenceDateTime")).toString());
-        if (latest.isEmpty() || (date.isValid() && (!d.date.isValid() || date >= d.date))) {
+        const QDate date = fhirDate(immunization["occurrenceDateTime"].toString());
+        if (!latest.isValid() || (date.isValid() && (!d.date.isValid() || date >= d.date))) {
             latest = immunization;
             d.date = date;
         }
     }
     d.seriesDoses = 2;
-    const QJsonObject coding = firstCoding(latest.value(QLatin1String("vaccineCode")).toObject(), cvxSystem);
-    const QString code = coding.value(QLatin1String("code")).toString().trimmed();
-    const Vaccine *vaccine
-        = coding.value(QLatin1String("system")).toString() == cvxSystem ? findVaccine(code) : nullptr;
+    const Json vaccineCode = coding(latest["vaccineCode"], cvxSystem);
+    const QString code = vaccineCode["code"].toString().trimmed();
+    const Vaccine *vaccine = vaccineCode["system"].equals(cvxSystem) ? findVaccine(code) : nullptr;
     if (vaccine) {
         d.vaccine = QLatin1String(vaccine->name);
         d.manufacturer = QLatin1String(vaccine->manufacturer);
@@ -280,42 +264,45 @@ void fillVaccination(OrvoCertificateData &d, const Card &card)
 void fillTest(OrvoCertificateData &d, const Card &card)
 {
     d.type = OrvoHealthCertificate::Test;
-    QJsonObject observation;
-    for (const QJsonObject &candidate : card.observations) {
-        const QDateTime time = fhirDateTime(candidate.value(QLatin1String("effectiveDateTime")).toString());
-        if (observation.isEmpty() || (time.isValid() && (!d.sampleTime.isValid() || time >= d.sampleTime))) {
+    Json observation;
+    for (const Json &candidate : card.observations) {
+        const QDateTime time = fhirDateTime(candidate["effectiveDateTime"].toString());
+        if (!observation.isValid() || (time.isValid() && (!d.sampleTime.isValid() || time >= d.sampleTime))) {
             observation = candidate;
             d.sampleTime = time;
         }
     }
-    const QJsonObject coding = firstCoding(observation.value(QLatin1String("code")).toObject(), loincSystem);
-    const QString code = coding.value(QLatin1String("code")).toString().trimmed();
-    const LabTest *test = coding.value(QLatin1String("system")).toString() == loincSystem ? findLabTest(code) : nullptr;
+    const Json testCode = coding(observation["code"], loincSystem);
+    const QString code = testCode["code"].toString().trimmed();
+    const LabTest *test = testCode["system"].equals(loincSystem) ? findLabTest(code) : nullptr;
     d.testType = test ? QLatin1String(test->type) : code;
     d.nucleicAcid = test && test->nucleicAcid;
-    d.testName = coding.value(QLatin1String("display")).toString().simplified();
+    d.testName = testCode["display"].toString().simplified();
     if (test || card.covid) {
         d.disease = QStringLiteral("COVID-19");
     }
 
-    const QJsonObject value
-        = firstCoding(observation.value(QLatin1String("valueCodeableConcept")).toObject(), snomedSystem);
-    const QString result = value.value(QLatin1String("code")).toString();
+    const Json value = coding(observation["valueCodeableConcept"], snomedSystem);
+    const QString result = value["code"].toString();
     if (result == QLatin1String("260385009") || result == QLatin1String("260415000")) {
         d.result = OrvoTestCertificate::Negative;
     } else if (result == QLatin1String("10828004") || result == QLatin1String("260373001")) {
         d.result = OrvoTestCertificate::Positive;
     } else {
-        const QString display = value.value(QLatin1String("display")).toString().simplified();
+        const QString display = value["display"].toString().simplified();
         d.resultString = display.isEmpty() ? result : display;
     }
-    d.testCenter = observation.value(QLatin1String("performer"))
-                       .toArray()
-                       .at(0)
-                       .toObject()
-                       .value(QLatin1String("display"))
-                       .toString()
-                       .simplified();
+    d.testCenter = observation["performer"].at(0)["display"].toString().simplified();
+}
+
+// Seconds since 1970, maybe with a fraction, within years 1 to 9999.
+QDateTime numericDate(const Json &value)
+{
+    const double seconds = value.toDouble(std::nan(""));
+    if (!std::isfinite(seconds) || seconds < -62135596800.0 || seconds > 253402300799.0) {
+        return {};
+    }
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), Qt::UTC);
 }
 
 QString issuerName(const QString &iss)
@@ -328,14 +315,14 @@ QString issuerName(const QString &iss)
     return host.isEmpty() ? iss : host;
 }
 
-OrvoHealthCertificate::SignatureValidation verify(const QString &iss, const QString &kid, const QString &alg,
+OrvoHealthCertificate::SignatureValidation verify(const QString &iss, const QString &kid, bool es256,
                                                   const QByteArray &signedPart, const QByteArray &signature)
 {
     const auto key = TrustStore::instance().issuerKey(iss, kid);
     if (!key) {
         return OrvoHealthCertificate::UnknownSignature;
     }
-    if (alg != QLatin1String("ES256") || !Ecdsa::verifyES256(key->key, signedPart, signature)) {
+    if (!es256 || !Ecdsa::verifyES256(key->key, signedPart, signature)) {
         return OrvoHealthCertificate::InvalidSignature;
     }
     return OrvoHealthCertificate::ValidSignature;
@@ -350,19 +337,21 @@ QVariant decodeJws(const QByteArray &jws, const QByteArray &digits)
     QByteArray headerJson;
     QByteArray compressed;
     QByteArray signature;
-    QJsonObject header;
+    JsonReader headerReader;
     if (!Jose::base64UrlDecode(parts[0], headerJson) || !Jose::base64UrlDecode(parts[1], compressed)
-        || !Jose::base64UrlDecode(parts[2], signature) || signature.size() != 64 || !jsonObject(headerJson, header)
-        || header.value(QLatin1String("zip")).toString() != QLatin1String("DEF")) {
+        || !Jose::base64UrlDecode(parts[2], signature) || signature.size() != 64
+        || !headerReader.read(headerJson, 2, 16) || !headerReader.root()["zip"].equals("DEF")) {
         return {};
     }
+    const Json header = headerReader.root();
     QByteArray json;
-    QJsonObject payload;
-    if (!rawInflate(compressed, json) || !jsonObject(json, payload)) {
+    JsonReader reader;
+    if (!rawInflate(compressed, json) || !reader.read(json, maxJsonDepth, maxJsonValues)) {
         return {};
     }
+    const Json payload = reader.root();
     Card card;
-    const QString iss = payload.value(QLatin1String("iss")).toString();
+    const QString iss = payload["iss"].toString();
     if (iss.isEmpty() || !readCard(payload, card)) {
         return {};
     }
@@ -375,12 +364,12 @@ QVariant decodeJws(const QByteArray &jws, const QByteArray &digits)
         fillTest(*d, card);
     }
     d->name = holderName(card.patient);
-    d->dateOfBirth = fhirDate(card.patient.value(QLatin1String("birthDate")).toString());
+    d->dateOfBirth = fhirDate(card.patient["birthDate"].toString());
     d->certificateIssuer = issuerName(iss);
-    d->certificateIssueDate = Jose::numericDate(payload.value(QLatin1String("nbf")));
-    d->certificateExpiryDate = Jose::numericDate(payload.value(QLatin1String("exp")));
-    d->signatureState = verify(iss, header.value(QLatin1String("kid")).toString(),
-                               header.value(QLatin1String("alg")).toString(), parts[0] + '.' + parts[1], signature);
+    d->certificateIssueDate = numericDate(payload["nbf"]);
+    d->certificateExpiryDate = numericDate(payload["exp"]);
+    d->signatureState = verify(iss, header["kid"].toString(), header["alg"].equals("ES256"),
+                               jws.left(parts[0].size() + 1 + parts[1].size()), signature);
     // Always the single form, so a joined card shows as one code.
     d->rawData = "shc:/" + digits;
     return OrvoCertificateData::toVariant(d.release());

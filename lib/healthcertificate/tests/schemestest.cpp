@@ -1,3 +1,4 @@
+#include "jsonreader.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateclock.h"
 #include "orvohealthcertificateparser.h"
@@ -400,6 +401,43 @@ private Q_SLOTS:
         // A whole text never feeds the memory: its chunks cannot complete a card later.
         const QList<QByteArray> chunks = shcChunks(shcJws(), 3);
         QVERIFY(OrvoHealthCertificateParser::parse(chunks[1]).isNull());
+    }
+
+    void jsonReader_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+        QTest::newRow("escapes decoded") << QByteArray("{\"t\":\"a\\\"\\n\\u00e9\\ud83d\\ude00/\",\"n\":-1.5e2}")
+                                         << true << QStringLiteral("a\"\n\u00e9\U0001F600/") << -150.0;
+        QTest::newRow("escaped key found")
+            << QByteArray("{\"\\u0074\":\"x\",\"n\":0}") << true << QStringLiteral("x") << 0.0;
+        QTest::newRow("white space and nesting")
+            << QByteArray(" {\r\n\"n\" : 1622505600 ,\"t\":\"\",\"a\":[[],{}, null,true]} ") << true << QString()
+            << 1622505600.0;
+        QTest::newRow("trailing garbage") << QByteArray("{\"t\":\"x\"} x") << false << QString() << 0.0;
+        QTest::newRow("leading zero") << QByteArray("{\"n\":01}") << false << QString() << 0.0;
+        QTest::newRow("bare fraction dot") << QByteArray("{\"n\":1.}") << false << QString() << 0.0;
+        QTest::newRow("control character in a string") << QByteArray("{\"t\":\"a\tb\"}") << false << QString() << 0.0;
+        QTest::newRow("bad escape") << QByteArray("{\"t\":\"\\x\"}") << false << QString() << 0.0;
+        QTest::newRow("short unicode escape") << QByteArray("{\"t\":\"\\u12\"}") << false << QString() << 0.0;
+        QTest::newRow("unterminated string") << QByteArray("{\"t\":\"abc") << false << QString() << 0.0;
+        QTest::newRow("trailing comma") << QByteArray("{\"t\":\"x\",}") << false << QString() << 0.0;
+        QTest::newRow("too deep") << QByteArray(40, '[') + QByteArray(40, ']') << false << QString() << 0.0;
+        QTest::newRow("too many values") << QByteArray('[' + QByteArray("0,").repeated(9000) + "0]") << false
+                                         << QString() << 0.0;
+    }
+    void jsonReader()
+    {
+        QFETCH(QByteArray, json);
+        JsonReader reader;
+        QTEST(reader.read(json, 32, 8192), "valid");
+        if (reader.root().isValid()) {
+            QTEST(reader.root()["t"].toString(), "text");
+            QTEST(reader.root()["n"].toDouble(), "number");
+            QVERIFY(!reader.root()["missing"].isValid());
+        }
     }
 
     void trustFolderTakesKeySetsAndDidDocuments()
