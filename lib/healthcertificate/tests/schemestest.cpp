@@ -219,6 +219,13 @@ private Q_SLOTS:
         s = {};
         s.alterPayload = true;
         QTest::newRow("SHC payload altered") << shc(s) << invalid;
+        const QList<QByteArray> parts = shcJws().split('.');
+        const QByteArray header
+            = "{\"zip\":\"DEF\",\"alg\":\"ES256\",\"kid\":\"" + shcKid(0).toLatin1() + "\",\"x\":1}";
+        QTest::newRow("SHC header altered")
+            << shcFromJws(header.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) + '.'
+                          + parts[1] + '.' + parts[2])
+            << invalid;
         s = {};
         s.kid = shcKid(7);
         QTest::newRow("SHC kid nobody trusts") << shc(s) << unknown;
