@@ -2,23 +2,43 @@
 
 #include <QCryptographicHash>
 
+#include <array>
+
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
 
 bool Jose::base64UrlDecode(const QByteArray &text, QByteArray &out)
 {
+    static const auto table = [] {
+        std::array<signed char, 256> t {};
+        t.fill(-1);
+        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+        for (int i = 0; i < 64; ++i) {
+            t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        }
+        return t;
+    }();
     if (text.size() % 4 == 1) {
         return false;
     }
+    out.resize(text.size() * 3 / 4);
+    auto *dst = reinterpret_cast<unsigned char *>(out.data());
+    quint32 buffer = 0;
+    int bits = 0;
     for (const char c : text) {
-        const bool ok
-            = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-        if (!ok) {
+        const int value = table[static_cast<unsigned char>(c)];
+        if (value < 0) {
+            out.clear();
             return false;
         }
+        buffer = (buffer << 6) | quint32(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            *dst++ = static_cast<unsigned char>(buffer >> bits);
+        }
     }
-    out = QByteArray::fromBase64(text, QByteArray::Base64UrlEncoding);
     return true;
 }
 

@@ -141,7 +141,22 @@ using Json = JsonReader::Value;
 // FHIR dates: YYYY, YYYY-MM or YYYY-MM-DD, or a date-time whose day counts as written.
 QDate fhirDate(const QString &value)
 {
-    return value.size() >= 10 ? QDate::fromString(value.left(10), Qt::ISODate) : QDate();
+    if (value.size() < 10 || value.at(4) != QLatin1Char('-') || value.at(7) != QLatin1Char('-')) {
+        return {};
+    }
+    int parts[3] = {};
+    const int starts[3] = { 0, 5, 8 };
+    const int lengths[3] = { 4, 2, 2 };
+    for (int i = 0; i < 3; ++i) {
+        for (int k = starts[i]; k < starts[i] + lengths[i]; ++k) {
+            const ushort c = value.at(k).unicode();
+            if (c < '0' || c > '9') {
+                return {};
+            }
+            parts[i] = parts[i] * 10 + (c - '0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
 }
 
 QDateTime fhirDateTime(const QString &value)
@@ -328,7 +343,7 @@ OrvoHealthCertificate::SignatureValidation verify(const QString &iss, const QStr
     return OrvoHealthCertificate::ValidSignature;
 }
 
-QVariant decodeJws(const QByteArray &jws, const QByteArray &digits)
+QVariant decodeJws(const QByteArray &jws, const QByteArray &raw)
 {
     const QList<QByteArray> parts = jws.split('.');
     if (parts.size() != 3 || parts[0].size() > maxHeaderSize) {
@@ -370,13 +385,14 @@ QVariant decodeJws(const QByteArray &jws, const QByteArray &digits)
     d->certificateExpiryDate = numericDate(payload["exp"]);
     d->signatureState = verify(iss, header["kid"].toString(), header["alg"].equals("ES256"),
                                jws.left(parts[0].size() + 1 + parts[1].size()), signature);
-    // Always the single form, so a joined card shows as one code.
-    d->rawData = "shc:/" + digits;
+    d->rawData = raw;
     return OrvoCertificateData::toVariant(d.release());
 }
 
-// Every character is two digits: its code minus 45.
-QVariant decodeDigits(const QByteArray &digits)
+// Every character is two digits: its code minus 45. The record keeps the
+// single form, so a joined card shows as one code; raw is that form when the
+// caller has it already.
+QVariant decodeDigits(const QByteArray &digits, const QByteArray &raw = {})
 {
     if (digits.isEmpty() || digits.size() % 2 != 0 || digits.size() > 2 * maxJwsSize) {
         return {};
@@ -393,7 +409,7 @@ QVariant decodeDigits(const QByteArray &digits)
         }
         out[i] = char(value + 45);
     }
-    return decodeJws(jws, digits);
+    return decodeJws(jws, raw.isNull() ? "shc:/" + digits : raw);
 }
 
 struct Chunk
@@ -569,21 +585,22 @@ QVariant ShcDecoder::decode(const QByteArray &payload)
     if (!hasPrefix(payload)) {
         return {};
     }
-    if (payload.contains('\n')) {
+    // All digits: a single card, the usual case.
+    int end = 5;
+    while (end < payload.size() && payload.at(end) >= '0' && payload.at(end) <= '9') {
+        ++end;
+    }
+    if (end == payload.size()) {
+        return payload.startsWith("shc:/") ? decodeDigits(payload.mid(5), payload) : decodeDigits(payload.mid(5));
+    }
+    if (payload.indexOf('\n', end) >= 0) {
         return decodeChunkLines(payload);
     }
-    const QByteArray body = payload.mid(5);
-    if (body.contains('/')) {
-        Chunk chunk;
-        if (!readChunk(body, chunk)) {
-            return {};
-        }
-        if (chunk.total == 1) {
-            return decodeDigits(chunk.digits);
-        }
-        return chunkMemory().add(chunk);
+    Chunk chunk;
+    if (!readChunk(payload.mid(5), chunk)) {
+        return {};
     }
-    return decodeDigits(body);
+    return chunk.total == 1 ? decodeDigits(chunk.digits) : chunkMemory().add(chunk);
 }
 
 void ShcDecoder::forgetChunks()
