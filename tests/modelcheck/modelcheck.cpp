@@ -701,6 +701,12 @@ private Q_SLOTS:
             << encoded(sideBySide({ qrImage(QString::fromLatin1(two[1]), 3), qrImage(QString::fromLatin1(two[0]), 3) }),
                        "PNG")
             << QVector<int> { 0 };
+        SchemeFixtures::NzcpSpec printed;
+        printed.givenName = QStringLiteral("Printed");
+        QTest::newRow("PDF of an NZ COVID Pass")
+            << QStringLiteral("nzcp.pdf")
+            << pdf({ { PdfCode { qrMatrix(SchemeFixtures::nzcp(printed)), { 30, 60 }, 60, false } } })
+            << QVector<int> { 0 };
         QTest::newRow("Picture of an NZ COVID Pass")
             << QStringLiteral("nzcp.png") << encoded(qrImage(QString::fromLatin1(SchemeFixtures::nzcp()), 4), "PNG")
             << QVector<int> { 0 };
