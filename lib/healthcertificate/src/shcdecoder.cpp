@@ -21,13 +21,12 @@ constexpr int maxJwsSize = 16 * 1024;
 constexpr int maxHeaderSize = 1024;
 constexpr int maxInflatedSize = 64 * 1024;
 constexpr int maxJsonDepth = 32;
+constexpr int maxJsonValues = 8192;
 constexpr int maxEntries = 64;
 constexpr int maxChunks = 16;
 // The chunk memory: enough for a few cards scanned code by code, each join attempt bounded.
 constexpr std::size_t maxRememberedChunks = 36;
 constexpr int maxJoinAttempts = 64;
-
-constexpr int maxJsonValues = 8192;
 
 constexpr const char *cvxSystem = "http://hl7.org/fhir/sid/cvx";
 constexpr const char *loincSystem = "http://loinc.org";
