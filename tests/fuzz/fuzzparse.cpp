@@ -1,23 +1,42 @@
 #include "certificatefixtures.h"
 #include "orvohealthcertificateparser.h"
+#include "schemefixtures.h"
+#include "shcdecoder.h"
 #include "truststore.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// Each input is tried as a whole payload, and as the bytes inside "HC1:",
-// Base45 and zlib, so mutations also reach the COSE and CBOR decoding.
+// Each input is tried as a whole payload, line by line (so chunked cards meet
+// the chunk memory), and as the bytes inside each scheme's outer layers: inside
+// "HC1:", Base45 and zlib; as the JWS text and as the deflated JSON of a card;
+// as the COSE message and as the claims of a pass. So mutations also reach
+// the COSE, CBOR, JWS and JSON decoding.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool trusted = [] {
         TrustStore::instance().clear();
+        TrustStore::instance().addIssuerKeys(
+            SchemeFixtures::shcKeySet(QStringLiteral("https://shc.sanivo.test/issuer")));
+        TrustStore::instance().addIssuerKeys(SchemeFixtures::nzcpDidDocument());
         return TrustStore::instance().addCertificate(Fixtures::signerCertificateDer());
     }();
     Q_UNUSED(trusted)
+    ShcDecoder::forgetChunks();
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
     OrvoHealthCertificateParser::parse(bytes);
-    if (size < 16 * 1024) {
+    if (bytes.contains('\n')) {
+        const QList<QByteArray> lines = bytes.split('\n');
+        for (int i = 0; i < lines.size() && i < 64; ++i) {
+            OrvoHealthCertificateParser::parse(lines[i]);
+        }
+    }
+    if (size < 8 * 1024) {
         OrvoHealthCertificateParser::parse(Fixtures::wrap(bytes));
+        OrvoHealthCertificateParser::parse(SchemeFixtures::shcFromJws(bytes));
+        OrvoHealthCertificateParser::parse(SchemeFixtures::shcFromJws(SchemeFixtures::shcJwsFromJson(bytes)));
+        OrvoHealthCertificateParser::parse("NZCP:/1/" + SchemeFixtures::base32(bytes));
+        OrvoHealthCertificateParser::parse(SchemeFixtures::nzcpFromClaims(bytes));
     }
     return 0;
 }

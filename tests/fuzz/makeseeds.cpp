@@ -1,7 +1,10 @@
 // Writes the fuzzer's seed corpus: our own fixtures, as payloads and as the COSE bytes inside them.
 #include "base45.h"
 #include "certificatefixtures.h"
+#include "schemefixtures.h"
 
+#include <QCborArray>
+#include <QCborValue>
 #include <QDir>
 #include <QFile>
 
@@ -54,5 +57,32 @@ int main(int argc, char **argv)
         write(dir, seed.first + QStringLiteral(".cose"), inner(seed.second));
     }
     write(dir, QStringLiteral("bomb.txt"), Fixtures::deflateBomb(1024 * 1024));
+
+    // The other schemes: whole payloads, then the layers the fuzzer wraps itself.
+    SchemeFixtures::ShcSpec lab;
+    lab.lab = true;
+    const QByteArray card = SchemeFixtures::shcJws();
+    write(dir, QStringLiteral("shc.txt"), SchemeFixtures::shcFromJws(card));
+    write(dir, QStringLiteral("shc-lab.txt"), SchemeFixtures::shc(lab));
+    write(dir, QStringLiteral("shc-chunks.txt"), SchemeFixtures::shcChunks(card, 3).join('\n'));
+    write(dir, QStringLiteral("shc.jws"), card);
+    write(dir, QStringLiteral("shc.json"), SchemeFixtures::shcPayloadJson());
+    write(dir, QStringLiteral("shc-lab.json"), SchemeFixtures::shcPayloadJson(lab));
+    const QByteArray pass = SchemeFixtures::nzcp();
+    write(dir, QStringLiteral("nzcp.txt"), pass);
+    QByteArray cose;
+    const QByteArray base32 = pass.mid(8);
+    quint32 buffer = 0;
+    int bits = 0;
+    for (const char c : base32) {
+        buffer = (buffer << 5) | quint32(c >= 'A' ? c - 'A' : c - '2' + 26);
+        bits += 5;
+        if (bits >= 8) {
+            bits -= 8;
+            cose.append(char((buffer >> bits) & 0xff));
+        }
+    }
+    write(dir, QStringLiteral("nzcp.cose"), cose);
+    write(dir, QStringLiteral("nzcp.claims"), QCborValue::fromCbor(cose).taggedValue().toArray().at(2).toByteArray());
     return 0;
 }

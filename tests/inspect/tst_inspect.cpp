@@ -1,5 +1,6 @@
 #include <certificatefixtures.h>
 #include <documentfixtures.h>
+#include <schemefixtures.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,6 +55,30 @@ class TestInspect : public QObject
         return run;
     }
 
+    // One run over every file of the other schemes, in the order the table gives them.
+    QStringList m_schemeFiles;
+    Run m_schemeRun;
+    QTemporaryDir m_schemeTrust;
+
+    const Run &schemeRun()
+    {
+        if (m_schemeRun.exitCode < 0) {
+            using namespace SchemeFixtures;
+            QFile keys(m_schemeTrust.filePath(QStringLiteral("issuers.json")));
+            QFile did(m_schemeTrust.filePath(QStringLiteral("did.json")));
+            if (!keys.open(QIODevice::WriteOnly) || !did.open(QIODevice::WriteOnly)) {
+                qFatal("cannot write trust material");
+            }
+            keys.write('[' + shcKeySet(QStringLiteral("https://shc.sanivo.test/issuer"), { 0 }) + ','
+                       + shcKeySet(QStringLiteral("https://other.sanivo.test"), { 1 }) + ']');
+            did.write(nzcpDidDocument());
+            keys.close();
+            did.close();
+            m_schemeRun = inspect(QStringList { QStringLiteral("--trust-dir"), m_schemeTrust.path() } + m_schemeFiles);
+        }
+        return m_schemeRun;
+    }
+
 private Q_SLOTS:
     void describesEveryProperty()
     {
@@ -93,6 +118,143 @@ private Q_SLOTS:
         const QJsonObject p = run.objects.first().value(QLatin1String("properties")).toObject();
         QCOMPARE(p.value(QLatin1String("signatureState")).toString(), QStringLiteral("ValidSignature"));
         QCOMPARE(p.value(QLatin1String("validUntil")).toString(), QStringLiteral("2021-10-28"));
+        QCOMPARE(p.value(QLatin1String("country")).toString(), QStringLiteral("DE"));
+    }
+
+    void otherSchemes_data()
+    {
+        using namespace SchemeFixtures;
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QJsonObject>("properties");
+        m_schemeFiles.clear();
+        auto row = [&](const char *name, const QByteArray &content, const char *type, const QJsonObject &properties) {
+            const QString file = writeFile(QString::fromLatin1(name).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                               + QStringLiteral(".txt"),
+                                           content);
+            m_schemeFiles.append(file);
+            QTest::newRow(name) << file << QString::fromLatin1(type) << properties;
+        };
+        const QString valid = QStringLiteral("ValidSignature");
+        const QString invalid = QStringLiteral("InvalidSignature");
+        const QString unknown = QStringLiteral("UnknownSignature");
+        auto props = [](std::initializer_list<QPair<QString, QJsonValue>> list) {
+            QJsonObject o;
+            for (const auto &p : list) {
+                o.insert(p.first, p.second);
+            }
+            return o;
+        };
+        const QString sig = QStringLiteral("signatureState");
+
+        ShcSpec spec;
+        row("SHC card of two doses", shc(spec), "vaccination",
+            props({ { sig, valid },
+                    { QStringLiteral("name"), QStringLiteral("Jane Q. Public") },
+                    { QStringLiteral("dose"), 2 },
+                    { QStringLiteral("totalDoses"), 0 },
+                    { QStringLiteral("date"), QStringLiteral("2021-01-29") },
+                    { QStringLiteral("certificateIssuer"), QStringLiteral("shc.sanivo.test") },
+                    { QStringLiteral("certificateIssueDate"), QStringLiteral("2021-06-01T00:00:00Z") } }));
+        spec.doses.append({ QStringLiteral("207"), QStringLiteral("2021-11-20") });
+        const QByteArray threeDoses = shcJws(spec);
+        row("SHC card of three doses", shcFromJws(threeDoses), "vaccination",
+            props({ { sig, valid },
+                    { QStringLiteral("dose"), 3 },
+                    { QStringLiteral("manufacturer"), QStringLiteral("Moderna") } }));
+        spec = {};
+        spec.lab = true;
+        row("SHC lab result", shc(spec), "test",
+            props({ { sig, valid },
+                    { QStringLiteral("result"), QStringLiteral("Negative") },
+                    { QStringLiteral("sampleTime"), QStringLiteral("2021-06-01T08:00:00Z") },
+                    { QStringLiteral("testCenter"), QStringLiteral("ABC General Hospital") } }));
+        spec = {};
+        spec.doses[0].status = QStringLiteral("entered-in-error");
+        row("SHC dose entered in error", shc(spec), "vaccination", props({ { QStringLiteral("dose"), 1 } }));
+        spec = {};
+        spec.given = QStringList { QStringLiteral("Chunky") };
+        const QByteArray chunked = shcJws(spec);
+        row("SHC chunks as text lines", shcChunks(chunked, 3).join('\n'), "vaccination",
+            props({ { sig, valid },
+                    { QStringLiteral("rawData"), QString::fromLatin1(shcFromJws(chunked).toBase64()) } }));
+        spec.given = QStringList { QStringLiteral("Separate") };
+        const QList<QByteArray> separate = shcChunks(shcJws(spec), 2);
+        row("SHC chunk 2 imported first", separate[1], "", {});
+        row("SHC chunk 1 imported next", separate[0], "vaccination",
+            props({ { QStringLiteral("name"), QStringLiteral("Separate Public") } }));
+        spec.given = QStringList { QStringLiteral("Missing") };
+        const QList<QByteArray> missing = shcChunks(shcJws(spec), 3);
+        row("SHC chunk missing", missing[0] + '\n' + missing[2], "", {});
+        spec = {};
+        spec.alterSignature = true;
+        row("SHC signature altered", shc(spec), "vaccination", props({ { sig, invalid } }));
+        spec = {};
+        spec.kid = shcKid(4);
+        row("SHC kid unknown", shc(spec), "vaccination", props({ { sig, unknown } }));
+        spec = {};
+        spec.key = 1;
+        row("SHC key trusted under another issuer", shc(spec), "vaccination", props({ { sig, unknown } }));
+        row("SHC odd digit count", shcFromJws(threeDoses) + "1", "", {});
+        row("SHC pair above 77", "shc:/78" + shcFromJws(threeDoses).mid(7), "", {});
+        row("SHC deflate bomb", shcFromJws(shcJwsFromJson(QByteArray(4 << 20, ' '))), "", {});
+
+        NzcpSpec pass;
+        row("NZCP pass", nzcp(pass), "vaccination",
+            props(
+                { { sig, valid },
+                  { QStringLiteral("name"), QStringLiteral("Jack Sparrow") },
+                  { QStringLiteral("country"), QStringLiteral("NZ") },
+                  { QStringLiteral("certificateId"), QStringLiteral("urn:uuid:60a4f54d-4e30-4332-be33-ad78b1eafa4b") },
+                  { QStringLiteral("certificateExpiryDate"), QStringLiteral("2031-11-02T20:05:30Z") } }));
+        pass.alterSignature = true;
+        row("NZCP signature altered", nzcp(pass), "vaccination", props({ { sig, invalid } }));
+        pass = {};
+        pass.kid = QStringLiteral("key-7");
+        row("NZCP kid unknown", nzcp(pass), "vaccination", props({ { sig, unknown } }));
+        pass = {};
+        pass.iss = QStringLiteral("did:web:untrusted.sanivo.test");
+        row("NZCP issuer not trusted", nzcp(pass), "vaccination", props({ { sig, unknown } }));
+        pass = {};
+        pass.givenName = QStringLiteral("Expired");
+        pass.exp = QDateTime(QDate(2021, 12, 1), QTime(0, 0), Qt::UTC);
+        row("NZCP expired", nzcp(pass), "vaccination",
+            props({ { sig, valid }, { QStringLiteral("vaccinationState"), QStringLiteral("VaccinationExpired") } }));
+        pass = {};
+        pass.givenName = QStringLiteral("Early");
+        pass.nbf = QDateTime(QDate(2040, 1, 1), QTime(0, 0), Qt::UTC);
+        pass.exp = QDateTime(QDate(2041, 1, 1), QTime(0, 0), Qt::UTC);
+        row("NZCP not yet valid", nzcp(pass), "vaccination",
+            props({ { sig, valid }, { QStringLiteral("vaccinationState"), QStringLiteral("VaccinationTooRecent") } }));
+        pass = {};
+        pass.kidUnprotected = true;
+        row("NZCP kid in the unprotected header", nzcp(pass), "vaccination", props({ { sig, invalid } }));
+        pass = {};
+        pass.version = 2;
+        row("NZCP version 2", nzcp(pass), "", {});
+        row("NZCP bad Base32", nzcp({}).replace('A', '1'), "", {});
+    }
+    void otherSchemes()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, type);
+        QFETCH(QJsonObject, properties);
+        const Run &run = schemeRun();
+        QCOMPARE(run.exitCode, 1);
+        const auto found = std::find_if(run.objects.cbegin(), run.objects.cend(), [&](const QJsonObject &o) {
+            return o.value(QLatin1String("source")).toString() == file;
+        });
+        if (type.isEmpty()) {
+            QVERIFY(found == run.objects.cend());
+            QVERIFY2(run.errors.contains(QStringLiteral("No certificate found in ") + file), qPrintable(run.errors));
+            return;
+        }
+        QVERIFY2(found != run.objects.cend(), qPrintable(run.errors));
+        QCOMPARE(found->value(QLatin1String("type")).toString(), type);
+        const QJsonObject p = found->value(QLatin1String("properties")).toObject();
+        for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+            QCOMPARE(p.value(it.key()), it.value());
+        }
     }
 
     void documentsAndFailures()
@@ -111,6 +273,7 @@ private Q_SLOTS:
         QCOMPARE(run.objects.first().value(QLatin1String("type")).toString(), QStringLiteral("test"));
         const QJsonObject p = run.objects.first().value(QLatin1String("properties")).toObject();
         QCOMPARE(p.value(QLatin1String("result")).toString(), QStringLiteral("Negative"));
+        QCOMPARE(p.value(QLatin1String("sampleTime")).toString(), QStringLiteral("2021-06-01T08:00:00Z"));
         QVERIFY2(run.errors.contains(QStringLiteral("No certificate found in ") + nonsense), qPrintable(run.errors));
 
         QCOMPARE(inspect({ png, again }).exitCode, 0);

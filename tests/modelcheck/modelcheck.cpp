@@ -3,6 +3,7 @@
 #include <certificatefixtures.h>
 #include <documentfixtures.h>
 #include <orvohealthcertificateclock.h>
+#include <schemefixtures.h>
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QMimeData>
+#include <QPainter>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -117,6 +119,33 @@ QByteArray timelessVaccination(const QString &name)
     spec.signing.expiresAt = QDateTime();
     spec.certificateId = QStringLiteral("URN:UVCI:01:XX:NONE/") + name;
     return Fixtures::vaccination(spec);
+}
+
+// Codes side by side on one white picture, as a printed card with several codes.
+QImage sideBySide(const QVector<QImage> &codes)
+{
+    int width = 0;
+    int height = 0;
+    for (const QImage &code : codes) {
+        width += code.width() + 40;
+        height = std::max(height, code.height());
+    }
+    QImage picture(width, height + 40, QImage::Format_Grayscale8);
+    picture.fill(255);
+    QPainter painter(&picture);
+    int x = 20;
+    for (const QImage &code : codes) {
+        painter.drawImage(x, 20, code);
+        x += code.width() + 40;
+    }
+    return picture;
+}
+
+QList<QByteArray> healthCardChunks(const QString &given, int count)
+{
+    SchemeFixtures::ShcSpec spec;
+    spec.given = QStringList { given };
+    return SchemeFixtures::shcChunks(SchemeFixtures::shcJws(spec), count);
 }
 
 } // namespace
@@ -788,6 +817,29 @@ private Q_SLOTS:
                                          { QStringLiteral("messageEncoding"), QStringLiteral("iso-8859-1") } } } }
         };
         QTest::newRow("Wallet pass") << QStringLiteral("pass.pkpass") << pkpass(pass) << QVector<int> { 0 };
+
+        const QList<QByteArray> three = healthCardChunks(QStringLiteral("Three"), 3);
+        QTest::newRow("PDF of a health card in three chunks")
+            << QStringLiteral("card.pdf")
+            << pdf({ { PdfCode { qrMatrix(three[0]), { 20, 30 }, 70, false },
+                       PdfCode { qrMatrix(three[1]), { 110, 30 }, 70, false },
+                       PdfCode { qrMatrix(three[2]), { 20, 120 }, 70, false } } })
+            << QVector<int> { 0 };
+        const QList<QByteArray> two = healthCardChunks(QStringLiteral("Two"), 2);
+        QTest::newRow("Picture of a health card in two chunks, the last on the left")
+            << QStringLiteral("card.png")
+            << encoded(sideBySide({ qrImage(QString::fromLatin1(two[1]), 3), qrImage(QString::fromLatin1(two[0]), 3) }),
+                       "PNG")
+            << QVector<int> { 0 };
+        SchemeFixtures::NzcpSpec printed;
+        printed.givenName = QStringLiteral("Printed");
+        QTest::newRow("PDF of an NZ COVID Pass")
+            << QStringLiteral("nzcp.pdf")
+            << pdf({ { PdfCode { qrMatrix(SchemeFixtures::nzcp(printed)), { 30, 60 }, 60, false } } })
+            << QVector<int> { 0 };
+        QTest::newRow("Picture of an NZ COVID Pass")
+            << QStringLiteral("nzcp.png") << encoded(qrImage(QString::fromLatin1(SchemeFixtures::nzcp()), 4), "PNG")
+            << QVector<int> { 0 };
     }
 
     void importDocument()
@@ -814,6 +866,43 @@ private Q_SLOTS:
         QCOMPARE(store.rows(), 4 + addedTypes.size());
     }
 
+    void chunksArriveOneImportAtATime_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::addColumn<QVector<int>>("order");
+        QTest::newRow("scanned text, in order") << false << QVector<int> { 0, 1, 2 };
+        QTest::newRow("scanned text, the last chunk first") << false << QVector<int> { 2, 0, 1 };
+        QTest::newRow("pictures, the last chunk first") << true << QVector<int> { 1, 2, 0 };
+    }
+
+    void chunksArriveOneImportAtATime()
+    {
+        QFETCH(bool, pictures);
+        QFETCH(QVector<int>, order);
+        SchemeFixtures::ShcSpec spec;
+        spec.given = QStringList { QString::fromLatin1(QTest::currentDataTag()) };
+        const QByteArray jws = SchemeFixtures::shcJws(spec);
+        const QList<QByteArray> chunks = SchemeFixtures::shcChunks(jws, 3);
+        Store store(true);
+        for (int i = 0; i < order.size(); ++i) {
+            const QByteArray chunk = chunks[order[i]];
+            const bool last = i + 1 == order.size();
+            if (pictures) {
+                const QString path = writeFile(
+                    QStringLiteral("chunk%1.png").arg(order[i]),
+                    DocumentFixtures::encoded(DocumentFixtures::qrImage(QString::fromLatin1(chunk), 4), "PNG"));
+                store.model->importCertificate(QUrl::fromLocalFile(path));
+                // Until its last chunk, a card is no certificate.
+                QCOMPARE(store.errors.count(), last ? i : i + 1);
+            } else {
+                QCOMPARE(store.model->importCertificateFromText(QString::fromLatin1(chunk)), last);
+            }
+            QCOMPARE(store.rows(), last ? 5 : 4);
+        }
+        QCOMPARE(store.type(4), 0);
+        QCOMPARE(store.raw(4), SchemeFixtures::shcFromJws(jws));
+    }
+
     void documentWithoutCertificate_data()
     {
         using namespace DocumentFixtures;
@@ -822,6 +911,11 @@ private Q_SLOTS:
         QTest::newRow("PDF of text only") << QStringLiteral("letter.pdf") << pdf({ {} });
         QTest::newRow("Code of another text")
             << QStringLiteral("link.png") << encoded(qrImage(QStringLiteral("https://example.org/"), 4), "PNG");
+        const QList<QByteArray> chunks = healthCardChunks(QStringLiteral("Incomplete"), 3);
+        QTest::newRow("PDF of a health card with a chunk missing")
+            << QStringLiteral("incomplete.pdf")
+            << pdf({ { PdfCode { qrMatrix(chunks[0]), { 20, 30 }, 70, false },
+                       PdfCode { qrMatrix(chunks[2]), { 20, 120 }, 70, false } } });
         QTest::newRow("Truncated PDF") << QStringLiteral(
             "cut.pdf") << pdf({ { PdfCode { qrMatrix(Fixtures::test({})), { 30, 60 }, 60, false } } }).left(900);
     }

@@ -45,13 +45,41 @@ QImage lightSymbol(int width, int height, int margin)
     return image;
 }
 
+// A SMART Health Card must be "shc:/" in 8-bit mode followed by its digits
+// in numeric mode, two segments exactly, as the scheme's readers expect.
+bool isHealthCard(const QByteArray &payload)
+{
+    if (payload.size() <= 5 || !payload.startsWith("shc:/")) {
+        return false;
+    }
+    return std::all_of(payload.cbegin() + 5, payload.cend(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+QRcode *encodeHealthCard(const QByteArray &payload, QRecLevel level)
+{
+    QRinput *input = QRinput_new2(0, level);
+    if (!input) {
+        return nullptr;
+    }
+    const auto *data = reinterpret_cast<const unsigned char *>(payload.constData());
+    QRcode *code = nullptr;
+    if (QRinput_append(input, QR_MODE_8, 5, data) == 0
+        && QRinput_append(input, QR_MODE_NUM, payload.size() - 5, data + 5) == 0) {
+        code = QRcode_encodeInput(input);
+    }
+    QRinput_free(input);
+    return code;
+}
+
 QImage encodeQr(const QByteArray &payload)
 {
     // Level Q as recommended for the EU certificates; longer payloads fall back
     // to lower levels rather than to no code at all.
     for (QRecLevel level : { QR_ECLEVEL_Q, QR_ECLEVEL_M, QR_ECLEVEL_L }) {
         QRcode *code = nullptr;
-        if (payload.contains('\0')) {
+        if (isHealthCard(payload)) {
+            code = encodeHealthCard(payload, level);
+        } else if (payload.contains('\0')) {
             code = QRcode_encodeData(payload.size(), reinterpret_cast<const unsigned char *>(payload.constData()), 0,
                                      level);
         } else {

@@ -77,6 +77,34 @@ private Q_SLOTS:
         QRcode_free(reference);
     }
 
+    void healthCardUsesByteThenNumericMode()
+    {
+        QByteArray payload = "shc:/";
+        for (int i = 0; i < 1800; ++i) {
+            payload += char('0' + (i * 7 + i / 13) % 10);
+        }
+        QRinput *input = QRinput_new2(0, QR_ECLEVEL_Q);
+        QVERIFY(input);
+        const auto *data = reinterpret_cast<const unsigned char *>(payload.constData());
+        QCOMPARE(QRinput_append(input, QR_MODE_8, 5, data), 0);
+        QCOMPARE(QRinput_append(input, QR_MODE_NUM, payload.size() - 5, data + 5), 0);
+        QRcode *reference = QRcode_encodeInput(input);
+        QRinput_free(input);
+        QVERIFY(reference);
+        const QImage symbol = BarcodeRenderer::encode(payload, BarcodeType::QRCode);
+        QCOMPARE(symbol.width(), reference->width + 8);
+        QRcode_free(reference);
+
+        const QImage image
+            = BarcodeRenderer::render(QString::fromLatin1(payload), BarcodeType::QRCode, QSize(700, 700));
+        QCOMPARE(BarquillTest::readBack(image, BarcodeType::QRCode), payload);
+        // A chunk or any other text with "shc:/" is no card: drawn as before.
+        const QByteArray chunk = "shc:/1/2/" + payload.mid(5, 600);
+        QCOMPARE(BarquillTest::readBack(BarcodeRenderer::render(chunk, BarcodeType::QRCode, QSize(400, 400)),
+                                        BarcodeType::QRCode),
+                 chunk);
+    }
+
     void drawsWholeModulesCentred_data()
     {
         QTest::addColumn<QSize>("size");

@@ -28,6 +28,7 @@ class OrvoRecoveryCertificate
     Q_PROPERTY(QDate dateOfPositiveTest READ dateOfPositiveTest CONSTANT)
     Q_PROPERTY(QDate validFrom READ validFrom CONSTANT)
     Q_PROPERTY(QDate validUntil READ validUntil CONSTANT)
+    Q_PROPERTY(QString country READ country CONSTANT)
 
 public:
     OrvoRecoveryCertificate();

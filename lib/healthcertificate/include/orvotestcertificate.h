@@ -34,6 +34,7 @@ class OrvoTestCertificate
     Q_PROPERTY(Result result READ result CONSTANT)
     Q_PROPERTY(QString resultString READ resultString CONSTANT)
     Q_PROPERTY(QString testCenter READ testCenter CONSTANT)
+    Q_PROPERTY(QDateTime sampleTime READ sampleTime CONSTANT)
 
 public:
     enum Result

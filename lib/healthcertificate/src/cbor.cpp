@@ -70,17 +70,22 @@ QCborValue Cbor::decode(const QByteArray &data)
 
 QDateTime Cbor::toDateTime(const QCborValue &value)
 {
+    // Years 1 to 9999; beyond that a time is garbage, and QDateTime would
+    // overflow on the way to milliseconds (-2^63 became 1970).
+    constexpr qint64 first = -62135596800;
+    constexpr qint64 last = 253402300799;
+    qint64 secs = 0;
     if (value.isInteger()) {
-        return QDateTime::fromSecsSinceEpoch(value.toInteger(), Qt::UTC);
+        secs = value.toInteger();
+    } else if (value.isDouble() && std::isfinite(value.toDouble()) && std::fabs(value.toDouble()) < 1e12) {
+        secs = static_cast<qint64>(value.toDouble());
+    } else {
+        return {};
     }
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        // Beyond a few thousand years a time is garbage, not a date.
-        if (std::isfinite(d) && std::fabs(d) < 1e11) {
-            return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(d), Qt::UTC);
-        }
+    if (secs < first || secs > last) {
+        return {};
     }
-    return {};
+    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
 }
 
 qint64 Cbor::toInteger(const QCborValue &value, qint64 fallback)

@@ -11,6 +11,13 @@
 class OrvoCertificateData : public QSharedData
 {
 public:
+    enum Scheme
+    {
+        Dcc,
+        Shc,
+        Nzcp,
+    };
+    Scheme scheme = Dcc;
     OrvoHealthCertificate::CertificateType type = OrvoHealthCertificate::Vaccination;
     QByteArray rawData;
     QString name;
@@ -31,6 +38,8 @@ public:
     QString manufacturer;
     int dose = 0;
     int totalDoses = 0;
+    // Doses of the primary series where the scheme does not state it (SHC).
+    int seriesDoses = 0;
 
     // test
     QDateTime sampleTime;

@@ -80,21 +80,41 @@ ORVO_FIELD(OrvoVaccinationCertificate, QString, manufacturer)
 ORVO_FIELD(OrvoVaccinationCertificate, int, dose)
 ORVO_FIELD(OrvoVaccinationCertificate, int, totalDoses)
 
+// The EU rules, and where a scheme says less:
+// - an NZ pass states no doses, only that it may be used: not yet valid before its
+//   nbf (too recent), expired after its exp, else fully vaccinated;
+// - an SHC card states no series size: the series of its vaccine (one dose for
+//   single-dose vaccines, else two) takes its place, so a first of two doses is
+//   partial and the dose completing the series counts after 14 days.
 OrvoVaccinationCertificate::VaccinationState OrvoVaccinationCertificate::vaccinationState() const
 {
-    if (!d || d->dose <= 0 || !d->date.isValid()) {
+    if (!d) {
         return VaccinationStateUnknown;
     }
     const QDateTime now = OrvoHealthCertificateClock::currentDateTimeUtc();
+    if (d->scheme == OrvoCertificateData::Nzcp) {
+        if (!d->certificateExpiryDate.isValid()) {
+            return VaccinationStateUnknown;
+        }
+        if (d->certificateExpiryDate < now) {
+            return VaccinationExpired;
+        }
+        return d->certificateIssueDate.isValid() && now < d->certificateIssueDate ? VaccinationTooRecent
+                                                                                  : FullyVaccinated;
+    }
+    if (d->dose <= 0 || !d->date.isValid()) {
+        return VaccinationStateUnknown;
+    }
     if (d->certificateExpiryDate.isValid() && d->certificateExpiryDate < now) {
         return VaccinationExpired;
     }
-    if (d->dose < d->totalDoses) {
+    const int series = d->scheme == OrvoCertificateData::Shc ? d->seriesDoses : d->totalDoses;
+    if (d->dose < series) {
         return PartiallyVaccinated;
     }
     // A dose beyond the series is a booster, which counts at once; the dose
     // that completes a series counts after 14 days.
-    if (d->dose == d->totalDoses && now.date() < d->date.addDays(14)) {
+    if (d->dose == series && now.date() < d->date.addDays(14)) {
         return VaccinationTooRecent;
     }
     return FullyVaccinated;

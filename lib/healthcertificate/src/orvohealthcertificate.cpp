@@ -23,7 +23,8 @@ void OrvoHealthCertificateClock::setCurrentDateTime(const QDateTime &dt)
 // How long a certificate stays relevant, which orders the store (longest first):
 // - a test for 72 hours after its sample was taken if it is a nucleic-acid test, else for 48 hours;
 // - a recovery until the end of its "valid until" day (UTC);
-// - a vaccination until the certificate expires, or one year after the vaccination without an expiry.
+// - a vaccination until the certificate expires, or one year after the vaccination without an expiry
+//   (an NZ pass until its exp, an SHC card without exp a year after its latest dose).
 QDateTime computeRelevantUntil(const OrvoCertificateData &data)
 {
     switch (data.type) {

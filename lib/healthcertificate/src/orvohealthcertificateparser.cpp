@@ -1,5 +1,7 @@
 #include "orvohealthcertificateparser.h"
 #include "dccdecoder.h"
+#include "nzcpdecoder.h"
+#include "shcdecoder.h"
 
 namespace {
 // A QR code holds a few KiB at most; anything much larger is not a certificate payload.
@@ -10,6 +12,8 @@ using Decoder = QVariant (*)(const QByteArray &);
 // One self-contained decoder per scheme, tried in turn.
 constexpr Decoder decoders[] = {
     &DccDecoder::decode,
+    &ShcDecoder::decode,
+    &NzcpDecoder::decode,
 };
 } // namespace
 

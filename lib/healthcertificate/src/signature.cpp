@@ -1,4 +1,5 @@
 #include "signature.h"
+#include "orvohealthcertificateclock.h"
 #include "truststore.h"
 
 #include <openssl/bn.h>
@@ -30,7 +31,32 @@ void appendHead(QByteArray &out, unsigned char major, quint64 length)
     }
 }
 
-bool verifyES256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
+bool verifyPS256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
+{
+    if (EVP_PKEY_base_id(key) != EVP_PKEY_RSA || signature.isEmpty()) {
+        return false;
+    }
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    EVP_PKEY_CTX *pctx = nullptr;
+    const bool ok = ctx && EVP_DigestVerifyInit(ctx, &pctx, EVP_sha256(), nullptr, key) == 1
+        && EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING) == 1
+        && EVP_PKEY_CTX_set_rsa_mgf1_md(pctx, EVP_sha256()) == 1 && EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, 32) == 1
+        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()), signature.size(),
+                            reinterpret_cast<const unsigned char *>(data.constData()), data.size())
+            == 1;
+    EVP_MD_CTX_free(ctx);
+    return ok;
+}
+
+// The protected header wins where both carry a value.
+QCborValue headerValue(const CoseSign1::Message &message, int key)
+{
+    const QCborValue value = message.protectedHeader.value(key);
+    return value.isUndefined() ? message.unprotectedHeader.value(key) : value;
+}
+} // namespace
+
+bool Ecdsa::verifyES256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
 {
     if (EVP_PKEY_base_id(key) != EVP_PKEY_EC || signature.size() != 64) {
         return false;
@@ -60,31 +86,6 @@ bool verifyES256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signat
     OPENSSL_free(der);
     return ok;
 }
-
-bool verifyPS256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
-{
-    if (EVP_PKEY_base_id(key) != EVP_PKEY_RSA || signature.isEmpty()) {
-        return false;
-    }
-    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    EVP_PKEY_CTX *pctx = nullptr;
-    const bool ok = ctx && EVP_DigestVerifyInit(ctx, &pctx, EVP_sha256(), nullptr, key) == 1
-        && EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING) == 1
-        && EVP_PKEY_CTX_set_rsa_mgf1_md(pctx, EVP_sha256()) == 1 && EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, 32) == 1
-        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()), signature.size(),
-                            reinterpret_cast<const unsigned char *>(data.constData()), data.size())
-            == 1;
-    EVP_MD_CTX_free(ctx);
-    return ok;
-}
-
-// The protected header wins where both carry a value.
-QCborValue headerValue(const CoseSign1::Message &message, int key)
-{
-    const QCborValue value = message.protectedHeader.value(key);
-    return value.isUndefined() ? message.unprotectedHeader.value(key) : value;
-}
-} // namespace
 
 QByteArray CoseSign1::signedBytes(const QByteArray &protectedBytes, const QByteArray &payload)
 {
@@ -118,17 +119,18 @@ CoseSign1::verify(const Message &message, OrvoHealthCertificate::CertificateType
         return OrvoHealthCertificate::InvalidSignature;
     }
     const QByteArray data = signedBytes(message.protectedBytes, message.payload);
+    // Without a usable issue time the signer must be valid now: a forger
+    // could otherwise drop the time to revive an expired signer.
+    const qint64 signedAt
+        = (issuedAt.isValid() ? issuedAt : OrvoHealthCertificateClock::currentDateTimeUtc()).toSecsSinceEpoch();
     for (const auto &signer : signers) {
-        if (issuedAt.isValid()) {
-            const qint64 iat = issuedAt.toSecsSinceEpoch();
-            if (iat < signer->notBefore || iat > signer->notAfter) {
-                continue;
-            }
+        if (signedAt < signer->notBefore || signedAt > signer->notAfter) {
+            continue;
         }
         if (!(signer->kinds & (1u << kind))) {
             continue;
         }
-        const bool ok = alg == algES256 ? verifyES256(signer->key, data, message.signature)
+        const bool ok = alg == algES256 ? Ecdsa::verifyES256(signer->key, data, message.signature)
                                         : verifyPS256(signer->key, data, message.signature);
         if (ok) {
             return OrvoHealthCertificate::ValidSignature;

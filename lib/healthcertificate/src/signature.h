@@ -6,6 +6,13 @@
 #include <QCborMap>
 #include <QDateTime>
 
+typedef struct evp_pkey_st EVP_PKEY;
+
+namespace Ecdsa {
+/// ECDSA P-256 with SHA-256 over data; the signature as raw r and s, 32 bytes each.
+bool verifyES256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature);
+} // namespace Ecdsa
+
 namespace CoseSign1 {
 struct Message
 {

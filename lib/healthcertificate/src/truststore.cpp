@@ -1,4 +1,5 @@
 #include "truststore.h"
+#include "jose.h"
 #include "orvohealthcertificate.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <openssl/bio.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -69,6 +71,11 @@ TrustedSigner::~TrustedSigner()
     X509_free(certificate);
 }
 
+TrustedKey::~TrustedKey()
+{
+    EVP_PKEY_free(key);
+}
+
 TrustStore &TrustStore::instance()
 {
     static TrustStore store;
@@ -87,6 +94,26 @@ QVector<std::shared_ptr<const TrustedSigner>> TrustStore::signers(const QByteArr
     return m_signers.value(kid);
 }
 
+std::shared_ptr<const TrustedKey> TrustStore::issuerKey(const QString &issuer, const QString &kid)
+{
+    QMutexLocker lock(&m_mutex);
+    ensureDefaultsLoaded();
+    return m_issuerKeys.value(qMakePair(issuer, kid));
+}
+
+QString TrustStore::issuerName(const QString &issuer)
+{
+    QMutexLocker lock(&m_mutex);
+    ensureDefaultsLoaded();
+    return m_issuerNames.value(issuer);
+}
+
+bool TrustStore::addIssuerKeys(const QByteArray &json)
+{
+    QMutexLocker lock(&m_mutex);
+    return addJson(json);
+}
+
 void TrustStore::addDirectory(const QString &path)
 {
     QMutexLocker lock(&m_mutex);
@@ -103,6 +130,8 @@ void TrustStore::clear()
 {
     QMutexLocker lock(&m_mutex);
     m_signers.clear();
+    m_issuerKeys.clear();
+    m_issuerNames.clear();
     m_loadedDirectories.clear();
     m_defaultsLoaded = true;
 }
@@ -164,6 +193,10 @@ void TrustStore::loadFile(const QString &path)
         return;
     }
 
+    if (addJson(content)) {
+        return;
+    }
+
     // A trust list, possibly after a line with its signature.
     const int brace = content.indexOf('{');
     if (brace >= 0) {
@@ -181,6 +214,96 @@ void TrustStore::loadFile(const QString &path)
         }
     }
     addDer(content, keyId(content));
+}
+
+bool TrustStore::addJson(const QByteArray &json)
+{
+    const char first = json.trimmed().left(1).isEmpty() ? '\0' : json.trimmed().at(0);
+    if ((first != '{' && first != '[') || !Jose::nestingWithin(json, 16)) {
+        return false;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    int added = 0;
+    if (doc.isArray()) {
+        const QJsonArray sets = doc.array();
+        for (const auto &set : sets) {
+            added += addKeySet(set.toObject());
+        }
+    } else if (doc.isObject()) {
+        const QJsonObject object = doc.object();
+        added = object.contains(QLatin1String("verificationMethod")) ? addDidDocument(object) : addKeySet(object);
+    }
+    return added > 0;
+}
+
+// {"iss": URL, "name": optional, "keys": [JWK...]}: the issuer's published key set with its URL added.
+int TrustStore::addKeySet(const QJsonObject &set)
+{
+    const QString issuer = set.value(QLatin1String("iss")).toString();
+    if (issuer.isEmpty()) {
+        return 0;
+    }
+    int added = 0;
+    const QJsonArray keys = set.value(QLatin1String("keys")).toArray();
+    for (const auto &value : keys) {
+        const QJsonObject jwk = value.toObject();
+        const QString use = jwk.value(QLatin1String("use")).toString(QStringLiteral("sig"));
+        const QString alg = jwk.value(QLatin1String("alg")).toString(QStringLiteral("ES256"));
+        if (use != QLatin1String("sig") || alg != QLatin1String("ES256")) {
+            continue;
+        }
+        // The scheme's key id is the key's thumbprint; a key stated under another id is not trusted under it.
+        const QString kid = QString::fromLatin1(Jose::thumbprint(jwk));
+        if (jwk.contains(QLatin1String("kid")) && jwk.value(QLatin1String("kid")).toString() != kid) {
+            continue;
+        }
+        auto key = std::make_shared<TrustedKey>();
+        key->key = Jose::publicKey(jwk);
+        if (!key->key) {
+            continue;
+        }
+        m_issuerKeys.insert(qMakePair(issuer, kid), std::move(key));
+        ++added;
+    }
+    const QString name = set.value(QLatin1String("name")).toString().trimmed();
+    if (added > 0 && !name.isEmpty()) {
+        m_issuerNames.insert(issuer, name);
+    }
+    return added;
+}
+
+// A DID document: only keys its assertionMethod lists may sign passes.
+int TrustStore::addDidDocument(const QJsonObject &document)
+{
+    const QString id = document.value(QLatin1String("id")).toString();
+    if (!id.startsWith(QLatin1String("did:"))) {
+        return 0;
+    }
+    auto absolute = [&](const QString &ref) { return ref.startsWith(QLatin1Char('#')) ? id + ref : ref; };
+    QSet<QString> assertion;
+    const QJsonArray methods = document.value(QLatin1String("assertionMethod")).toArray();
+    for (const auto &method : methods) {
+        assertion.insert(
+            absolute(method.isObject() ? method.toObject().value(QLatin1String("id")).toString() : method.toString()));
+    }
+    int added = 0;
+    const QJsonArray verification = document.value(QLatin1String("verificationMethod")).toArray();
+    for (const auto &value : verification) {
+        const QJsonObject method = value.toObject();
+        const QString methodId = absolute(method.value(QLatin1String("id")).toString());
+        const QString prefix = id + QLatin1Char('#');
+        if (!methodId.startsWith(prefix) || !assertion.contains(methodId)) {
+            continue;
+        }
+        auto key = std::make_shared<TrustedKey>();
+        key->key = Jose::publicKey(method.value(QLatin1String("publicKeyJwk")).toObject());
+        if (!key->key) {
+            continue;
+        }
+        m_issuerKeys.insert(qMakePair(id, methodId.mid(prefix.size())), std::move(key));
+        ++added;
+    }
+    return added;
 }
 
 bool TrustStore::addDer(const QByteArray &der, const QByteArray &kid)

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QMutex>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -24,14 +26,27 @@ struct TrustedSigner
     unsigned int kinds = 0;
 };
 
-// Document-signer certificates by key id. The folders below every
-// GenericDataLocation are read once, on the first lookup.
+// A public key trusted for one issuer of a health-card scheme and one key id.
+struct TrustedKey
+{
+    ~TrustedKey();
+    EVP_PKEY *key = nullptr;
+};
+
+// Document-signer certificates by key id, and issuer keys of the health-card schemes by issuer and key id. The folders
+// below every GenericDataLocation are read once, on the first lookup.
 class TrustStore
 {
 public:
     static TrustStore &instance();
 
     QVector<std::shared_ptr<const TrustedSigner>> signers(const QByteArray &kid);
+    /// The key trusted for exactly this issuer (an SHC "iss" URL or an NZCP DID) and key id, or null.
+    std::shared_ptr<const TrustedKey> issuerKey(const QString &issuer, const QString &kid);
+    /// The issuer's name where its key set gives one.
+    QString issuerName(const QString &issuer);
+    /// Adds an SHC key set (object or list) or an NZCP DID document, for tests and tools; false when it holds no key.
+    bool addIssuerKeys(const QByteArray &json);
     void addDirectory(const QString &path);
     /// Adds one DER certificate, for tests and tools; false when it does not decode.
     bool addCertificate(const QByteArray &der);
@@ -47,9 +62,14 @@ private:
     void loadDirectory(const QString &path);
     void loadFile(const QString &path);
     bool addDer(const QByteArray &der, const QByteArray &kid);
+    bool addJson(const QByteArray &json);
+    int addKeySet(const QJsonObject &set);
+    int addDidDocument(const QJsonObject &document);
 
     mutable QMutex m_mutex;
     QHash<QByteArray, QVector<std::shared_ptr<const TrustedSigner>>> m_signers;
+    QHash<QPair<QString, QString>, std::shared_ptr<const TrustedKey>> m_issuerKeys;
+    QHash<QString, QString> m_issuerNames;
     QSet<QString> m_loadedDirectories;
     bool m_defaultsLoaded = false;
     int m_directoryLoads = 0;

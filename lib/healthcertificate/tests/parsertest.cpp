@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace Fixtures;
 
 Q_DECLARE_METATYPE(Fixtures::Signing)
@@ -40,6 +42,10 @@ private Q_SLOTS:
         }
         for (auto usage : { KeyUsage::Vaccination, KeyUsage::Test, KeyUsage::Recovery }) {
             QVERIFY(TrustStore::instance().addCertificate(signerCertificateDer(Algorithm::ES256, usage)));
+        }
+        for (auto validity : { SignerValidity::Expired, SignerValidity::Future }) {
+            QVERIFY(
+                TrustStore::instance().addCertificate(signerCertificateDer(Algorithm::ES256, KeyUsage::Any, validity)));
         }
     }
 
@@ -215,6 +221,53 @@ private Q_SLOTS:
         const QVariant v = OrvoHealthCertificateParser::parse(payload);
         QVERIFY(v.isValid());
         QTEST(int(signatureOf(v)), "expected");
+    }
+
+    void signerValidityWithoutUsableIssueTime_data()
+    {
+        QTest::addColumn<int>("validity");
+        QTest::addColumn<QCborValue>("issuedAt");
+        QTest::addColumn<int>("expected");
+        const int expired = int(SignerValidity::Expired);
+        const int future = int(SignerValidity::Future);
+        const int current = int(SignerValidity::Current);
+        const int invalid = OrvoHealthCertificate::InvalidSignature;
+        const QCborValue missing(QCborSimpleType::Undefined);
+        QTest::newRow("expired signer, issue time in its validity")
+            << expired << QCborValue(QDateTime(QDate(2019, 6, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch())
+            << int(OrvoHealthCertificate::ValidSignature);
+        QTest::newRow("expired signer, issue time 2021") << expired << QCborValue(1622541600) << invalid;
+        QTest::newRow("expired signer, no issue time") << expired << missing << invalid;
+        QTest::newRow("expired signer, issue time as text")
+            << expired << QCborValue(QStringLiteral("2019-06-01")) << invalid;
+        QTest::newRow("expired signer, infinite issue time") << expired << QCborValue(qInf()) << invalid;
+        QTest::newRow("expired signer, NaN issue time") << expired << QCborValue(qQNaN()) << invalid;
+        QTest::newRow("expired signer, issue time 1e12") << expired << QCborValue(1e12) << invalid;
+        QTest::newRow("expired signer, tagged issue time")
+            << expired << QCborValue(QCborTag(1), QCborValue(1559347200)) << invalid;
+        QTest::newRow("expired signer, issue time -2^63")
+            << expired << QCborValue(std::numeric_limits<qint64>::min()) << invalid;
+        QTest::newRow("signer valid from 2035, no issue time") << future << missing << invalid;
+        QTest::newRow("current signer, issue time -2^63")
+            << current << QCborValue(std::numeric_limits<qint64>::min()) << int(OrvoHealthCertificate::ValidSignature);
+    }
+    void signerValidityWithoutUsableIssueTime()
+    {
+        QFETCH(int, validity);
+        QFETCH(QCborValue, issuedAt);
+        OrvoHealthCertificateClock::setCurrentDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC));
+        VaccinationSpec spec;
+        spec.signing.signerValidity = SignerValidity(validity);
+        if (issuedAt.isUndefined()) {
+            spec.signing.issuedAt = QDateTime();
+        } else {
+            spec.signing.issuedAtClaim = issuedAt;
+        }
+        const auto cert = OrvoHealthCertificateParser::parse(vaccination(spec)).value<OrvoVaccinationCertificate>();
+        QTEST(int(cert.signatureState()), "expected");
+        if (!issuedAt.isInteger() || issuedAt.toInteger() < 0) {
+            QVERIFY2(!cert.certificateIssueDate().isValid(), qPrintable(cert.certificateIssueDate().toString()));
+        }
     }
 
     void severalEntriesInOneGroup()

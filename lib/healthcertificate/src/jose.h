@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+
+typedef struct evp_pkey_st EVP_PKEY;
+
+// The small part of JOSE the health-card schemes use: base64url and EC P-256 keys as JWK.
+namespace Jose {
+/// Strict base64url without padding; false on any other character or a dangling one.
+bool base64UrlDecode(const QByteArray &text, QByteArray &out);
+QByteArray base64UrlEncode(const QByteArray &data);
+
+/// An EC P-256 public key from a JWK ("kty" "EC", "crv" "P-256", x and y), or null.
+/// The caller owns the key.
+EVP_PKEY *publicKey(const QJsonObject &jwk);
+
+/// The RFC 7638 thumbprint of an EC JWK, base64url: the key id the schemes expect.
+QByteArray thumbprint(const QJsonObject &jwk);
+
+/// A NumericDate (seconds since 1970, integer or fraction) as UTC; invalid for anything else or outside years 1 to
+/// 9999.
+QDateTime numericDate(const QJsonValue &value);
+
+/// Whether JSON text nests arrays and objects no deeper than maxDepth.
+bool nestingWithin(const QByteArray &json, int maxDepth);
+} // namespace Jose

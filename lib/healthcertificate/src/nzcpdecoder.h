@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVariant>
+
+// The New Zealand COVID Pass: "NZCP:/1/", Base32, COSE_Sign1, CWT with a verifiable credential.
+namespace NzcpDecoder {
+/// The record for a trimmed payload, or nothing when it is not a valid pass.
+QVariant decode(const QByteArray &payload);
+} // namespace NzcpDecoder
