@@ -1,6 +1,7 @@
 #include "dccdecoder.h"
 #include "base45.h"
 #include "cbor.h"
+#include "inflate.h"
 #include "orvocertificatedata_p.h"
 #include "signature.h"
 #include "valuesets.h"
@@ -23,28 +24,7 @@ bool inflate(const QByteArray &in, QByteArray &out)
     if (in.size() < 2 || static_cast<unsigned char>(in[0]) != 0x78) {
         return false;
     }
-    z_stream stream = {};
-    if (inflateInit(&stream) != Z_OK) {
-        return false;
-    }
-    out.resize(qMin(maxInflatedSize, in.size() * 4 + 256));
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-    stream.avail_in = static_cast<uInt>(in.size());
-    int result = Z_OK;
-    while (result == Z_OK) {
-        if (stream.total_out >= static_cast<uLong>(out.size())) {
-            if (out.size() >= maxInflatedSize) {
-                break;
-            }
-            out.resize(qMin(maxInflatedSize, out.size() * 2));
-        }
-        stream.next_out = reinterpret_cast<Bytef *>(out.data() + stream.total_out);
-        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
-        result = ::inflate(&stream, Z_NO_FLUSH);
-    }
-    out.resize(static_cast<int>(stream.total_out));
-    inflateEnd(&stream);
-    return result == Z_STREAM_END;
+    return Inflate::decompress(in, out, Inflate::Framing::Zlib, maxInflatedSize);
 }
 
 QString text(const QCborMap &map, QLatin1String key)

@@ -1,4 +1,5 @@
 #include "shcdecoder.h"
+#include "inflate.h"
 #include "jose.h"
 #include "jsonreader.h"
 #include "orvocertificatedata_p.h"
@@ -7,8 +8,6 @@
 
 #include <QMutex>
 #include <QUrl>
-
-#include <zlib.h>
 
 #include <cmath>
 #include <deque>
@@ -107,32 +106,6 @@ const LabTest *findLabTest(const QString &code)
         }
     }
     return nullptr;
-}
-
-bool rawInflate(const QByteArray &in, QByteArray &out)
-{
-    z_stream stream = {};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-        return false;
-    }
-    out.resize(qMin(maxInflatedSize, in.size() * 4 + 256));
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-    stream.avail_in = static_cast<uInt>(in.size());
-    int result = Z_OK;
-    while (result == Z_OK) {
-        if (stream.total_out >= static_cast<uLong>(out.size())) {
-            if (out.size() >= maxInflatedSize) {
-                break;
-            }
-            out.resize(qMin(maxInflatedSize, out.size() * 2));
-        }
-        stream.next_out = reinterpret_cast<Bytef *>(out.data() + stream.total_out);
-        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
-        result = ::inflate(&stream, Z_NO_FLUSH);
-    }
-    out.resize(static_cast<int>(stream.total_out));
-    inflateEnd(&stream);
-    return result == Z_STREAM_END;
 }
 
 using Json = JsonReader::Value;
@@ -360,7 +333,8 @@ QVariant decodeJws(const QByteArray &jws, const QByteArray &raw)
     const Json header = headerReader.root();
     QByteArray json;
     JsonReader reader;
-    if (!rawInflate(compressed, json) || !reader.read(json, maxJsonDepth, maxJsonValues)) {
+    if (!Inflate::decompress(compressed, json, Inflate::Framing::Raw, maxInflatedSize)
+        || !reader.read(json, maxJsonDepth, maxJsonValues)) {
         return {};
     }
     const Json payload = reader.root();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace Inflate {
+enum class Framing
+{
+    Zlib,
+    Raw
+};
+
+/// Inflates at most maxSize bytes; false for damaged data or output past maxSize (a deflate bomb).
+bool decompress(const QByteArray &in, QByteArray &out, Framing framing, int maxSize);
+} // namespace Inflate
