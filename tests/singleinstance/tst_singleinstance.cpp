@@ -112,7 +112,12 @@ private:
             QLocalSocket socket;
             socket.connectToServer(socketPath);
             if (socket.waitForConnected(1000)) {
-                while (socket.bytesAvailable() < 5 && socket.waitForReadyRead(1000)) { }
+                // The greeting comes once the event loop runs, after the window is loaded,
+                // which takes a while on a busy machine.
+                while (socket.bytesAvailable() < 5 && socket.state() == QLocalSocket::ConnectedState
+                       && !deadline.hasExpired()) {
+                    socket.waitForReadyRead(250);
+                }
                 return socket.read(5) == HandOverProtocol::greeting();
             }
             QTest::qWait(50);
