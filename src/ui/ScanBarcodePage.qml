@@ -7,8 +7,12 @@ import org.sanivo.app 1.0
 Lattix.Page {
     id: root
 
+    // Made only where a camera is attached: making one sets up the media framework, which can
+    // block for seconds while it probes video sinks, only to report that there is no camera.
+    readonly property Camera camera: cameras.object
     // Without any camera Qt may report no error, only an unavailable camera.
-    readonly property bool cameraUsable: camera.errorCode === Camera.NoError && camera.availability === Camera.Available
+    readonly property bool cameraUsable: root.camera !== null && root.camera.errorCode === Camera.NoError
+                                         && root.camera.availability === Camera.Available
 
     title: i18n("Scan QR code")
     leftPadding: 0
@@ -20,12 +24,12 @@ Lattix.Page {
         text: i18n("Light")
         icon.name: checked ? "flashlight-off" : "flashlight-on"
         checkable: true
-        checked: camera.flash.mode === Camera.FlashVideoLight
-        visible: camera.flash.supportedModes.length > 1
+        checked: root.camera !== null && root.camera.flash.mode === Camera.FlashVideoLight
+        visible: root.camera !== null && root.camera.flash.supportedModes.length > 1
         onTriggered: {
-            camera.flash.mode = camera.flash.mode === Camera.FlashVideoLight ? Camera.FlashOff : Camera.FlashVideoLight;
+            root.camera.flash.mode = root.camera.flash.mode === Camera.FlashVideoLight ? Camera.FlashOff : Camera.FlashVideoLight;
             // Triggering a checkable action sets checked itself; the camera's light decides.
-            checked = Qt.binding(() => camera.flash.mode === Camera.FlashVideoLight);
+            checked = Qt.binding(() => root.camera !== null && root.camera.flash.mode === Camera.FlashVideoLight);
         }
     }
 
@@ -33,7 +37,7 @@ Lattix.Page {
         id: viewFinder
 
         anchors.fill: parent
-        source: camera
+        source: root.camera
         filters: [scanner]
         autoOrientation: true
         fillMode: VideoOutput.PreserveAspectCrop
@@ -52,12 +56,16 @@ Lattix.Page {
         }
     }
 
-    Camera {
-        id: camera
+    Instantiator {
+        id: cameras
 
-        focus {
-            focusMode: Camera.FocusContinuous
-            focusPointMode: Camera.FocusPointCenter
+        model: QtMultimedia.availableCameras.length > 0 ? 1 : 0
+
+        Camera {
+            focus {
+                focusMode: Camera.FocusContinuous
+                focusPointMode: Camera.FocusPointCenter
+            }
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
+import QtMultimedia 5.15
 import QtTest 1.15
 import org.sanivo.lattix 1.0 as Lattix
 import org.sanivo.app 1.0
@@ -136,7 +137,11 @@ TestCase {
     }
 
     function test_scanPageWithoutCamera() {
+        if (QtMultimedia.availableCameras.length > 0)
+            skip("A camera is attached.");
         const scanPage = openScanPage();
+        // Nothing of the media framework is woken for a camera that is not there.
+        compare(scanPage.camera, null);
         const placeholder = Helpers.find(scanPage, "noCamera");
         verify(placeholder.visible);
         compare(placeholder.text, "No camera available.");
