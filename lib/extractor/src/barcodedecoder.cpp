@@ -207,35 +207,13 @@ QRect codeLikeRegion(const QImage &gray, const QVector<QRect> &taken, int share)
         }
     }
 
-    // Cells this far apart belong to one group: a code's plain patches leave gaps.
-    constexpr int reach = 2;
     QRect region;
-    std::vector<int> pending;
-    for (int start = 0; start < int(codeLike.size()); ++start) {
-        if (!codeLike[size_t(start)]) {
-            continue;
-        }
-        codeLike[size_t(start)] = 0;
-        pending.assign(1, start);
-        QRect group;
-        while (!pending.empty()) {
-            const int at = pending.back();
-            pending.pop_back();
-            const int row = at / columns;
-            const int column = at % columns;
-            group |= QRect(column * Cell, row * Cell, Cell, Cell);
-            for (int y = std::max(0, row - reach); y <= std::min(rows - 1, row + reach); ++y) {
-                for (int x = std::max(0, column - reach); x <= std::min(columns - 1, column + reach); ++x) {
-                    const size_t next = size_t(y) * columns + x;
-                    if (codeLike[next]) {
-                        codeLike[next] = 0;
-                        pending.push_back(int(next));
-                    }
-                }
-            }
-        }
-        if (group.width() >= SmallestCode && group.height() >= SmallestCode) {
-            region |= group;
+    const auto groups = markedCellGroups(codeLike, columns, rows, 2);
+    for (const CellGroup &group : groups) {
+        const QRect box(group.cells.x() * Cell, group.cells.y() * Cell, group.cells.width() * Cell,
+                        group.cells.height() * Cell);
+        if (box.width() >= SmallestCode && box.height() >= SmallestCode) {
+            region |= box;
         }
     }
     if (region.isEmpty()) {
@@ -359,6 +337,39 @@ QImage grayscaleOf(const QImage &image)
         }
     }
     return gray;
+}
+
+QVector<CellGroup> markedCellGroups(std::vector<char> &marked, int columns, int rows, int reach)
+{
+    QVector<CellGroup> groups;
+    std::vector<int> pending;
+    for (int start = 0; start < int(marked.size()); ++start) {
+        if (!marked[size_t(start)]) {
+            continue;
+        }
+        marked[size_t(start)] = 0;
+        pending.assign(1, start);
+        CellGroup group;
+        while (!pending.empty()) {
+            const int at = pending.back();
+            pending.pop_back();
+            const int row = at / columns;
+            const int column = at % columns;
+            ++group.count;
+            group.cells |= QRect(column, row, 1, 1);
+            for (int y = std::max(0, row - reach); y <= std::min(rows - 1, row + reach); ++y) {
+                for (int x = std::max(0, column - reach); x <= std::min(columns - 1, column + reach); ++x) {
+                    const size_t next = size_t(y) * columns + x;
+                    if (marked[next]) {
+                        marked[next] = 0;
+                        pending.push_back(int(next));
+                    }
+                }
+            }
+        }
+        groups.append(group);
+    }
+    return groups;
 }
 
 QVariant payloadFromBytes(const QByteArray &bytes)

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <vector>
+
 namespace Tripdoc {
 
 struct DecodedBarcode
@@ -35,6 +37,17 @@ DecodeResult decodeBarcodes(const QImage &image, DecodeMode mode = DecodeMode::P
 
 /// A grey copy of @p image for the reader; transparent pixels count as white.
 QImage grayscaleOf(const QImage &image);
+
+struct CellGroup
+{
+    /// Bounding box in cells.
+    QRect cells;
+    int count = 0;
+};
+
+/// The groups of marked cells of a grid of @p columns × @p rows, cells up to
+/// @p reach apart joined into one group (a code's plain patches leave gaps). Clears @p marked.
+QVector<CellGroup> markedCellGroups(std::vector<char> &marked, int columns, int rows, int reach);
 
 /// Text when @p bytes are UTF-8 without control characters other than white space, else the bytes.
 QVariant payloadFromBytes(const QByteArray &bytes);

@@ -109,34 +109,11 @@ QRect codeRegion(const QImage &page)
     }
 
     QRect box;
-    std::vector<int> pending;
-    for (int start = 0; start < int(codeLike.size()); ++start) {
-        if (!codeLike[size_t(start)]) {
-            continue;
-        }
-        codeLike[size_t(start)] = 0;
-        pending.assign(1, start);
-        int count = 0;
-        QRect group;
-        while (!pending.empty()) {
-            const int at = pending.back();
-            pending.pop_back();
-            const int row = at / columns;
-            const int column = at % columns;
-            ++count;
-            group |= QRect(column * cell, row * cell, cell, cell);
-            for (int y = std::max(0, row - reach); y <= std::min(rows - 1, row + reach); ++y) {
-                for (int x = std::max(0, column - reach); x <= std::min(columns - 1, column + reach); ++x) {
-                    const size_t next = size_t(y) * columns + x;
-                    if (codeLike[next]) {
-                        codeLike[next] = 0;
-                        pending.push_back(int(next));
-                    }
-                }
-            }
-        }
-        if (count >= minimumCells) {
-            box |= group;
+    const auto groups = markedCellGroups(codeLike, columns, rows, reach);
+    for (const CellGroup &group : groups) {
+        if (group.count >= minimumCells) {
+            box |= QRect(group.cells.x() * cell, group.cells.y() * cell, group.cells.width() * cell,
+                         group.cells.height() * cell);
         }
     }
     if (box.isEmpty()) {
