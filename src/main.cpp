@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
-        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        QQuickStyle::setStyle(Lattix::style());
     }
 
     OrvoLocalizedString::setApplicationDomain("sanivo");
