@@ -79,6 +79,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     Lattix::initialize(&engine);
     Barquill::initialize(&engine);
+    Barquill::addScannerImportPath(&engine);
     LocaleData::initialize(&engine);
     OrvoHealthCertificateQml::initialize(&engine);
 

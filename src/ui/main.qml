@@ -13,6 +13,9 @@ Lattix.ApplicationWindow {
     // What the window showed before it went full screen.
     property int _visibilityBeforeFullScreen: Window.Windowed
     property bool _sawFullScreen: false
+    // Made on the first push: only the scan page loads the camera's modules. Without them
+    // (no Qt Multimedia, no scanner) the page says there is no camera.
+    property Component scanBarcodePage: null
 
     function toggleFullScreen() {
         if (fullScreen) {
@@ -29,6 +32,15 @@ Lattix.ApplicationWindow {
     function textFieldHasFocus() {
         const item = activeFocusItem;
         return item !== null && (item instanceof TextInput || item instanceof TextEdit);
+    }
+
+    function pushScanPage() {
+        if (!scanBarcodePage) {
+            scanBarcodePage = Qt.createComponent("ScanBarcodePage.qml");
+            if (scanBarcodePage.status === Component.Error)
+                console.warn(scanBarcodePage.errorString());
+        }
+        applicationWindow().pageStack.push(scanBarcodePage.status === Component.Ready ? scanBarcodePage : noScannerPage);
     }
 
     // Left full screen by the window manager's own means.
@@ -65,7 +77,7 @@ Lattix.ApplicationWindow {
             Lattix.Action {
                 text: i18n("Scan QR code")
                 icon.name: "view-barcode-qr"
-                onTriggered: applicationWindow().pageStack.push(scanBarcodePage)
+                onTriggered: root.pushScanPage()
             }
         ]
     }
@@ -78,9 +90,25 @@ Lattix.ApplicationWindow {
     }
 
     Component {
-        id: scanBarcodePage
+        id: noScannerPage
 
-        ScanBarcodePage {}
+        Lattix.Page {
+            id: noScanner
+
+            title: i18n("Scan QR code")
+
+            Lattix.PlaceholderMessage {
+                objectName: "noCamera"
+                anchors.fill: parent
+                text: i18n("No camera available.")
+            }
+
+            Shortcut {
+                sequence: "Escape"
+                enabled: noScanner.visible
+                onActivated: applicationWindow().pageStack.goBack()
+            }
+        }
     }
 
     DropArea {

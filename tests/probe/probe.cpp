@@ -20,7 +20,8 @@
 //       until:<object>.<property>=<value>  held until the named item's property reads so (30 s at most)
 //       clear           every row of the store removed
 //       clipboard:<t>   the clipboard's text
-//       drawer:<n>      the drawer's n-th action (from 0) triggered
+//       drawer:<n>      the drawer's n-th action (from 0) triggered (SANIVO_PROBE_TIMES=1: the time
+//                       from it to the next frame on stderr)
 
 #include <orvorecoverycertificate.h>
 #include <orvotestcertificate.h>
@@ -44,10 +45,22 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <ctime>
 #include <link.h>
 
 namespace {
+
+qint64 monotonicNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Before main, once the shared libraries are loaded and relocated.
+const qint64 mainReached = monotonicNow();
+qint64 appMade = 0;
 
 QQuickWindow *mainWindow()
 {
@@ -258,10 +271,29 @@ private:
             auto *drawer = QQmlProperty::read(window, QStringLiteral("globalDrawer")).value<QObject *>();
             QQmlListReference actions(drawer, "actions");
             QObject *action = actions.isValid() ? actions.at(arg.toInt()) : nullptr;
-            return action && QMetaObject::invokeMethod(action, "trigger");
+            if (qEnvironmentVariableIntValue("SANIVO_PROBE_TIMES") != 1)
+                return action && QMetaObject::invokeMethod(action, "trigger");
+            const qint64 start = monotonicNow();
+            reportTimeToFrame(window, step);
+            const bool triggered = action && QMetaObject::invokeMethod(action, "trigger");
+            std::fprintf(stderr, "probe: %s returned after %.1f ms\n", qPrintable(step),
+                         double(monotonicNow() - start) / 1e6);
+            return triggered;
         }
         std::fprintf(stderr, "probe: unknown step %s\n", qPrintable(step));
         return false;
+    }
+
+    // How long from now until the window's next frame, on stderr.
+    static void reportTimeToFrame(QQuickWindow *window, const QString &step)
+    {
+        const qint64 start = monotonicNow();
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(window, &QQuickWindow::frameSwapped, window, [=] {
+            std::fprintf(stderr, "probe: %s to the next frame %.1f ms\n", qPrintable(step),
+                         double(monotonicNow() - start) / 1e6);
+            disconnect(*connection);
+        });
     }
 
     // For what another process brings about, such as a later start handing over a file.
@@ -323,16 +355,6 @@ private:
     bool m_failed = false;
 };
 
-qint64 monotonicNow()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Before main, once the shared libraries are loaded and relocated.
-const qint64 mainReached = monotonicNow();
-qint64 appMade = 0;
 
 // With SANIVO_PROBE_OBJECTS=1 their names go to stderr, one a line.
 int sharedObjects()
