@@ -30,6 +30,8 @@ Lattix.Page {
     }
     // A row to select once the combo box has seen the rows just inserted.
     property int _pendingSelection: -1
+    // The detail sheet is made once the detail view is first shown or swiped towards.
+    property bool _detailsWanted: false
 
     on_PendingSelectionChanged: {
         if (_pendingSelection >= 0)
@@ -52,27 +54,35 @@ Lattix.Page {
             text: i18n("Delete")
             icon.name: "edit-delete"
             enabled: root.hasValidCertificate
-            onTriggered: deleteWarningDialog.open()
+            onTriggered: {
+                deleteWarningDialog.active = true;
+                deleteWarningDialog.item.open();
+            }
         }
     ]
 
-    Lattix.PromptDialog {
+    // Made when first opened.
+    Loader {
         id: deleteWarningDialog
 
-        objectName: "deleteWarningDialog"
-        title: i18n("Delete Certificate")
-        subtitle: i18n("Do you really want to delete this certificate?")
-        standardButtons: QQC2.Dialog.Cancel
-        customFooterActions: [
-            Lattix.Action {
-                text: i18n("Delete")
-                icon.name: "edit-delete"
-                onTriggered: {
-                    CertificatesModel.removeRow(certSelector.currentIndex);
-                    deleteWarningDialog.close();
+        active: false
+
+        sourceComponent: Lattix.PromptDialog {
+            objectName: "deleteWarningDialog"
+            title: i18n("Delete Certificate")
+            subtitle: i18n("Do you really want to delete this certificate?")
+            standardButtons: QQC2.Dialog.Cancel
+            customFooterActions: [
+                Lattix.Action {
+                    text: i18n("Delete")
+                    icon.name: "edit-delete"
+                    onTriggered: {
+                        CertificatesModel.removeRow(certSelector.currentIndex);
+                        deleteWarningDialog.item.close();
+                    }
                 }
-            }
-        ]
+            ]
+        }
     }
 
     header: Column {
@@ -140,6 +150,15 @@ Lattix.Page {
     }
 
     Connections {
+        target: swipeView.contentItem
+
+        function onMovingChanged() {
+            if (swipeView.contentItem.moving)
+                root._detailsWanted = true;
+        }
+    }
+
+    Connections {
         property bool hadSelection: true
 
         target: CertificatesModel
@@ -192,6 +211,10 @@ Lattix.Page {
         objectName: "swipeView"
         anchors.fill: parent
         visible: root.hasValidCertificate
+        onCurrentIndexChanged: {
+            if (currentIndex === 1)
+                root._detailsWanted = true;
+        }
 
         CertificateDelegate {
             certificate: certSelector.currentValue
@@ -208,7 +231,7 @@ Lattix.Page {
 
                 objectName: "loader"
                 width: detailPage.flickable.width
-                sourceComponent: root._detailsComponent
+                sourceComponent: root._detailsWanted ? root._detailsComponent : null
             }
         }
     }

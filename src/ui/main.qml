@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15 as QQC2
-import Qt.labs.platform 1.1
 import org.sanivo.lattix 1.0 as Lattix
 import org.sanivo.app 1.0
 
@@ -65,7 +64,10 @@ Lattix.ApplicationWindow {
 
                 text: i18n("Import from file")
                 icon.name: "folder-open"
-                onTriggered: fileDialog.open()
+                onTriggered: {
+                    fileDialog.active = true;
+                    fileDialog.item.open();
+                }
             },
             Lattix.Action {
                 id: importClipboardAction
@@ -82,11 +84,12 @@ Lattix.ApplicationWindow {
         ]
     }
 
-    FileDialog {
+    // Made when first opened.
+    Loader {
         id: fileDialog
 
-        folder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
-        onAccepted: CertificatesModel.importCertificate(currentFile)
+        active: false
+        source: "ImportFileDialog.qml"
     }
 
     Component {
