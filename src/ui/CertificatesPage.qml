@@ -15,18 +15,19 @@ Lattix.Page {
         return type === HealthCertificate.Vaccination || type === HealthCertificate.Test
             || type === HealthCertificate.Recovery;
     }
-    readonly property Component _detailsComponent: {
+    // The sheet's document, loaded when it is first shown.
+    readonly property string _detailsSheet: {
         if (!hasValidCertificate)
-            return null;
+            return "";
         switch (certSelector.currentValue.type) {
         case HealthCertificate.Vaccination:
-            return vaccinationDetails;
+            return "VaccinationDetailsSheet.qml";
         case HealthCertificate.Test:
-            return testDetails;
+            return "TestDetailsSheet.qml";
         case HealthCertificate.Recovery:
-            return recoveryDetails;
+            return "RecoveryDetailsSheet.qml";
         }
-        return null;
+        return "";
     }
     // A row to select once the combo box has seen the rows just inserted.
     property int _pendingSelection: -1
@@ -181,29 +182,8 @@ Lattix.Page {
     }
 
 
-    Component {
-        id: vaccinationDetails
 
-        VaccinationDetailsSheet {
-            certificate: certSelector.currentValue
-        }
-    }
 
-    Component {
-        id: testDetails
-
-        TestDetailsSheet {
-            certificate: certSelector.currentValue
-        }
-    }
-
-    Component {
-        id: recoveryDetails
-
-        RecoveryDetailsSheet {
-            certificate: certSelector.currentValue
-        }
-    }
 
     QQC2.SwipeView {
         id: swipeView
@@ -231,7 +211,12 @@ Lattix.Page {
 
                 objectName: "loader"
                 width: detailPage.flickable.width
-                sourceComponent: root._detailsWanted ? root._detailsComponent : null
+                // A new sheet only when the kind changes; it follows the selection.
+                readonly property string sheet: root._detailsWanted ? root._detailsSheet : ""
+
+                onSheetChanged: setSource(sheet, sheet ? {
+                        "certificate": Qt.binding(() => certSelector.currentValue)
+                    } : {})
             }
         }
     }
