@@ -188,8 +188,8 @@ OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &
     QByteArray der;
     QByteArray signature;
     QByteArray canonical;
-    if (!sig["alg"].equals("ES256") || !base64(sig["cer"].toString(), der) || der.size() > maxCertificateSize
-        || !base64(sig["sigvl"].toString(), signature) || !Jcs::serialize(data, canonical)) {
+    if (!Jcs::serialize(data, canonical) || !sig["alg"].equals("ES256") || !base64(sig["cer"].toString(), der)
+        || der.size() > maxCertificateSize || !base64(sig["sigvl"].toString(), signature)) {
         return OrvoHealthCertificate::InvalidSignature;
     }
     const auto *p = reinterpret_cast<const unsigned char *>(der.constData());

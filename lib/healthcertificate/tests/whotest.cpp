@@ -519,7 +519,7 @@ private Q_SLOTS:
         many += "{}]}},\"sig\":{}}";
         QTest::newRow("Too many values") << many << -1;
         QTest::newRow("Duplicate key in the signed data")
-            << QByteArray(good).replace("\"hdr\": {", "\"hdr\": {\"v\": 2,") << int(OrvoHealthCertificate::InvalidSignature);
+            << QByteArray(good).replace("\"hdr\": {", "\"hdr\": {\"v\": 2, ") << int(OrvoHealthCertificate::InvalidSignature);
         QTest::newRow("Signature not base64url")
             << QByteArray(good).replace("\"sigvl\":\"", "\"sigvl\":\"*") << int(OrvoHealthCertificate::InvalidSignature);
         QTest::newRow("Certificate garbage")
