@@ -917,10 +917,11 @@ private Q_SLOTS:
             store.model->importCertificate(QUrl::fromLocalFile(writeFile(QStringLiteral("code.txt"), payload + '\n')));
         } else if (way == QLatin1String("picture")) {
             const QImage picture = qrImage(qrMatrix(payload, json), 4);
-            store.model->importCertificate(QUrl::fromLocalFile(writeFile(QStringLiteral("code.png"), encoded(picture, "PNG"))));
+            store.model->importCertificate(
+                QUrl::fromLocalFile(writeFile(QStringLiteral("code.png"), encoded(picture, "PNG"))));
         } else {
-            store.model->importCertificate(QUrl::fromLocalFile(
-                writeFile(QStringLiteral("code.pdf"), pdf({ { PdfCode { qrMatrix(payload, json), { 30, 60 }, 90, false } } }))));
+            store.model->importCertificate(QUrl::fromLocalFile(writeFile(
+                QStringLiteral("code.pdf"), pdf({ { PdfCode { qrMatrix(payload, json), { 30, 60 }, 90, false } } }))));
         }
         QCOMPARE(store.errors.count(), 0);
         QCOMPARE(store.rows(), 5);
@@ -933,12 +934,14 @@ private Q_SLOTS:
 
         if (way == QLatin1String("picture")) {
             // What the code view draws, read again by a fresh store.
-            const QImage shown = Barquill::BarcodeRenderer::render(store.raw(row), Barquill::BarcodeType::QRCode, QSize(800, 800));
+            const QImage shown
+                = Barquill::BarcodeRenderer::render(store.raw(row), Barquill::BarcodeType::QRCode, QSize(800, 800));
             QImage screen(shown.size(), QImage::Format_RGB32);
             screen.fill(Qt::white);
             QPainter(&screen).drawImage(0, 0, shown);
             Store again(true);
-            again.model->importCertificate(QUrl::fromLocalFile(writeFile(QStringLiteral("shown.png"), encoded(screen, "PNG"))));
+            again.model->importCertificate(
+                QUrl::fromLocalFile(writeFile(QStringLiteral("shown.png"), encoded(screen, "PNG"))));
             QCOMPARE(again.errors.count(), 0);
             QCOMPARE(again.rows(), 5);
             QList<QByteArray> raws;

@@ -123,7 +123,8 @@ private Q_SLOTS:
             QFile file(files.last());
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(encoded(qrImage(qrMatrix(payload, payload.startsWith('{')), 4), "PNG"));
-            steps += QStringLiteral("select:%1;report:code%1;grab:code%1;key:Ctrl+2;report:detail%1;key:Ctrl+1;").arg(i);
+            steps
+                += QStringLiteral("select:%1;report:code%1;grab:code%1;key:Ctrl+2;report:detail%1;key:Ctrl+1;").arg(i);
         }
         QVERIFY(run(home, steps, files, false));
 
@@ -136,8 +137,10 @@ private Q_SLOTS:
             QVERIFY(!grab.isNull());
             QCOMPARE(readCode(grab), selected);
             shown.insert(selected);
-            const QJsonArray texts = report(home, QStringLiteral("detail%1").arg(i)).value(QStringLiteral("sheetTexts")).toArray();
-            QVERIFY2(texts.contains(code.value(QStringLiteral("selectedName"))), QJsonDocument(texts).toJson().constData());
+            const QJsonArray texts
+                = report(home, QStringLiteral("detail%1").arg(i)).value(QStringLiteral("sheetTexts")).toArray();
+            QVERIFY2(texts.contains(code.value(QStringLiteral("selectedName"))),
+                     QJsonDocument(texts).toJson().constData());
         }
         for (const auto &code : codes) {
             QVERIFY(shown.contains(code.first));

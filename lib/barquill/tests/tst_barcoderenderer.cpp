@@ -112,15 +112,16 @@ private Q_SLOTS:
             payload += char('0' + i % 10);
         }
         payload += "\"}},\"sig\":{}}";
-        QRcode *reference = QRcode_encodeData(payload.size(), reinterpret_cast<const unsigned char *>(payload.constData()),
-                                              0, QR_ECLEVEL_Q);
+        QRcode *reference = QRcode_encodeData(
+            payload.size(), reinterpret_cast<const unsigned char *>(payload.constData()), 0, QR_ECLEVEL_Q);
         QVERIFY(reference);
         const QImage symbol = BarcodeRenderer::encode(payload, BarcodeType::QRCode);
         QCOMPARE(symbol.width(), reference->width + 8);
         bool same = true;
         for (int y = 0; y < reference->width; ++y) {
             for (int x = 0; x < reference->width; ++x) {
-                same = same && (qGray(symbol.pixel(x + 4, y + 4)) < 128) == bool(reference->data[y * reference->width + x] & 1);
+                same = same
+                    && (qGray(symbol.pixel(x + 4, y + 4)) < 128) == bool(reference->data[y * reference->width + x] & 1);
             }
         }
         QRcode_free(reference);

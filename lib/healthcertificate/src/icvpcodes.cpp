@@ -32,8 +32,10 @@ const Entry *find(const Entry (&table)[N], const QString &code)
 {
     // The generated tables are sorted by code.
     const QByteArray key = code.toUtf8();
-    const auto it = std::lower_bound(std::begin(table), std::end(table), key,
-                                     [](const Entry &entry, const QByteArray &k) { return std::strcmp(entry.code, k.constData()) < 0; });
+    const auto it
+        = std::lower_bound(std::begin(table), std::end(table), key, [](const Entry &entry, const QByteArray &k) {
+              return std::strcmp(entry.code, k.constData()) < 0;
+          });
     return it != std::end(table) && key == it->code ? it : nullptr;
 }
 } // namespace
@@ -71,7 +73,8 @@ QString CountryCodes::toAlpha2(const QString &code)
         return code;
     }
     const QByteArray key = code.toUpper().toLatin1();
-    const auto it = std::lower_bound(std::begin(countryCodes), std::end(countryCodes), key,
-                                     [](const CountryCode &entry, const QByteArray &k) { return std::strcmp(entry.alpha3, k.constData()) < 0; });
+    const auto it = std::lower_bound(
+        std::begin(countryCodes), std::end(countryCodes), key,
+        [](const CountryCode &entry, const QByteArray &k) { return std::strcmp(entry.alpha3, k.constData()) < 0; });
     return it != std::end(countryCodes) && key == it->alpha3 ? QString::fromLatin1(it->alpha2) : code;
 }

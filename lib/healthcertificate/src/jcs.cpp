@@ -129,8 +129,7 @@ bool Jcs::serialize(const JsonReader::Value &value, QByteArray &out)
             members.emplace_back(member.key(), member);
         }
         // QString compares UTF-16 code units, the order the scheme asks for.
-        std::sort(members.begin(), members.end(),
-                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::sort(members.begin(), members.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         out += '{';
         for (std::size_t i = 0; i < members.size(); ++i) {
             if (i > 0) {

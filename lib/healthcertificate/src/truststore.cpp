@@ -344,12 +344,14 @@ QVector<std::shared_ptr<const TrustedSigner>> TrustStore::certificatesBySubject(
     for (const auto &list : qAsConst(m_signers)) {
         for (const auto &signer : list) {
             const ASN1_OCTET_STRING *ski = X509_get0_subject_key_id(signer->certificate);
-            if (!ski || QByteArray::fromRawData(reinterpret_cast<const char *>(ski->data), ski->length) != subjectKeyId) {
+            if (!ski
+                || QByteArray::fromRawData(reinterpret_cast<const char *>(ski->data), ski->length) != subjectKeyId) {
                 continue;
             }
             unsigned char *name = nullptr;
             const int length = i2d_X509_NAME(X509_get_subject_name(signer->certificate), &name);
-            const bool match = length > 0 && QByteArray::fromRawData(reinterpret_cast<const char *>(name), length) == subjectDer;
+            const bool match
+                = length > 0 && QByteArray::fromRawData(reinterpret_cast<const char *>(name), length) == subjectDer;
             OPENSSL_free(name);
             if (match && !found.contains(signer)) {
                 found.append(signer);

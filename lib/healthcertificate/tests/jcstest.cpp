@@ -72,12 +72,14 @@ private Q_SLOTS:
                           "\"string\":\"\xe2\x82\xac$\\u000f\\nA'B\\\"\\\\\\\\\\\"/\"}");
         // RFC 8785, 3.2.3: by UTF-16 code units, so the emoji's surrogates sort before U+FB33.
         QTest::newRow("Keys sorted by UTF-16 code units")
-            << QByteArray("{\"\\u20ac\": \"Euro Sign\", \"\\r\": \"Carriage Return\", \"\\ufb33\": \"Hebrew Letter Dalet "
-                          "With Dagesh\", \"1\": \"One\", \"\\ud83d\\ude00\": \"Emoji: Grinning Face\", \"\\u0080\": "
-                          "\"Control\", \"\\u00f6\": \"Latin Small Letter O With Diaeresis\"}")
-            << QByteArray("{\"\\r\":\"Carriage Return\",\"1\":\"One\",\"\xc2\x80\":\"Control\",\"\xc3\xb6\":\"Latin "
-                          "Small Letter O With Diaeresis\",\"\xe2\x82\xac\":\"Euro Sign\",\"\xf0\x9f\x98\x80\":\"Emoji: "
-                          "Grinning Face\",\"\xef\xac\xb3\":\"Hebrew Letter Dalet With Dagesh\"}");
+            << QByteArray(
+                   "{\"\\u20ac\": \"Euro Sign\", \"\\r\": \"Carriage Return\", \"\\ufb33\": \"Hebrew Letter Dalet "
+                   "With Dagesh\", \"1\": \"One\", \"\\ud83d\\ude00\": \"Emoji: Grinning Face\", \"\\u0080\": "
+                   "\"Control\", \"\\u00f6\": \"Latin Small Letter O With Diaeresis\"}")
+            << QByteArray(
+                   "{\"\\r\":\"Carriage Return\",\"1\":\"One\",\"\xc2\x80\":\"Control\",\"\xc3\xb6\":\"Latin "
+                   "Small Letter O With Diaeresis\",\"\xe2\x82\xac\":\"Euro Sign\",\"\xf0\x9f\x98\x80\":\"Emoji: "
+                   "Grinning Face\",\"\xef\xac\xb3\":\"Hebrew Letter Dalet With Dagesh\"}");
         QTest::newRow("Nested objects sorted, arrays kept in order")
             << QByteArray(" { \"b\" : [ 3 , { \"z\":1, \"a\":-0.0 } ], \"a\" : {} } ")
             << QByteArray("{\"a\":{},\"b\":[3,{\"a\":0,\"z\":1}]}");

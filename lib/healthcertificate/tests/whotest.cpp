@@ -34,8 +34,7 @@ OrvoVaccinationCertificate vaccinationOf(const QByteArray &payload)
 OrvoTestCertificate testOf(const QByteArray &payload)
 {
     const QVariant v = OrvoHealthCertificateParser::parse(payload);
-    return v.userType() == qMetaTypeId<OrvoTestCertificate>() ? v.value<OrvoTestCertificate>()
-                                                              : OrvoTestCertificate();
+    return v.userType() == qMetaTypeId<OrvoTestCertificate>() ? v.value<OrvoTestCertificate>() : OrvoTestCertificate();
 }
 
 // The record's signature state, or -1 when the bytes yield no record.
@@ -125,16 +124,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedType");
         QTest::addColumn<QString>("expectedManufacturer");
         QTest::newRow("Polio product by its commercial name")
-            << "1C81" << "PolioVaccineOralOPVBivalProduct16e883911ea0108b8213bc213c9972fe" << QString()
-            << "Poliomyelitis" << "BIOPOLIO B1/3" << "Polio Vaccine - Oral (OPV) Bivalent Types 1 and 3"
+            << "1C81"
+            << "PolioVaccineOralOPVBivalProduct16e883911ea0108b8213bc213c9972fe" << QString() << "Poliomyelitis"
+            << "BIOPOLIO B1/3"
+            << "Polio Vaccine - Oral (OPV) Bivalent Types 1 and 3"
             << "Bharat Biotech International Limited";
         QTest::newRow("Product without a commercial name shows its vaccine type")
-            << "1D47" << "YellowFeverProductd2c75a15ed309658b3968519ddb31690" << "Chumakov" << "Yellow fever"
-            << "Yellow Fever" << "Yellow Fever" << "Chumakov";
-        QTest::newRow("A vaccine-type code") << "1D47" << "YellowFever" << QString() << "Yellow fever"
-                                             << "Yellow Fever" << "Yellow Fever" << QString();
-        QTest::newRow("Unknown codes stand as they are")
-            << "ZZ99" << "XM0N24" << "Acme" << "ZZ99" << "XM0N24" << QString() << "Acme";
+            << "1D47"
+            << "YellowFeverProductd2c75a15ed309658b3968519ddb31690"
+            << "Chumakov"
+            << "Yellow fever"
+            << "Yellow Fever"
+            << "Yellow Fever"
+            << "Chumakov";
+        QTest::newRow("A vaccine-type code") << "1D47"
+                                             << "YellowFever" << QString() << "Yellow fever"
+                                             << "Yellow Fever"
+                                             << "Yellow Fever" << QString();
+        QTest::newRow("Unknown codes stand as they are") << "ZZ99"
+                                                         << "XM0N24"
+                                                         << "Acme"
+                                                         << "ZZ99"
+                                                         << "XM0N24" << QString() << "Acme";
     }
 
     void icvpNames()
@@ -185,7 +196,8 @@ private Q_SLOTS:
             << firstOfTwo << utc(2021, 7, 1) << int(State::PartiallyVaccinated);
         QTest::newRow("ICAO card, latest dose 13 days old")
             << icao() << utc(2021, 9, 14) << int(State::VaccinationTooRecent);
-        QTest::newRow("ICAO card, latest dose 14 days old") << icao() << utc(2021, 9, 15) << int(State::FullyVaccinated);
+        QTest::newRow("ICAO card, latest dose 14 days old")
+            << icao() << utc(2021, 9, 15) << int(State::FullyVaccinated);
     }
 
     void vaccinationState()
@@ -226,8 +238,8 @@ private Q_SLOTS:
         QCOMPARE(cert.validFrom(), QDate(2021, 6, 15));
         QCOMPARE(cert.certificateIssueDate().isValid(), !spec.legacy);
         // The older layout's short, unprotected key id names no signer of ours.
-        QCOMPARE(cert.signatureState(), spec.legacy ? OrvoHealthCertificate::UnknownSignature
-                                                    : OrvoHealthCertificate::ValidSignature);
+        QCOMPARE(cert.signatureState(),
+                 spec.legacy ? OrvoHealthCertificate::UnknownSignature : OrvoHealthCertificate::ValidSignature);
     }
 
     void ddccUndefinedValuesReadAsAbsent()
@@ -272,9 +284,11 @@ private Q_SLOTS:
                                                  << "The certificate holds 2 sub-claims; showing the EU certificate";
         const QString link = QStringLiteral("vhlink:/eyJ1cmwiOiJodHRwczovL2V4YW1wbGUub3JnIn0");
         QTest::newRow("A health link is kept beside the ICVP")
-            << QCborMap { { 5, link } } << "STAMARIL" << link << "The certificate holds 2 sub-claims; showing sub-claim -6";
+            << QCborMap { { 5, link } } << "STAMARIL" << link
+            << "The certificate holds 2 sub-claims; showing sub-claim -6";
         QTest::newRow("Unknown sub-claims are passed over")
-            << QCborMap { { 7, QCborMap { { QStringLiteral("x"), 1 } } }, { 3, QCborMap { { QStringLiteral("name"), 1 } } } }
+            << QCborMap { { 7, QCborMap { { QStringLiteral("x"), 1 } } },
+                          { 3, QCborMap { { QStringLiteral("name"), 1 } } } }
             << "STAMARIL" << QString() << "The certificate holds 3 sub-claims; showing sub-claim -6";
     }
 
@@ -370,8 +384,9 @@ private Q_SLOTS:
         QFETCH(QJsonArray, doses);
         QJsonObject data = icaoData();
         QJsonObject msg = data.value(QStringLiteral("msg")).toObject();
-        msg.insert(QStringLiteral("ve"), QJsonArray { QJsonObject { { QStringLiteral("nam"), QStringLiteral("X") },
-                                                                    { QStringLiteral("vd"), doses } } });
+        msg.insert(QStringLiteral("ve"),
+                   QJsonArray { QJsonObject { { QStringLiteral("nam"), QStringLiteral("X") },
+                                              { QStringLiteral("vd"), doses } } });
         data.insert(QStringLiteral("msg"), msg);
         const auto cert = vaccinationOf(icaoFromData(data));
         QTEST(cert.dose(), "dose");
@@ -409,10 +424,12 @@ private Q_SLOTS:
         QTest::newRow("Tampered") << spec << int(OrvoHealthCertificate::InvalidSignature);
         spec = {};
         spec.wrongCertificate = true;
-        QTest::newRow("Signature fails with its own certificate") << spec << int(OrvoHealthCertificate::InvalidSignature);
+        QTest::newRow("Signature fails with its own certificate")
+            << spec << int(OrvoHealthCertificate::InvalidSignature);
         spec = {};
         spec.signer = IcaoSigner::OtherCa;
-        QTest::newRow("Signer of a CA not in the trust folders") << spec << int(OrvoHealthCertificate::UnknownSignature);
+        QTest::newRow("Signer of a CA not in the trust folders")
+            << spec << int(OrvoHealthCertificate::UnknownSignature);
         spec.signer = IcaoSigner::ExpiredCa;
         QTest::newRow("CA expired when it issued the signer") << spec << int(OrvoHealthCertificate::UnknownSignature);
         spec.signer = IcaoSigner::NoHealthUsage;
@@ -468,7 +485,8 @@ private Q_SLOTS:
             QCOMPARE(record.value<OrvoTestCertificate>().country(), QStringLiteral("JP"));
         }
         QCOMPARE(signatureOf(payload), int(OrvoHealthCertificate::InvalidSignature));
-        QTEST(QString(record.value<OrvoVaccinationCertificate>().name() + record.value<OrvoTestCertificate>().name()), "name");
+        QTEST(QString(record.value<OrvoVaccinationCertificate>().name() + record.value<OrvoTestCertificate>().name()),
+              "name");
     }
 
     void rawDataRoundTrips_data()
@@ -508,10 +526,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("state");
         const QByteArray good = icao();
         QTest::newRow("Truncated JSON") << good.left(good.size() / 2) << -1;
-        QTest::newRow("JSON nested too deep")
-            << QByteArray("{\"data\":{\"hdr\":{\"t\":\"icao.vacc\"},\"msg\":") + QByteArray(3000, '[') + QByteArray(3000, ']')
-                   + "},\"sig\":{}}"
-            << -1;
+        QTest::newRow("JSON nested too deep") << QByteArray("{\"data\":{\"hdr\":{\"t\":\"icao.vacc\"},\"msg\":")
+                + QByteArray(3000, '[') + QByteArray(3000, ']')
+                + "},\"sig\":{}}" << -1;
         QByteArray many = "{\"data\":{\"hdr\":{\"t\":\"icao.vacc\"},\"msg\":{\"ve\":[";
         for (int i = 0; i < 3000; ++i) {
             many += "{},";
@@ -519,16 +536,16 @@ private Q_SLOTS:
         many += "{}]}},\"sig\":{}}";
         QTest::newRow("Too many values") << many << -1;
         QTest::newRow("Duplicate key in the signed data")
-            << QByteArray(good).replace("\"hdr\": {", "\"hdr\": {\"v\": 2, ") << int(OrvoHealthCertificate::InvalidSignature);
-        QTest::newRow("Signature not base64url")
-            << QByteArray(good).replace("\"sigvl\":\"", "\"sigvl\":\"*") << int(OrvoHealthCertificate::InvalidSignature);
+            << QByteArray(good).replace("\"hdr\": {", "\"hdr\": {\"v\": 2, ")
+            << int(OrvoHealthCertificate::InvalidSignature);
+        QTest::newRow("Signature not base64url") << QByteArray(good).replace("\"sigvl\":\"", "\"sigvl\":\"*")
+                                                 << int(OrvoHealthCertificate::InvalidSignature);
         QTest::newRow("Certificate garbage")
             << QByteArray(good).replace("\"cer\":\"", "\"cer\":\"AAAA") << int(OrvoHealthCertificate::InvalidSignature);
         QTest::newRow("Another algorithm")
             << QByteArray(good).replace("\"ES256\"", "\"ES384\"") << int(OrvoHealthCertificate::InvalidSignature);
         QTest::newRow("No message") << QByteArray("{\"data\":{\"hdr\":{\"t\":\"icao.vacc\"}},\"sig\":{}}") << -1;
-        QTest::newRow("Another kind of seal")
-            << QByteArray(good).replace("icao.vacc", "icao.visa") << -1;
+        QTest::newRow("Another kind of seal") << QByteArray(good).replace("icao.vacc", "icao.visa") << -1;
         QTest::newRow("Invalid UTF-8") << QByteArray(good).replace("John", "J\xff\xfen") << -1;
         QTest::newRow("A vaccination without doses")
             << QByteArray("{\"data\":{\"hdr\":{\"t\":\"icao.vacc\"},\"msg\":{\"ve\":[{\"vd\":[]}]}},\"sig\":{}}") << -1;
@@ -542,9 +559,9 @@ private Q_SLOTS:
         const QCborMap tooMany { { QStringLiteral("v"), vaccinations } };
         QTest::newRow("ICVP with a list of too many vaccinations")
             << Fixtures::fromClaims(QCborMap { { -260, QCborMap { { -6, tooMany } } } }) << -1;
-        QTest::newRow("DDCC data set of the wrong types")
-            << Fixtures::fromClaims(QCborMap { { QStringLiteral("vaccine"), 1 }, { QStringLiteral("test"), QCborArray() } })
-            << -1;
+        QTest::newRow("DDCC data set of the wrong types") << Fixtures::fromClaims(
+            QCborMap { { QStringLiteral("vaccine"), 1 }, { QStringLiteral("test"), QCborArray() } })
+                                                          << -1;
     }
 
     void hostileInput()
