@@ -1,5 +1,6 @@
 #include "icaodecoder.h"
 #include "icvpcodes.h"
+#include "isodate.h"
 #include "jcs.h"
 #include "jose.h"
 #include "jsonreader.h"
@@ -25,24 +26,6 @@ using Json = JsonReader::Value;
 QString text(const Json &value)
 {
     return value.toString().trimmed();
-}
-
-QDate isoDate(const QString &value)
-{
-    return value.size() >= 10 ? QDate::fromString(value.left(10), Qt::ISODate) : QDate();
-}
-
-QDateTime isoDateTime(const QString &value)
-{
-    if (value.size() == 10) {
-        const QDate day = isoDate(value);
-        return day.isValid() ? QDateTime(day, QTime(0, 0), Qt::UTC) : QDateTime();
-    }
-    QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
-    if (dt.isValid() && dt.timeSpec() == Qt::LocalTime) {
-        dt.setTimeSpec(Qt::UTC);
-    }
-    return dt;
 }
 
 // ICD-11 codes, or their stem where only that is known ("RA01.0" is COVID-19).
@@ -103,7 +86,7 @@ void fillVaccination(OrvoCertificateData &d, const Json &msg)
     if (!latestDose.isValid()) {
         return;
     }
-    d.date = isoDate(latestDate);
+    d.date = IsoDate::date(latestDate);
     d.dose = qMin(99, qMax(latestSeq, doses));
     d.vaccine = text(latestProduct["nam"]);
     d.vaccineType = vaccineType(text(latestProduct["des"]));
@@ -119,8 +102,8 @@ void fillTest(OrvoCertificateData &d, const Json &msg)
     const Json provider = msg["sp"];
     d.testCenter = text(provider["spn"]);
     d.country = CountryCodes::toAlpha2(text(provider["ctr"]));
-    d.sampleTime = isoDateTime(text(msg["dat"]["sc"]));
-    d.certificateIssueDate = isoDateTime(text(msg["dat"]["ri"]));
+    d.sampleTime = IsoDate::dateTime(text(msg["dat"]["sc"]));
+    d.certificateIssueDate = IsoDate::dateTime(text(msg["dat"]["ri"]));
     const Json result = msg["tr"];
     d.testType = text(result["tc"]);
     d.nucleicAcid = d.testType.contains(QLatin1String("PCR"), Qt::CaseInsensitive)
@@ -237,7 +220,7 @@ QVariant IcaoDecoder::decode(const QByteArray &payload)
     }
     const Json person = msg["pid"];
     d->name = text(person["n"]);
-    d->dateOfBirth = isoDate(text(person["dob"]));
+    d->dateOfBirth = IsoDate::date(text(person["dob"]));
     d->certificateIssuer = text(header["is"]);
     d->signatureState = verify(data, root["sig"]);
     d->rawData = payload;

@@ -1,6 +1,7 @@
 #include "whodecoder.h"
 #include "cbor.h"
 #include "icvpcodes.h"
+#include "isodate.h"
 #include "orvocertificatedata_p.h"
 #include "valuesets.h"
 
@@ -78,27 +79,9 @@ QString identifier(const QCborMap &map, QLatin1String key)
     return text(value);
 }
 
-QDate date(const QString &value)
-{
-    return value.size() >= 10 ? QDate::fromString(value.left(10), Qt::ISODate) : QDate();
-}
-
 QDate date(const QCborMap &map, QLatin1String key)
 {
-    return date(text(map, key));
-}
-
-QDateTime dateTime(const QString &value)
-{
-    if (value.size() == 10) {
-        const QDate day = date(value);
-        return day.isValid() ? QDateTime(day, QTime(0, 0), Qt::UTC) : QDateTime();
-    }
-    QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
-    if (dt.isValid() && dt.timeSpec() == Qt::LocalTime) {
-        dt.setTimeSpec(Qt::UTC);
-    }
-    return dt;
+    return IsoDate::date(text(map, key));
 }
 
 int count(const QCborMap &map, QLatin1String key)
@@ -249,7 +232,7 @@ bool fillDdccTest(OrvoCertificateData &d, const QCborMap &tr)
     const Coding type = coding(test, QLatin1String("type"));
     d.testType = named(type, &ValueSets::testType);
     d.nucleicAcid = type.code == QLatin1String("LP6464-4");
-    d.sampleTime = dateTime(text(test, QLatin1String("date")));
+    d.sampleTime = IsoDate::dateTime(text(test, QLatin1String("date")));
     const Coding result = coding(test, QLatin1String("result"));
     if (result.code == QLatin1String("260415000")) {
         d.result = OrvoTestCertificate::Negative;

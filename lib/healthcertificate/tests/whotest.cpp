@@ -4,6 +4,7 @@
 #include "orvohealthcertificateparser.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
+#include "records.h"
 #include "truststore.h"
 #include "whofixtures.h"
 
@@ -17,6 +18,7 @@
 Q_DECLARE_METATYPE(WhoFixtures::DdccSpec)
 Q_DECLARE_METATYPE(WhoFixtures::IcaoSpec)
 
+using namespace Records;
 using namespace WhoFixtures;
 using Fixtures::KeyUsage;
 using Fixtures::SignerValidity;
@@ -24,32 +26,6 @@ using Signature = OrvoHealthCertificate::SignatureValidation;
 using State = OrvoVaccinationCertificate::VaccinationState;
 
 namespace {
-OrvoVaccinationCertificate vaccinationOf(const QByteArray &payload)
-{
-    const QVariant v = OrvoHealthCertificateParser::parse(payload);
-    return v.userType() == qMetaTypeId<OrvoVaccinationCertificate>() ? v.value<OrvoVaccinationCertificate>()
-                                                                     : OrvoVaccinationCertificate();
-}
-
-OrvoTestCertificate testOf(const QByteArray &payload)
-{
-    const QVariant v = OrvoHealthCertificateParser::parse(payload);
-    return v.userType() == qMetaTypeId<OrvoTestCertificate>() ? v.value<OrvoTestCertificate>() : OrvoTestCertificate();
-}
-
-// The record's signature state, or -1 when the bytes yield no record.
-int signatureOf(const QByteArray &payload)
-{
-    const QVariant v = OrvoHealthCertificateParser::parse(payload);
-    if (v.userType() == qMetaTypeId<OrvoTestCertificate>()) {
-        return v.value<OrvoTestCertificate>().signatureState();
-    }
-    if (v.userType() == qMetaTypeId<OrvoVaccinationCertificate>()) {
-        return v.value<OrvoVaccinationCertificate>().signatureState();
-    }
-    return -1;
-}
-
 QDateTime utc(int y, int m, int d)
 {
     return QDateTime(QDate(y, m, d), QTime(12, 0), Qt::UTC);
