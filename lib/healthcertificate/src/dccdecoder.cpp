@@ -304,15 +304,16 @@ QVariant DccDecoder::decode(const QByteArray &payload)
     const QCborValue dcc = hcert.value(1);
 
     std::unique_ptr<OrvoCertificateData> d(new OrvoCertificateData);
-    if (dcc.isMap()) {
-        if (!fillFromDcc(*d, dcc.toMap())) {
-            return {};
-        }
+    if (dcc.isMap() && fillFromDcc(*d, dcc.toMap())) {
         if (hcert.size() > 1) {
             qCInfo(lcWho) << "The certificate holds" << hcert.size() << "sub-claims; showing the EU certificate";
         }
-    } else if (!WhoDecoder::fill(*d, claims)) {
-        return {};
+    } else {
+        // An EU certificate that does not read leaves the WHO payloads beside it.
+        d.reset(new OrvoCertificateData);
+        if (!WhoDecoder::fill(*d, claims)) {
+            return {};
+        }
     }
     const QCborValue link = hcert.value(vhlSubClaim);
     if (link.isString() && link.toString().startsWith(QLatin1String("vhlink:/"))) {

@@ -262,6 +262,9 @@ private Q_SLOTS:
         QTest::newRow("A health link is kept beside the ICVP")
             << QCborMap { { 5, link } } << "STAMARIL" << link
             << "The certificate holds 2 sub-claims; showing sub-claim -6";
+        QTest::newRow("An EU certificate that does not read is passed over")
+            << QCborMap { { 1, QCborMap { { QStringLiteral("v"), 7 } } } } << "STAMARIL" << QString()
+            << "The certificate holds 2 sub-claims; showing sub-claim -6";
         QTest::newRow("Unknown sub-claims are passed over")
             << QCborMap { { 7, QCborMap { { QStringLiteral("x"), 1 } } },
                           { 3, QCborMap { { QStringLiteral("name"), 1 } } } }
