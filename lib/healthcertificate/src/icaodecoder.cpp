@@ -18,7 +18,7 @@ namespace {
 constexpr int maxJsonDepth = 12;
 constexpr int maxJsonValues = 2048;
 constexpr int maxCertificateSize = 4096;
-// The extended key usage of a health barcode signer (ICAO Doc 9303 part 13).
+// The extended key usage of an ICAO health barcode signer.
 constexpr const char *healthSignerUsage = "2.23.136.1.1.14.2";
 
 using Json = JsonReader::Value;

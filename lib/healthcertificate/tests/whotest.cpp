@@ -411,6 +411,9 @@ private Q_SLOTS:
             << spec << int(OrvoHealthCertificate::UnknownSignature);
         spec.signer = IcaoSigner::ExpiredCa;
         QTest::newRow("CA expired when it issued the signer") << spec << int(OrvoHealthCertificate::UnknownSignature);
+        spec.signer = IcaoSigner::ForgedChain;
+        QTest::newRow("Signer naming the trusted CA, signed by another key")
+            << spec << int(OrvoHealthCertificate::UnknownSignature);
         spec.signer = IcaoSigner::NoHealthUsage;
         QTest::newRow("Signer without the health key usage") << spec << int(OrvoHealthCertificate::UnknownSignature);
         spec = {};
