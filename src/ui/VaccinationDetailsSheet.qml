@@ -68,7 +68,8 @@ ColumnLayout {
             objectName: "nationality"
             Lattix.FormData.label: i18n("Nationality:")
             textFormat: Text.PlainText
-            text: root.certificate.nationality ? root.countryText(root.certificate.nationality) : ""
+            // A country code as its flag and name; a nationality written out as it stands.
+            text: /^[A-Z]{2}$/.test(root.certificate.nationality) ? root.countryText(root.certificate.nationality) : (root.certificate.nationality || "")
             visible: !!root.certificate.nationality
         }
 

@@ -42,13 +42,13 @@ public:
     QString manufacturer;
     int dose = 0;
     int totalDoses = 0;
+    QString batch;
+    QString nationality;
     // Doses of the primary series where the scheme does not state it (SHC).
     int seriesDoses = 0;
     QString doseText;
     // Without a stated validFrom a WHO vaccination counts this many days after its date.
     int daysUntilValid = 0;
-    QString batch;
-    QString nationality;
 
     // test
     QDateTime sampleTime;

@@ -79,11 +79,11 @@ ORVO_FIELD(OrvoVaccinationCertificate, QUrl, vaccineUrl)
 ORVO_FIELD(OrvoVaccinationCertificate, QString, manufacturer)
 ORVO_FIELD(OrvoVaccinationCertificate, int, dose)
 ORVO_FIELD(OrvoVaccinationCertificate, int, totalDoses)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, batch)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, nationality)
 ORVO_FIELD(OrvoVaccinationCertificate, QString, doseText)
 ORVO_FIELD(OrvoVaccinationCertificate, QDate, validFrom)
 ORVO_FIELD(OrvoVaccinationCertificate, QDate, validUntil)
-ORVO_FIELD(OrvoVaccinationCertificate, QString, batch)
-ORVO_FIELD(OrvoVaccinationCertificate, QString, nationality)
 ORVO_FIELD(OrvoVaccinationCertificate, QString, vhlLink)
 
 // The EU rules, and where a scheme says less:

@@ -291,6 +291,13 @@ TestCase {
         }
     }
 
+    function test_nationalityWrittenOut() {
+        makeSheet({
+            "nationality": "Indian"
+        });
+        compare(row("nationality").text, "Indian");
+    }
+
     function test_whoRowsHiddenWhenUnset() {
         makeSheet({});
         for (const name of ["doseText", "batch", "validFrom", "validUntil", "nationality", "vhlLink"])
