@@ -33,8 +33,8 @@ int main(int argc, char *argv[])
 
     const bool noDisplay = noDisplayUseMinimalPlatform(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sanivo.Sanivo"),
-                                                 QIcon(QStringLiteral(":/icons/org.sanivo.Sanivo.svg"))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("org.sanivo.Sanivo"), QIcon(QStringLiteral(":/icons/org.sanivo.Sanivo.svg"))));
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
     }
@@ -62,8 +62,9 @@ int main(int argc, char *argv[])
     parser.process(app);
     about.processCommandLine(&parser);
     if (noDisplay) {
-        std::fprintf(stderr, "%s\n",
-                     qPrintable(i18n("Sanivo needs a graphical session, but neither DISPLAY nor WAYLAND_DISPLAY is set.")));
+        std::fprintf(
+            stderr, "%s\n",
+            qPrintable(i18n("Sanivo needs a graphical session, but neither DISPLAY nor WAYLAND_DISPLAY is set.")));
         return 1;
     }
 
