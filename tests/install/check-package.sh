@@ -25,8 +25,13 @@ echo "$recommends" | grep -q gstreamer1.0-plugins-bad || { echo "Recommends lack
 if echo "$depends" | grep -q gstreamer; then echo "Depends names GStreamer: $depends"; exit 1; fi
 
 if command -v lintian >/dev/null 2>&1; then
-    lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
-        || { echo "lintian:"; grep -v 'running with root privileges' "$work/lintian.log"; exit 1; }
+    # Errors and warnings fail; so do the hardening and stripping remarks, mere infos to lintian.
+    if ! lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 \
+        || grep -Eq 'hardening-no-(relro|bindnow|pie)|binary-has-unneeded-section' "$work/lintian.log"; then
+        echo "lintian:"
+        grep -v 'running with root privileges' "$work/lintian.log"
+        exit 1
+    fi
 else
     echo "lintian not installed: the package was not linted"
 fi
