@@ -138,7 +138,8 @@ QStringList childEnvironment(const QString &platform, const QTemporaryDir &home)
             env << name + QLatin1Char('=') + system.value(name);
     }
     // No style from the environment: each program starts with the style it picks itself.
-    env << QStringLiteral("QT_QPA_PLATFORM=") + platform << QStringLiteral("LANG=C.UTF-8") << QStringLiteral("SANIVO_PROBE_FIRST_FRAME=1")
+    env << QStringLiteral("QT_QPA_PLATFORM=") + platform << QStringLiteral("LANG=C.UTF-8")
+        << QStringLiteral("SANIVO_PROBE_FIRST_FRAME=1")
         << QStringLiteral("XDG_CONFIG_HOME=") + home.filePath(QStringLiteral("config"))
         << QStringLiteral("XDG_DATA_HOME=") + home.filePath(QStringLiteral("data"))
         << QStringLiteral("XDG_CACHE_HOME=") + home.filePath(QStringLiteral("cache"))
@@ -240,9 +241,14 @@ int main(int argc, char *argv[])
     }
     QProcess xvfb;
     xvfb.setProcessChannelMode(QProcess::ForwardedChannels);
-    QStringList xvfbArgs { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                           QCoreApplication::applicationFilePath(), QStringLiteral("--platform"), QStringLiteral("xcb"),
-                           QStringLiteral("--runs"), QString::number(runs) };
+    QStringList xvfbArgs { QStringLiteral("-a"),
+                           QStringLiteral("-s"),
+                           QStringLiteral("-screen 0 1280x1024x24"),
+                           QCoreApplication::applicationFilePath(),
+                           QStringLiteral("--platform"),
+                           QStringLiteral("xcb"),
+                           QStringLiteral("--runs"),
+                           QString::number(runs) };
     if (phases)
         xvfbArgs << QStringLiteral("--phases");
     xvfb.start(xvfbRun, xvfbArgs);

@@ -45,9 +45,9 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <memory>
 #include <ctime>
 #include <link.h>
+#include <memory>
 
 namespace {
 
@@ -354,7 +354,6 @@ private:
     bool m_prepared = false;
     bool m_failed = false;
 };
-
 
 // With SANIVO_PROBE_OBJECTS=1 their names go to stderr, one a line.
 int sharedObjects()
