@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -33,8 +34,6 @@ int main(int argc, char *argv[])
 
     const bool noDisplay = noDisplayUseMinimalPlatform(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("org.sanivo.Sanivo"), QIcon(QStringLiteral(":/icons/org.sanivo.Sanivo.svg"))));
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
         QQuickStyle::setStyle(Lattix::style());
     }
@@ -116,6 +115,16 @@ int main(int argc, char *argv[])
                                        [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
     engine.rootContext()->setContextObject(new OrvoLocalizedContext(&engine));
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+    // The icon is drawn from SVG, which loads its own libraries: that waits until the window shows.
+    const auto roots = engine.rootObjects();
+    if (auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first())) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(window, &QQuickWindow::frameSwapped, &app, [once] {
+            QObject::disconnect(*once);
+            QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sanivo.Sanivo"),
+                                                         QIcon(QStringLiteral(":/icons/org.sanivo.Sanivo.svg"))));
+        });
+    }
 
     const int result = engine.rootObjects().isEmpty() ? -1 : QApplication::exec();
     return result;
