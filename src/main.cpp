@@ -119,11 +119,14 @@ int main(int argc, char *argv[])
     const auto roots = engine.rootObjects();
     if (auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first())) {
         auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(window, &QQuickWindow::frameSwapped, &app, [once] {
-            QObject::disconnect(*once);
-            QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sanivo.Sanivo"),
-                                                         QIcon(QStringLiteral(":/icons/org.sanivo.Sanivo.svg"))));
-        });
+        *once = QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [once] {
+                QObject::disconnect(*once);
+                QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sanivo.Sanivo"),
+                                                             QIcon(QStringLiteral(":/icons/org.sanivo.Sanivo.svg"))));
+            },
+            Qt::QueuedConnection);
     }
 
     const int result = engine.rootObjects().isEmpty() ? -1 : QApplication::exec();
