@@ -34,6 +34,8 @@ class OrvoVaccinationCertificate
     Q_PROPERTY(QString manufacturer READ manufacturer CONSTANT)
     Q_PROPERTY(int dose READ dose CONSTANT)
     Q_PROPERTY(int totalDoses READ totalDoses CONSTANT)
+    Q_PROPERTY(QString batch READ batch CONSTANT)
+    Q_PROPERTY(QString nationality READ nationality CONSTANT)
     // Judged against the clock at each read, so it is not constant.
     Q_PROPERTY(VaccinationState vaccinationState READ vaccinationState)
 
@@ -78,6 +80,9 @@ public:
     QString manufacturer() const;
     int dose() const;
     int totalDoses() const;
+    QString batch() const;
+    /// The holder's nationality as the certificate writes it (a code or a name).
+    QString nationality() const;
     VaccinationState vaccinationState() const;
 
 private:

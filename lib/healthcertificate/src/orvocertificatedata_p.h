@@ -16,6 +16,7 @@ public:
         Dcc,
         Shc,
         Nzcp,
+        Divoc,
     };
     Scheme scheme = Dcc;
     OrvoHealthCertificate::CertificateType type = OrvoHealthCertificate::Vaccination;
@@ -38,6 +39,8 @@ public:
     QString manufacturer;
     int dose = 0;
     int totalDoses = 0;
+    QString batch;
+    QString nationality;
     // Doses of the primary series where the scheme does not state it (SHC).
     int seriesDoses = 0;
 

@@ -79,6 +79,8 @@ ORVO_FIELD(OrvoVaccinationCertificate, QUrl, vaccineUrl)
 ORVO_FIELD(OrvoVaccinationCertificate, QString, manufacturer)
 ORVO_FIELD(OrvoVaccinationCertificate, int, dose)
 ORVO_FIELD(OrvoVaccinationCertificate, int, totalDoses)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, batch)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, nationality)
 
 // The EU rules, and where a scheme says less:
 // - an NZ pass states no doses, only that it may be used: not yet valid before its

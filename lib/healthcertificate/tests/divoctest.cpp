@@ -1,0 +1,539 @@
+#include "certificatefixtures.h"
+#include "divocdecoder.h"
+#include "divockeys.h"
+#include "jose.h"
+#include "jsonld.h"
+#include "orvohealthcertificate.h"
+#include "orvohealthcertificateclock.h"
+#include "orvohealthcertificateparser.h"
+#include "orvotestcertificate.h"
+#include "orvovaccinationcertificate.h"
+#include "truststore.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#if __has_include(<quazip/quazip.h>)
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+#else
+#include <quazip5/quazip.h>
+#include <quazip5/quazipfile.h>
+#include <quazip5/quazipnewinfo.h>
+#endif
+
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+namespace {
+const QString rsaMethod = QStringLiteral("did:example:sanivo-rsa");
+const QString edMethod = QStringLiteral("did:example:sanivo-ed25519");
+// The methods of the independent vectors, whose public keys come with them.
+const QString sharedRsaMethod = QStringLiteral("did:example:divoc-test-rsa-key-1");
+const QString sharedEdMethod = QStringLiteral("did:example:divoc-test-ed25519-key-1");
+const QString issuer = QStringLiteral("https://cowin.gov.in/");
+
+QString sharedDir()
+{
+    return QStringLiteral(SANIVO_SHARED_TESTDATA_DIR "/gdhcn/divoc-signed/");
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+// Fixtures are written with single quotes.
+QJsonObject object(QByteArray json)
+{
+    return QJsonDocument::fromJson(json.replace('\'', '"')).object();
+}
+
+QByteArray zipOf(const QList<QPair<QString, QByteArray>> &entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate)) {
+        qFatal("cannot create zip");
+    }
+    for (const auto &entry : entries) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first))) {
+            qFatal("cannot add zip entry");
+        }
+        file.write(entry.second);
+        file.close();
+    }
+    zip.close();
+    return buffer.data();
+}
+
+QByteArray qrText(const QByteArray &json)
+{
+    return "B64:" + zipOf({ { QStringLiteral("certificate.json"), json } }).toBase64();
+}
+
+QByteArray qrText(const QJsonObject &credential)
+{
+    return qrText(QJsonDocument(credential).toJson(QJsonDocument::Compact));
+}
+
+// The holder's id is absolute, so the signature covers the name and date of birth.
+QJsonObject vaccinationCredential()
+{
+    return object(
+        "{'@context': ['https://www.w3.org/2018/credentials/v1', 'https://cowin.gov.in/credentials/vaccination/v2'],"
+        " 'type': ['VerifiableCredential', 'ProofOfVaccinationCredential'],"
+        " 'credentialSubject': {'type': 'Person', 'id': 'did:in.gov.uidai.aadhaar:2342343334', 'refId': '12346',"
+        "  'name': 'Bhaya Mitra', 'gender': 'Male', 'age': '27', 'dob': '1994-02-13', 'nationality': 'Indian',"
+        "  'address': {'streetAddress': '', 'district': 'Bengaluru', 'addressRegion': 'Karnataka',"
+        "   'addressCountry': 'IN', 'postalCode': '560001'}},"
+        " 'issuer': 'https://cowin.gov.in/', 'issuanceDate': '2021-08-27T10:57:57.237Z',"
+        " 'evidence': [{'id': 'https://cowin.gov.in/vaccine/31255245', 'certificateId': '31255245',"
+        "  'type': ['Vaccination'], 'batch': 'MB3428BX', 'vaccine': 'COVISHIELD',"
+        "  'manufacturer': 'Serum Institute of India', 'date': '2021-08-01T10:57:57.237Z', 'dose': 2,"
+        "  'totalDoses': 2, 'verifier': {'name': 'Sooraj Singh'}, 'facility': {'name': 'ABC Medical Center',"
+        "  'address': {'district': 'Bengaluru', 'addressRegion': 'Karnataka', 'addressCountry': 'IN'}}}],"
+        " 'nonTransferable': 'true'}");
+}
+
+struct Keys
+{
+    EVP_PKEY *rsa = nullptr;
+    EVP_PKEY *ed25519 = nullptr;
+};
+
+const Keys &keys()
+{
+    static const Keys k { EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048)),
+                          EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519") };
+    return k;
+}
+
+QByteArray publicPem(EVP_PKEY *key)
+{
+    BIO *bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PUBKEY(bio, key);
+    char *data = nullptr;
+    const long length = BIO_get_mem_data(bio, &data);
+    const QByteArray pem(data, int(length));
+    BIO_free(bio);
+    return pem;
+}
+
+QJsonObject publicJwk(EVP_PKEY *key)
+{
+    if (EVP_PKEY_base_id(key) == EVP_PKEY_ED25519) {
+        unsigned char raw[32];
+        size_t length = sizeof(raw);
+        EVP_PKEY_get_raw_public_key(key, raw, &length);
+        return { { QStringLiteral("kty"), QStringLiteral("OKP") },
+                 { QStringLiteral("crv"), QStringLiteral("Ed25519") },
+                 { QStringLiteral("x"), QString::fromLatin1(Jose::base64UrlEncode(QByteArray(
+                                            reinterpret_cast<const char *>(raw), int(length)))) } };
+    }
+    auto member = [&](const char *name) {
+        BIGNUM *bn = nullptr;
+        EVP_PKEY_get_bn_param(key, name, &bn);
+        QByteArray bytes(BN_num_bytes(bn), Qt::Uninitialized);
+        BN_bn2bin(bn, reinterpret_cast<unsigned char *>(bytes.data()));
+        BN_free(bn);
+        return QString::fromLatin1(Jose::base64UrlEncode(bytes));
+    };
+    return { { QStringLiteral("kty"), QStringLiteral("RSA") },
+             { QStringLiteral("n"), member(OSSL_PKEY_PARAM_RSA_N) },
+             { QStringLiteral("e"), member(OSSL_PKEY_PARAM_RSA_E) } };
+}
+
+// A Linked Data proof made as jsonld-signatures makes it: SHA-256 of the canonical proof options, then of the
+// canonical credential, signed as a detached JWS.
+QJsonObject sign(QJsonObject credential, bool rsa, const QString &method)
+{
+    QJsonObject proof { { QStringLiteral("type"), rsa ? QStringLiteral("RsaSignature2018")
+                                                      : QStringLiteral("Ed25519Signature2018") },
+                        { QStringLiteral("created"), QStringLiteral("2021-08-27T10:57:57Z") },
+                        { QStringLiteral("verificationMethod"), method },
+                        { QStringLiteral("proofPurpose"), QStringLiteral("assertionMethod") } };
+    QJsonObject options = proof;
+    options.insert(QStringLiteral("@context"), QStringLiteral("https://w3id.org/security/v2"));
+    const auto proofQuads = JsonLd::canonicalNQuads(options);
+    const auto credentialQuads = JsonLd::canonicalNQuads(credential);
+    if (!proofQuads || !credentialQuads) {
+        qFatal("fixture does not canonicalise");
+    }
+    const QByteArray header = Jose::base64UrlEncode(rsa ? QByteArray("{\"alg\":\"PS256\",\"b64\":false,\"crit\":[\"b64\"]}")
+                                                        : QByteArray("{\"alg\":\"EdDSA\",\"b64\":false,\"crit\":[\"b64\"]}"));
+    const QByteArray input = header + '.' + QCryptographicHash::hash(*proofQuads, QCryptographicHash::Sha256)
+        + QCryptographicHash::hash(*credentialQuads, QCryptographicHash::Sha256);
+    EVP_PKEY *key = rsa ? keys().rsa : keys().ed25519;
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    EVP_PKEY_CTX *pctx = nullptr;
+    EVP_DigestSignInit(ctx, &pctx, rsa ? EVP_sha256() : nullptr, nullptr, key);
+    if (rsa) {
+        EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING);
+        EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, 32);
+    }
+    size_t length = 0;
+    EVP_DigestSign(ctx, nullptr, &length, reinterpret_cast<const unsigned char *>(input.constData()), input.size());
+    QByteArray signature(int(length), Qt::Uninitialized);
+    EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &length,
+                   reinterpret_cast<const unsigned char *>(input.constData()), input.size());
+    EVP_MD_CTX_free(ctx);
+    signature.resize(int(length));
+    proof.insert(QStringLiteral("jws"), QString::fromLatin1(header + ".." + Jose::base64UrlEncode(signature)));
+    credential.insert(QStringLiteral("proof"), proof);
+    return credential;
+}
+
+QJsonObject withSubject(QJsonObject credential, const char *key, const QJsonValue &value)
+{
+    QJsonObject subject = credential.value(QLatin1String("credentialSubject")).toObject();
+    subject.insert(QLatin1String(key), value);
+    credential.insert(QStringLiteral("credentialSubject"), subject);
+    return credential;
+}
+
+int signatureOf(const QByteArray &payload)
+{
+    const QVariant v = OrvoHealthCertificateParser::parse(payload);
+    if (v.userType() == qMetaTypeId<OrvoVaccinationCertificate>()) {
+        return v.value<OrvoVaccinationCertificate>().signatureState();
+    }
+    if (v.userType() == qMetaTypeId<OrvoTestCertificate>()) {
+        return v.value<OrvoTestCertificate>().signatureState();
+    }
+    return -1;
+}
+} // namespace
+
+class DivocTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_trust;
+
+    // One trust folder for the whole run: PEM keys by name, sidecars, and an EU signer beside them.
+    void writeTrustFolder()
+    {
+        const QDir dir(m_trust.path());
+        writeFile(dir.filePath(DivocKeys::pemFileName(rsaMethod)), publicPem(keys().rsa));
+        // Ed25519 only through a sidecar with a JWK, for one issuer.
+        writeFile(dir.filePath(QStringLiteral("ed25519-sidecar.json")),
+                  QJsonDocument(QJsonObject { { QStringLiteral("verificationMethod"), edMethod },
+                                              { QStringLiteral("issuers"), QJsonArray { issuer } },
+                                              { QStringLiteral("publicKeyJwk"), publicJwk(keys().ed25519) } })
+                      .toJson());
+        // A sidecar naming a PEM beside it; a PEM under the same method's name must not count instead.
+        writeFile(dir.filePath(QStringLiteral("indonesia.pem")), publicPem(keys().rsa));
+        writeFile(dir.filePath(DivocKeys::pemFileName(QStringLiteral("did:indonesia"))), publicPem(keys().rsa));
+        writeFile(dir.filePath(QStringLiteral("indonesia.json")),
+                  QJsonDocument(QJsonObject { { QStringLiteral("verificationMethod"), QStringLiteral("did:indonesia") },
+                                              { QStringLiteral("issuers"),
+                                                QJsonArray { QStringLiteral("https://pedulilindungi.id/") } },
+                                              { QStringLiteral("publicKeyFile"), QStringLiteral("indonesia.pem") } })
+                      .toJson());
+        // Beside the folder, where a method like "../outside" would point.
+        writeFile(QDir(m_trust.path() + QStringLiteral("/..")).filePath(QStringLiteral("outside.pem")),
+                  publicPem(keys().rsa));
+        QVERIFY(Fixtures::writeSignerCertificate(m_trust.path()));
+        const QString shared = m_trust.filePath(QStringLiteral("shared"));
+        QDir().mkpath(shared);
+        for (const QString &name : { QStringLiteral("rsa-public.pem"), QStringLiteral("ed25519-public.pem") }) {
+            const QByteArray pem = readFile(sharedDir() + name);
+            const QString method = name.startsWith(QLatin1String("rsa")) ? sharedRsaMethod : sharedEdMethod;
+            if (!pem.isEmpty()) {
+                writeFile(QDir(shared).filePath(DivocKeys::pemFileName(method)), pem);
+            }
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_trust.isValid());
+        TrustStore::instance().clear();
+        writeTrustFolder();
+        OrvoHealthCertificate::addTrustDirectory(m_trust.path());
+        OrvoHealthCertificate::addTrustDirectory(m_trust.filePath(QStringLiteral("shared")));
+    }
+
+    void mapsVaccinationFields()
+    {
+        const QJsonObject credential = sign(vaccinationCredential(), true, rsaMethod);
+        const QByteArray payload = qrText(credential);
+        const QVariant parsed = OrvoHealthCertificateParser::parse(payload + '\n');
+        QCOMPARE(parsed.userType(), qMetaTypeId<OrvoVaccinationCertificate>());
+        const auto v = parsed.value<OrvoVaccinationCertificate>();
+        QCOMPARE(v.name(), QStringLiteral("Bhaya Mitra"));
+        QCOMPARE(v.dateOfBirth(), QDate(1994, 2, 13));
+        QCOMPARE(v.date(), QDate(2021, 8, 1));
+        QCOMPARE(v.dose(), 2);
+        QCOMPARE(v.totalDoses(), 2);
+        QCOMPARE(v.vaccine(), QStringLiteral("COVISHIELD"));
+        QCOMPARE(v.manufacturer(), QStringLiteral("Serum Institute of India"));
+        QCOMPARE(v.batch(), QStringLiteral("MB3428BX"));
+        QCOMPARE(v.nationality(), QStringLiteral("Indian"));
+        QCOMPARE(v.disease(), QStringLiteral("COVID-19"));
+        QCOMPARE(v.country(), QStringLiteral("IN"));
+        QCOMPARE(v.certificateId(), QStringLiteral("31255245"));
+        QCOMPARE(v.certificateIssuer(), issuer);
+        QCOMPARE(v.certificateIssueDate(), QDateTime(QDate(2021, 8, 27), QTime(10, 57, 57, 237), Qt::UTC));
+        QCOMPARE(v.signatureState(), OrvoHealthCertificate::ValidSignature);
+        QCOMPARE(v.rawData(), payload);
+
+        const QVariant again = OrvoHealthCertificateParser::parse(v.rawData());
+        QVERIFY(again.value<OrvoVaccinationCertificate>() == v);
+        OrvoHealthCertificateClock::setCurrentDateTime(QDateTime(QDate(2021, 8, 10), QTime(), Qt::UTC));
+        QCOMPARE(v.vaccinationState(), OrvoVaccinationCertificate::VaccinationTooRecent);
+        OrvoHealthCertificateClock::setCurrentDateTime(QDateTime(QDate(2021, 9, 10), QTime(), Qt::UTC));
+        QCOMPARE(v.vaccinationState(), OrvoVaccinationCertificate::FullyVaccinated);
+        OrvoHealthCertificateClock::setCurrentDateTime({});
+    }
+
+    // Version 1 has an age and no date of birth; a name alone is what the signature must cover.
+    void readsVersionOneWithoutDateOfBirth()
+    {
+        QJsonObject credential = vaccinationCredential();
+        credential.insert(QStringLiteral("@context"),
+                          QJsonArray { QStringLiteral("https://www.w3.org/2018/credentials/v1"),
+                                       QStringLiteral("https://cowin.gov.in/credentials/vaccination/v1") });
+        QJsonObject subject = credential.value(QLatin1String("credentialSubject")).toObject();
+        subject.remove(QStringLiteral("dob"));
+        credential.insert(QStringLiteral("credentialSubject"), subject);
+        const auto v = OrvoHealthCertificateParser::parse(qrText(sign(credential, false, edMethod)))
+                           .value<OrvoVaccinationCertificate>();
+        QCOMPARE(v.name(), QStringLiteral("Bhaya Mitra"));
+        QVERIFY(!v.dateOfBirth().isValid());
+        QCOMPARE(v.signatureState(), OrvoHealthCertificate::ValidSignature);
+    }
+
+    void signatureStates_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("log");
+        const QJsonObject plain = vaccinationCredential();
+        const int valid = OrvoHealthCertificate::ValidSignature;
+        const int invalid = OrvoHealthCertificate::InvalidSignature;
+        const int unknown = OrvoHealthCertificate::UnknownSignature;
+
+        QTest::newRow("RSA key as PEM") << qrText(sign(plain, true, rsaMethod)) << valid << QString();
+        QTest::newRow("Ed25519 key from a sidecar JWK") << qrText(sign(plain, false, edMethod)) << valid << QString();
+        QJsonObject tampered = sign(plain, true, rsaMethod);
+        tampered.insert(QStringLiteral("issuanceDate"), QStringLiteral("2021-08-28T10:57:57.237Z"));
+        QTest::newRow("tampered after signing") << qrText(tampered) << invalid << QStringLiteral("does not match");
+        QJsonObject badJws = sign(plain, false, edMethod);
+        QJsonObject proof = badJws.value(QLatin1String("proof")).toObject();
+        proof.insert(QStringLiteral("jws"), proof.value(QLatin1String("jws")).toString().replace(QStringLiteral(".."),
+                                                                                               QStringLiteral(".x.")));
+        badJws.insert(QStringLiteral("proof"), proof);
+        QTest::newRow("attached JWS payload") << qrText(badJws) << invalid << QStringLiteral("malformed");
+        QTest::newRow("unknown key") << qrText(sign(plain, true, QStringLiteral("did:example:nobody"))) << unknown
+                                     << QStringLiteral("no trusted key");
+        QJsonObject otherIssuer = plain;
+        otherIssuer.insert(QStringLiteral("issuer"), QStringLiteral("https://divoc.example/"));
+        QTest::newRow("sidecar does not list the issuer")
+            << qrText(sign(otherIssuer, false, edMethod)) << unknown << QStringLiteral("not trusted for the issuer");
+        QTest::newRow("sidecar decides over a PEM of the same name")
+            << qrText(sign(plain, true, QStringLiteral("did:indonesia"))) << unknown
+            << QStringLiteral("not trusted for the issuer");
+        QJsonObject indonesia = plain;
+        indonesia.insert(QStringLiteral("issuer"), QStringLiteral("https://pedulilindungi.id/"));
+        QTest::newRow("sidecar naming a PEM beside it")
+            << qrText(sign(indonesia, true, QStringLiteral("did:indonesia"))) << valid << QString();
+        QTest::newRow("method naming a path outside the folder")
+            << qrText(sign(plain, true, QStringLiteral("../outside"))) << unknown << QStringLiteral("no trusted key");
+        QTest::newRow("relative subject id drops the holder")
+            << qrText(sign(withSubject(plain, "id", QStringLiteral("19882120590")), true, rsaMethod)) << unknown
+            << QStringLiteral("does not cover the holder");
+        QTest::newRow("empty subject id drops the holder")
+            << qrText(sign(withSubject(plain, "id", QString()), false, edMethod)) << unknown
+            << QStringLiteral("does not cover the holder");
+        QTest::newRow("name changed after signing")
+            << qrText(withSubject(sign(plain, true, rsaMethod), "name", QStringLiteral("Someone Else"))) << invalid
+            << QStringLiteral("does not match");
+        // Version 1 does not define "dob": a date of birth in it is not signed.
+        QJsonObject v1 = plain;
+        v1.insert(QStringLiteral("@context"), QJsonArray { QStringLiteral("https://www.w3.org/2018/credentials/v1"),
+                                                           QStringLiteral("https://cowin.gov.in/credentials/vaccination/v1") });
+        QTest::newRow("date of birth outside the context") << qrText(sign(v1, true, rsaMethod)) << unknown
+                                                           << QStringLiteral("date of birth");
+        QJsonObject inline_ = sign(plain, true, rsaMethod);
+        inline_.insert(QStringLiteral("@context"),
+                       QJsonArray { QStringLiteral("https://www.w3.org/2018/credentials/v1"),
+                                    QStringLiteral("https://evil.example/context") });
+        QTest::newRow("context not pinned") << qrText(inline_) << unknown << QStringLiteral("unknown context");
+        QJsonObject noProof = plain;
+        QTest::newRow("no proof") << qrText(noProof) << unknown << QStringLiteral("no proof");
+    }
+    void signatureStates()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(int, state);
+        QFETCH(QString, log);
+        if (!log.isEmpty()) {
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(log)));
+        }
+        QCOMPARE(signatureOf(payload), state);
+    }
+
+    // The QR texts signed by the independent implementation, with its public keys trusted.
+    void verifiesIndependentVectors_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("name");
+        const int valid = OrvoHealthCertificate::ValidSignature;
+        const int invalid = OrvoHealthCertificate::InvalidSignature;
+        const int unknown = OrvoHealthCertificate::UnknownSignature;
+        QTest::newRow("test, RSA") << "test.rsa.qr.txt" << valid << "Sam-21";
+        QTest::newRow("test, Ed25519") << "test.ed25519.qr.txt" << valid << "Sam-21";
+        QTest::newRow("test, RSA, tampered") << "test.rsa.tampered.qr.txt" << invalid << "Sam-21";
+        QTest::newRow("test, Ed25519, tampered") << "test.ed25519.tampered.qr.txt" << invalid << "Sam-21";
+        // Valid for jsonld.js, but its relative subject id leaves name and date of birth unsigned.
+        QTest::newRow("vaccine, RSA, holder unsigned") << "vaccine-v2.rsa.qr.txt" << unknown << "Jill C. Anyperson";
+        QTest::newRow("vaccine, Ed25519, holder unsigned") << "vaccine-v2.ed25519.qr.txt" << unknown << "Jill C. Anyperson";
+        QTest::newRow("vaccine, RSA, tampered") << "vaccine-v2.rsa.tampered.qr.txt" << invalid << "Jill C. Anyperson";
+    }
+    void verifiesIndependentVectors()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, state);
+        QFETCH(QString, name);
+        const QByteArray payload = readFile(sharedDir() + file);
+        if (payload.isEmpty()) {
+            QSKIP("shared DIVOC vectors not available");
+        }
+        if (state != OrvoHealthCertificate::ValidSignature) {
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("DIVOC signature")));
+        }
+        const QVariant parsed = OrvoHealthCertificateParser::parse(payload);
+        const bool test = file.startsWith(QLatin1String("test"));
+        QCOMPARE(parsed.userType(), test ? qMetaTypeId<OrvoTestCertificate>() : qMetaTypeId<OrvoVaccinationCertificate>());
+        QCOMPARE(test ? int(parsed.value<OrvoTestCertificate>().signatureState())
+                      : int(parsed.value<OrvoVaccinationCertificate>().signatureState()),
+                 state);
+        if (test) {
+            const auto t = parsed.value<OrvoTestCertificate>();
+            QCOMPARE(t.name(), name);
+            QCOMPARE(t.dateOfBirth(), QDate(1995, 10, 19));
+            QCOMPARE(t.sampleTime(), QDateTime(QDate(2021, 8, 20), QTime(19, 21, 19, 646), Qt::UTC));
+            QCOMPARE(t.testType(), QStringLiteral("RT-PCR"));
+            QCOMPARE(t.testName(), QStringLiteral("ABC"));
+            QVERIFY(t.isNucleicAcidTest());
+            QCOMPARE(t.result(), file.contains(QLatin1String("tampered")) ? OrvoTestCertificate::Negative
+                                                                           : OrvoTestCertificate::Positive);
+            QCOMPARE(t.testCenter(), QStringLiteral("ABCD Medical Center"));
+            QCOMPARE(t.certificateId(), QStringLiteral("204604148"));
+            QCOMPARE(t.rawData(), payload);
+        } else {
+            const auto v = parsed.value<OrvoVaccinationCertificate>();
+            QCOMPARE(v.name(), name);
+            QCOMPARE(v.dateOfBirth(), QDate(1985, 3, 4));
+            QCOMPARE(v.dose(), 1);
+            QCOMPARE(v.totalDoses(), 2);
+            QCOMPARE(v.vaccine(), QStringLiteral("Pfizer"));
+        }
+    }
+
+    // Broken and hostile containers end in no record, never in a crash or a hang.
+    void refusesHostileContainers_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        const QByteArray json = QJsonDocument(vaccinationCredential()).toJson(QJsonDocument::Compact);
+        QTest::newRow("not Base64") << QByteArray("B64:!!!!");
+        QTest::newRow("Base64 of no zip") << "B64:" + QByteArray("hello world").toBase64();
+        QTest::newRow("truncated zip") << qrText(json).left(120);
+        QTest::newRow("wrong entry name") << "B64:" + zipOf({ { QStringLiteral("cert.json"), json } }).toBase64();
+        const QByteArray bomb = qrText(QByteArray(8 * 1024 * 1024, ' ') + json);
+        QVERIFY(bomb.size() < 16 * 1024);
+        QTest::newRow("deflate bomb") << bomb;
+        QList<QPair<QString, QByteArray>> many;
+        for (int i = 0; i < 1001; ++i) {
+            many.append({ QStringLiteral("e%1").arg(i), QByteArray() });
+        }
+        many.append({ QStringLiteral("certificate.json"), json });
+        QTest::newRow("too many entries") << "B64:" + zipOf(many).toBase64();
+        QTest::newRow("not JSON") << qrText(QByteArray("{\"type\": [\"VerifiableCredential\""));
+        QTest::newRow("deep nesting") << qrText(QByteArray(5000, '[') + QByteArray(5000, ']'));
+        QTest::newRow("no evidence") << qrText(
+            object("{'type': ['VerifiableCredential', 'ProofOfVaccinationCredential'], 'credentialSubject': {'name': 'x'}}"));
+        QTest::newRow("neither vaccination nor test") << qrText(
+            object("{'type': ['VerifiableCredential'], 'credentialSubject': {'name': 'x'}, 'evidence': [{'dose': 1}]}"));
+    }
+    void refusesHostileContainers()
+    {
+        QFETCH(QByteArray, payload);
+        // Past the parser's size cap too, so the decoder's own limits are what stops them.
+        QVERIFY(DivocDecoder::decode(payload).isNull());
+        QVERIFY(OrvoHealthCertificateParser::parse(payload).isNull());
+    }
+
+    // A trusted key and a credential with hundreds of lookalike blank nodes: the check gives up, the record stays.
+    void boundsCanonicalisationOfHostileCredentials()
+    {
+        QJsonObject credential = vaccinationCredential();
+        QJsonArray alike;
+        for (int i = 0; i < 40; ++i) {
+            alike.append(QJsonObject { { QStringLiteral("name"), QStringLiteral("x") } });
+        }
+        // Two evidence nodes alike, without ids: no blank node is unique.
+        QJsonArray evidence = credential.value(QLatin1String("evidence")).toArray();
+        QJsonObject first = evidence.at(0).toObject();
+        first.remove(QStringLiteral("id"));
+        first.insert(QStringLiteral("verifier"), alike);
+        evidence.replace(0, first);
+        evidence.append(first);
+        credential.insert(QStringLiteral("evidence"), evidence);
+        QJsonObject proof = sign(vaccinationCredential(), true, rsaMethod).value(QLatin1String("proof")).toObject();
+        credential.insert(QStringLiteral("proof"), proof);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("no canonical form")));
+        QCOMPARE(signatureOf(qrText(credential)), int(OrvoHealthCertificate::UnknownSignature));
+    }
+
+    // Keys and sidecars in a trust folder leave the other trust material as it was.
+    void trustFolderKeepsOtherSigners()
+    {
+        QCOMPARE(signatureOf(Fixtures::vaccination()), int(OrvoHealthCertificate::ValidSignature));
+    }
+
+    void namesKeyFilesSafely_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("did") << "did:india" << "did:india.pem";
+        QTest::newRow("separators encoded") << "../../etc/key" << "..%2F..%2Fetc%2Fkey.pem";
+        QTest::newRow("percent encoded") << "a%2Fb" << "a%252Fb.pem";
+        QTest::newRow("backslash and control") << QStringLiteral("a\\b\nc") << "a%5Cb%0Ac.pem";
+        QTest::newRow("dot dot refused") << ".." << "";
+        QTest::newRow("too long refused") << QString(300, QLatin1Char('k')) << "";
+    }
+    void namesKeyFilesSafely()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, file);
+        QCOMPARE(DivocKeys::pemFileName(method), file);
+    }
+};
+
+QTEST_GUILESS_MAIN(DivocTest)
+#include "divoctest.moc"
