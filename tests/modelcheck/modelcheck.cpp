@@ -1,7 +1,10 @@
 #include "certificatesmodel.h"
 
+#include <barcoderenderer.h>
 #include <certificatefixtures.h>
+#include <divocfixtures.h>
 #include <documentfixtures.h>
+#include <testsupport.h>
 #include <orvohealthcertificateclock.h>
 #include <schemefixtures.h>
 
@@ -614,6 +617,7 @@ private Q_SLOTS:
         QTest::newRow("Good and bad lines mixed, old Mac line ends")
             << "My certificates:\r" + a + "\rHC1:broken\r" + b.left(100) + '\r' + c + '\r' << 2;
         QTest::newRow("A note in Latin-1 above the payload") << "Zertifikat f\xfcr Anna:\n" + a << 1;
+        QTest::newRow("A DIVOC credential beside an EU one") << a + '\n' + DivocFixtures::vaccination() + '\n' << 2;
         QTest::newRow("Lines past the first thousand are not read") << QByteArray("x\n").repeated(1000) + a << 0;
         QTest::newRow("No line is a certificate") << "HC1:broken\n" + a.left(200) + "\nnothing\n" << 0;
     }
@@ -837,6 +841,10 @@ private Q_SLOTS:
             << QStringLiteral("nzcp.pdf")
             << pdf({ { PdfCode { qrMatrix(SchemeFixtures::nzcp(printed)), { 30, 60 }, 60, false } } })
             << QVector<int> { 0 };
+        const QByteArray divoc = DivocFixtures::qrText(DivocFixtures::sign(DivocFixtures::testCredential()));
+        QTest::newRow("PDF of a DIVOC test credential")
+            << QStringLiteral("divoc.pdf") << pdf({ { PdfCode { qrMatrix(divoc), { 30, 60 }, 90, false } } })
+            << QVector<int> { 1 };
         QTest::newRow("Picture of an NZ COVID Pass")
             << QStringLiteral("nzcp.png") << encoded(qrImage(QString::fromLatin1(SchemeFixtures::nzcp()), 4), "PNG")
             << QVector<int> { 0 };
@@ -864,6 +872,30 @@ private Q_SLOTS:
         store.model->importCertificate(QUrl::fromLocalFile(path));
         QCOMPARE(store.errors.count(), 0);
         QCOMPARE(store.rows(), 4 + addedTypes.size());
+    }
+
+    // A picture of a DIVOC code in, the stored record's code drawn as the code view draws it, read back.
+    void divocPictureImportsAndItsCodeReadsBack()
+    {
+        const QByteArray payload = DivocFixtures::vaccination(DivocFixtures::Key::Ed25519);
+        const QString path = writeFile(QStringLiteral("divoc.png"),
+                                       DocumentFixtures::encoded(DocumentFixtures::qrImage(QString::fromLatin1(payload), 3), "PNG"));
+        Store store(false);
+        store.model->importCertificate(QUrl::fromLocalFile(path));
+        QCOMPARE(store.errors.count(), 0);
+        QCOMPARE(store.rows(), 1);
+        QCOMPARE(store.type(0), 0);
+        QCOMPARE(store.raw(0), payload);
+        const QVariant record = store.model->data(store.model->index(0), CertificatesModel::CertificateRole);
+        QCOMPARE(record.value<OrvoVaccinationCertificate>().name(), QStringLiteral("Bhaya Mitra"));
+
+        const QImage symbol = Barquill::BarcodeRenderer::encode(store.raw(0), Barquill::BarcodeType::QRCode);
+        const QImage code = Barquill::BarcodeRenderer::draw(symbol, symbol.size() * 4);
+        QCOMPARE(BarquillTest::readBack(code, Barquill::BarcodeType::QRCode, Qt::white), payload);
+
+        Store reloaded(false);
+        QCOMPARE(reloaded.rows(), 1);
+        QCOMPARE(reloaded.raw(0), payload);
     }
 
     void chunksArriveOneImportAtATime_data()

@@ -1,4 +1,5 @@
 #include "certificatefixtures.h"
+#include "divocfixtures.h"
 #include "divocdecoder.h"
 #include "divockeys.h"
 #include "jose.h"
@@ -10,8 +11,6 @@
 #include "orvovaccinationcertificate.h"
 #include "truststore.h"
 
-#include <QBuffer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -19,24 +18,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#if __has_include(<quazip/quazip.h>)
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
-#else
-#include <quazip5/quazip.h>
-#include <quazip5/quazipfile.h>
-#include <quazip5/quazipnewinfo.h>
-#endif
 
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
+using DivocFixtures::Key;
+using DivocFixtures::qrText;
 
 namespace {
-const QString rsaMethod = QStringLiteral("did:example:sanivo-rsa");
-const QString edMethod = QStringLiteral("did:example:sanivo-ed25519");
+const QString rsaMethod = DivocFixtures::method(Key::Rsa);
+const QString edMethod = DivocFixtures::method(Key::Ed25519);
 // The methods of the independent vectors, whose public keys come with them.
 const QString sharedRsaMethod = QStringLiteral("did:example:divoc-test-rsa-key-1");
 const QString sharedEdMethod = QStringLiteral("did:example:divoc-test-ed25519-key-1");
@@ -67,141 +55,14 @@ QJsonObject object(QByteArray json)
     return QJsonDocument::fromJson(json.replace('\'', '"')).object();
 }
 
-QByteArray zipOf(const QList<QPair<QString, QByteArray>> &entries)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate)) {
-        qFatal("cannot create zip");
-    }
-    for (const auto &entry : entries) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first))) {
-            qFatal("cannot add zip entry");
-        }
-        file.write(entry.second);
-        file.close();
-    }
-    zip.close();
-    return buffer.data();
-}
-
-QByteArray qrText(const QByteArray &json)
-{
-    return "B64:" + zipOf({ { QStringLiteral("certificate.json"), json } }).toBase64();
-}
-
-QByteArray qrText(const QJsonObject &credential)
-{
-    return qrText(QJsonDocument(credential).toJson(QJsonDocument::Compact));
-}
-
-// The holder's id is absolute, so the signature covers the name and date of birth.
 QJsonObject vaccinationCredential()
 {
-    return object(
-        "{'@context': ['https://www.w3.org/2018/credentials/v1', 'https://cowin.gov.in/credentials/vaccination/v2'],"
-        " 'type': ['VerifiableCredential', 'ProofOfVaccinationCredential'],"
-        " 'credentialSubject': {'type': 'Person', 'id': 'did:in.gov.uidai.aadhaar:2342343334', 'refId': '12346',"
-        "  'name': 'Bhaya Mitra', 'gender': 'Male', 'age': '27', 'dob': '1994-02-13', 'nationality': 'Indian',"
-        "  'address': {'streetAddress': '', 'district': 'Bengaluru', 'addressRegion': 'Karnataka',"
-        "   'addressCountry': 'IN', 'postalCode': '560001'}},"
-        " 'issuer': 'https://cowin.gov.in/', 'issuanceDate': '2021-08-27T10:57:57.237Z',"
-        " 'evidence': [{'id': 'https://cowin.gov.in/vaccine/31255245', 'certificateId': '31255245',"
-        "  'type': ['Vaccination'], 'batch': 'MB3428BX', 'vaccine': 'COVISHIELD',"
-        "  'manufacturer': 'Serum Institute of India', 'date': '2021-08-01T10:57:57.237Z', 'dose': 2,"
-        "  'totalDoses': 2, 'verifier': {'name': 'Sooraj Singh'}, 'facility': {'name': 'ABC Medical Center',"
-        "  'address': {'district': 'Bengaluru', 'addressRegion': 'Karnataka', 'addressCountry': 'IN'}}}],"
-        " 'nonTransferable': 'true'}");
+    return DivocFixtures::vaccinationCredential();
 }
 
-struct Keys
+QJsonObject sign(const QJsonObject &credential, bool rsa, const QString &method)
 {
-    EVP_PKEY *rsa = nullptr;
-    EVP_PKEY *ed25519 = nullptr;
-};
-
-const Keys &keys()
-{
-    static const Keys k { EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048)),
-                          EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519") };
-    return k;
-}
-
-QByteArray publicPem(EVP_PKEY *key)
-{
-    BIO *bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PUBKEY(bio, key);
-    char *data = nullptr;
-    const long length = BIO_get_mem_data(bio, &data);
-    const QByteArray pem(data, int(length));
-    BIO_free(bio);
-    return pem;
-}
-
-QJsonObject publicJwk(EVP_PKEY *key)
-{
-    if (EVP_PKEY_base_id(key) == EVP_PKEY_ED25519) {
-        unsigned char raw[32];
-        size_t length = sizeof(raw);
-        EVP_PKEY_get_raw_public_key(key, raw, &length);
-        return { { QStringLiteral("kty"), QStringLiteral("OKP") },
-                 { QStringLiteral("crv"), QStringLiteral("Ed25519") },
-                 { QStringLiteral("x"), QString::fromLatin1(Jose::base64UrlEncode(QByteArray(
-                                            reinterpret_cast<const char *>(raw), int(length)))) } };
-    }
-    auto member = [&](const char *name) {
-        BIGNUM *bn = nullptr;
-        EVP_PKEY_get_bn_param(key, name, &bn);
-        QByteArray bytes(BN_num_bytes(bn), Qt::Uninitialized);
-        BN_bn2bin(bn, reinterpret_cast<unsigned char *>(bytes.data()));
-        BN_free(bn);
-        return QString::fromLatin1(Jose::base64UrlEncode(bytes));
-    };
-    return { { QStringLiteral("kty"), QStringLiteral("RSA") },
-             { QStringLiteral("n"), member(OSSL_PKEY_PARAM_RSA_N) },
-             { QStringLiteral("e"), member(OSSL_PKEY_PARAM_RSA_E) } };
-}
-
-// A Linked Data proof made as jsonld-signatures makes it: SHA-256 of the canonical proof options, then of the
-// canonical credential, signed as a detached JWS.
-QJsonObject sign(QJsonObject credential, bool rsa, const QString &method)
-{
-    QJsonObject proof { { QStringLiteral("type"), rsa ? QStringLiteral("RsaSignature2018")
-                                                      : QStringLiteral("Ed25519Signature2018") },
-                        { QStringLiteral("created"), QStringLiteral("2021-08-27T10:57:57Z") },
-                        { QStringLiteral("verificationMethod"), method },
-                        { QStringLiteral("proofPurpose"), QStringLiteral("assertionMethod") } };
-    QJsonObject options = proof;
-    options.insert(QStringLiteral("@context"), QStringLiteral("https://w3id.org/security/v2"));
-    const auto proofQuads = JsonLd::canonicalNQuads(options);
-    const auto credentialQuads = JsonLd::canonicalNQuads(credential);
-    if (!proofQuads || !credentialQuads) {
-        qFatal("fixture does not canonicalise");
-    }
-    const QByteArray header = Jose::base64UrlEncode(rsa ? QByteArray("{\"alg\":\"PS256\",\"b64\":false,\"crit\":[\"b64\"]}")
-                                                        : QByteArray("{\"alg\":\"EdDSA\",\"b64\":false,\"crit\":[\"b64\"]}"));
-    const QByteArray input = header + '.' + QCryptographicHash::hash(*proofQuads, QCryptographicHash::Sha256)
-        + QCryptographicHash::hash(*credentialQuads, QCryptographicHash::Sha256);
-    EVP_PKEY *key = rsa ? keys().rsa : keys().ed25519;
-    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    EVP_PKEY_CTX *pctx = nullptr;
-    EVP_DigestSignInit(ctx, &pctx, rsa ? EVP_sha256() : nullptr, nullptr, key);
-    if (rsa) {
-        EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING);
-        EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, 32);
-    }
-    size_t length = 0;
-    EVP_DigestSign(ctx, nullptr, &length, reinterpret_cast<const unsigned char *>(input.constData()), input.size());
-    QByteArray signature(int(length), Qt::Uninitialized);
-    EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &length,
-                   reinterpret_cast<const unsigned char *>(input.constData()), input.size());
-    EVP_MD_CTX_free(ctx);
-    signature.resize(int(length));
-    proof.insert(QStringLiteral("jws"), QString::fromLatin1(header + ".." + Jose::base64UrlEncode(signature)));
-    credential.insert(QStringLiteral("proof"), proof);
-    return credential;
+    return DivocFixtures::sign(credential, rsa ? Key::Rsa : Key::Ed25519, method);
 }
 
 QJsonObject withSubject(QJsonObject credential, const char *key, const QJsonValue &value)
@@ -235,16 +96,17 @@ class DivocTest : public QObject
     void writeTrustFolder()
     {
         const QDir dir(m_trust.path());
-        writeFile(dir.filePath(DivocKeys::pemFileName(rsaMethod)), publicPem(keys().rsa));
+        QVERIFY(DivocFixtures::writeKeys(m_trust.path()));
+        QVERIFY(QFile::remove(dir.filePath(DivocKeys::pemFileName(edMethod))));
         // Ed25519 only through a sidecar with a JWK, for one issuer.
         writeFile(dir.filePath(QStringLiteral("ed25519-sidecar.json")),
                   QJsonDocument(QJsonObject { { QStringLiteral("verificationMethod"), edMethod },
                                               { QStringLiteral("issuers"), QJsonArray { issuer } },
-                                              { QStringLiteral("publicKeyJwk"), publicJwk(keys().ed25519) } })
+                                              { QStringLiteral("publicKeyJwk"), DivocFixtures::publicKeyJwk(Key::Ed25519) } })
                       .toJson());
         // A sidecar naming a PEM beside it; a PEM under the same method's name must not count instead.
-        writeFile(dir.filePath(QStringLiteral("indonesia.pem")), publicPem(keys().rsa));
-        writeFile(dir.filePath(DivocKeys::pemFileName(QStringLiteral("did:indonesia"))), publicPem(keys().rsa));
+        writeFile(dir.filePath(QStringLiteral("indonesia.pem")), DivocFixtures::publicKeyPem(Key::Rsa));
+        writeFile(dir.filePath(DivocKeys::pemFileName(QStringLiteral("did:indonesia"))), DivocFixtures::publicKeyPem(Key::Rsa));
         writeFile(dir.filePath(QStringLiteral("indonesia.json")),
                   QJsonDocument(QJsonObject { { QStringLiteral("verificationMethod"), QStringLiteral("did:indonesia") },
                                               { QStringLiteral("issuers"),
@@ -253,7 +115,7 @@ class DivocTest : public QObject
                       .toJson());
         // Beside the folder, where a method like "../outside" would point.
         writeFile(QDir(m_trust.path() + QStringLiteral("/..")).filePath(QStringLiteral("outside.pem")),
-                  publicPem(keys().rsa));
+                  DivocFixtures::publicKeyPem(Key::Rsa));
         QVERIFY(Fixtures::writeSignerCertificate(m_trust.path()));
         const QString shared = m_trust.filePath(QStringLiteral("shared"));
         QDir().mkpath(shared);
@@ -463,7 +325,7 @@ private Q_SLOTS:
         QTest::newRow("not Base64") << QByteArray("B64:!!!!");
         QTest::newRow("Base64 of no zip") << "B64:" + QByteArray("hello world").toBase64();
         QTest::newRow("truncated zip") << qrText(json).left(120);
-        QTest::newRow("wrong entry name") << "B64:" + zipOf({ { QStringLiteral("cert.json"), json } }).toBase64();
+        QTest::newRow("wrong entry name") << "B64:" + DivocFixtures::zip({ { QStringLiteral("cert.json"), json } }).toBase64();
         const QByteArray bomb = qrText(QByteArray(8 * 1024 * 1024, ' ') + json);
         QVERIFY(bomb.size() < 16 * 1024);
         QTest::newRow("deflate bomb") << bomb;
@@ -472,7 +334,7 @@ private Q_SLOTS:
             many.append({ QStringLiteral("e%1").arg(i), QByteArray() });
         }
         many.append({ QStringLiteral("certificate.json"), json });
-        QTest::newRow("too many entries") << "B64:" + zipOf(many).toBase64();
+        QTest::newRow("too many entries") << "B64:" + DivocFixtures::zip(many).toBase64();
         QTest::newRow("not JSON") << qrText(QByteArray("{\"type\": [\"VerifiableCredential\""));
         QTest::newRow("deep nesting") << qrText(QByteArray(5000, '[') + QByteArray(5000, ']'));
         QTest::newRow("no evidence") << qrText(
