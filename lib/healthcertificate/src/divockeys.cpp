@@ -36,7 +36,7 @@ QByteArray readSmallFile(const QString &path)
     return file.read(maxKeyFileSize);
 }
 
-std::shared_ptr<EVP_PKEY> pemKey(const QString &path)
+std::shared_ptr<EVP_PKEY> readPemKey(const QString &path)
 {
     const QByteArray pem = readSmallFile(path);
     if (pem.isEmpty()) {
@@ -105,17 +105,11 @@ bool isPlainFileName(const QString &name)
 
 struct Sidecar
 {
+    QString fileName;
     QString verificationMethod;
     QStringList issuers;
     QJsonObject jwk;
     QString keyFile;
-};
-
-struct CachedSidecar
-{
-    QDateTime modified;
-    qint64 size = -1;
-    std::optional<Sidecar> sidecar;
 };
 
 std::optional<Sidecar> readSidecar(const QString &path)
@@ -141,20 +135,48 @@ std::optional<Sidecar> readSidecar(const QString &path)
     return sidecar;
 }
 
-// Sidecars are read again only when their file changes; a trust folder may hold many other files.
-QMutex cacheMutex;
-QHash<QString, CachedSidecar> sidecarCache;
-
-std::optional<Sidecar> sidecarAt(const QFileInfo &info)
+// What a trust folder holds for DIVOC, read again when the folder changes (a file added, removed or
+// replaced): a folder may hold many other files, and OpenSSL takes longer to read a PEM key than to
+// check a signature with it.
+struct Folder
 {
-    QMutexLocker lock(&cacheMutex);
-    CachedSidecar &cached = sidecarCache[info.absoluteFilePath()];
-    if (cached.size != info.size() || cached.modified != info.lastModified()) {
-        cached.size = info.size();
-        cached.modified = info.lastModified();
-        cached.sidecar = info.size() <= maxKeyFileSize ? readSidecar(info.absoluteFilePath()) : std::nullopt;
+    QDateTime modified;
+    QVector<Sidecar> sidecars;
+    // PEM keys by file name as looked up; null where the file is missing or holds no key.
+    QHash<QString, std::shared_ptr<EVP_PKEY>> keys;
+
+    std::shared_ptr<EVP_PKEY> pemKey(const QString &directory, const QString &name)
+    {
+        auto it = keys.find(name);
+        if (it == keys.end()) {
+            it = keys.insert(name, readPemKey(QDir(directory).filePath(name)));
+        }
+        return it.value();
     }
-    return cached.sidecar;
+};
+
+QMutex cacheMutex;
+QHash<QString, Folder> folders;
+
+Folder &folder(const QString &directory)
+{
+    const QDateTime modified = QFileInfo(directory).lastModified();
+    Folder &entry = folders[directory];
+    if (entry.modified != modified || !modified.isValid()) {
+        entry = Folder { modified, {}, {} };
+        const QFileInfoList files
+            = QDir(directory).entryInfoList({ QStringLiteral("*.json") }, QDir::Files | QDir::Readable, QDir::Name);
+        for (const QFileInfo &file : files) {
+            if (file.size() > maxKeyFileSize) {
+                continue;
+            }
+            if (std::optional<Sidecar> sidecar = readSidecar(file.absoluteFilePath())) {
+                sidecar->fileName = file.fileName();
+                entry.sidecars.append(*sidecar);
+            }
+        }
+    }
+    return entry;
 }
 } // namespace
 
@@ -178,29 +200,28 @@ QString DivocKeys::pemFileName(const QString &verificationMethod)
 std::shared_ptr<EVP_PKEY> DivocKeys::find(const QString &verificationMethod, const QString &issuer, QString *reason)
 {
     const QStringList directories = TrustStore::instance().directories();
+    QMutexLocker lock(&cacheMutex);
     bool sidecarSeen = false;
     for (const QString &directory : directories) {
-        const QFileInfoList files
-            = QDir(directory).entryInfoList({ QStringLiteral("*.json") }, QDir::Files | QDir::Readable, QDir::Name);
-        for (const QFileInfo &file : files) {
-            const std::optional<Sidecar> sidecar = sidecarAt(file);
-            if (!sidecar || sidecar->verificationMethod != verificationMethod) {
+        Folder &entry = folder(directory);
+        for (const Sidecar &sidecar : qAsConst(entry.sidecars)) {
+            if (sidecar.verificationMethod != verificationMethod) {
                 continue;
             }
             sidecarSeen = true;
-            if (!sidecar->issuers.contains(issuer)) {
+            if (!sidecar.issuers.contains(issuer)) {
                 continue;
             }
             std::shared_ptr<EVP_PKEY> key;
-            if (!sidecar->jwk.isEmpty()) {
-                key = jwkKey(sidecar->jwk);
-            } else if (isPlainFileName(sidecar->keyFile)) {
-                key = pemKey(QDir(directory).filePath(sidecar->keyFile));
+            if (!sidecar.jwk.isEmpty()) {
+                key = jwkKey(sidecar.jwk);
+            } else if (isPlainFileName(sidecar.keyFile)) {
+                key = entry.pemKey(directory, sidecar.keyFile);
             }
             if (key) {
                 return key;
             }
-            *reason = QStringLiteral("the key in %1 does not decode").arg(file.fileName());
+            *reason = QStringLiteral("the key in %1 does not decode").arg(sidecar.fileName);
             return nullptr;
         }
     }
@@ -214,15 +235,9 @@ std::shared_ptr<EVP_PKEY> DivocKeys::find(const QString &verificationMethod, con
         return nullptr;
     }
     for (const QString &directory : directories) {
-        const QString path = QDir(directory).filePath(name);
-        if (!QFileInfo::exists(path)) {
-            continue;
-        }
-        if (std::shared_ptr<EVP_PKEY> key = pemKey(path)) {
+        if (std::shared_ptr<EVP_PKEY> key = folder(directory).pemKey(directory, name)) {
             return key;
         }
-        *reason = QStringLiteral("%1 holds no public key").arg(path);
-        return nullptr;
     }
     *reason = QStringLiteral("no trusted key for %1").arg(verificationMethod);
     return nullptr;

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QJsonArray>
+#include <QMutex>
 #include <QSet>
 #include <QVector>
 
@@ -135,13 +136,17 @@ struct Term
     bool prefix = false;
     bool isProtected = false;
     bool hasContext = false;
-    QJsonValue context;
+    // Shared by the term's copies, so its address identifies the scoped context.
+    std::shared_ptr<const QJsonValue> context;
+    // Made from pinned contexts only, by a context kept for the whole process.
+    bool shared = false;
 
     bool sameAs(const Term &other) const
     {
         return id == other.id && nullMapping == other.nullMapping && type == other.type
             && hasLanguage == other.hasLanguage && language == other.language && containers == other.containers
-            && prefix == other.prefix && hasContext == other.hasContext && context == other.context;
+            && prefix == other.prefix && hasContext == other.hasContext
+            && (context == other.context || (context && other.context && *context == *other.context));
     }
 };
 
@@ -156,6 +161,8 @@ struct Context
     QString language;
     // What a node falls back to when a type-scoped context does not propagate.
     ContextPtr previous;
+    // Made from pinned contexts only and kept for the whole process, so it may key caches.
+    bool shared = false;
 
     const Term *find(const QString &term) const
     {
@@ -429,6 +436,10 @@ private:
     };
     ContextPtr process(const ContextPtr &active, const QJsonValue &local, bool overrideProtected, bool propagate,
                        int remoteDepth = 0);
+    /// The document's own context over the initial one; a list of pinned URLs is worked out once per process.
+    ContextPtr processTopLevel(const ContextPtr &initial, const QJsonValue &local);
+    /// A term's property-scoped (or else type-scoped) context over active, each worked out once per document.
+    ContextPtr processScoped(const ContextPtr &active, const Term &term, bool propertyScoped);
     void createTerm(Definer &definer, const QString &term);
     QString expandIri(const Context &context, const QString &value, bool vocab, Definer *definer = nullptr);
 
@@ -464,6 +475,7 @@ private:
     const JsonLd::ContextLoader &m_loader;
     const JsonLd::Limits m_limits;
     QString m_error;
+    bool m_shared = false;
     int m_depth = 0;
     int m_remoteLoads = 0;
     int m_blankCounter = 0;
@@ -473,6 +485,22 @@ private:
     QSet<QByteArray> m_seenQuads;
     QHash<QString, QVector<int>> m_blankQuads;
     QHash<QString, QByteArray> m_firstDegree;
+    struct Scoped
+    {
+        const Context *active;
+        const QJsonValue *local;
+        bool propertyScoped;
+        bool operator==(const Scoped &other) const
+        {
+            return active == other.active && local == other.local && propertyScoped == other.propertyScoped;
+        }
+    };
+    friend uint qHash(const Scoped &key, uint seed)
+    {
+        return qHash(quintptr(key.active), seed) ^ qHash(quintptr(key.local), seed + 1) ^ uint(key.propertyScoped);
+    }
+    // The keys' contexts are kept alive beside the results, so no address is reused during the run.
+    QHash<Scoped, QPair<ContextPtr, ContextPtr>> m_scoped;
     Issuer m_canonical { QStringLiteral("_:c14n"), 0, {}, {} };
 };
 
@@ -525,6 +553,7 @@ ContextPtr Processor::process(const ContextPtr &active, const QJsonValue &local,
                 return active;
             }
             result = std::make_shared<Context>(*loaded);
+            result->shared = m_shared;
             continue;
         }
         if (!context.isObject()) {
@@ -584,6 +613,82 @@ ContextPtr Processor::process(const ContextPtr &active, const QJsonValue &local,
             }
         }
     }
+    result->shared = m_shared;
+    return result;
+}
+
+ContextPtr Processor::processTopLevel(const ContextPtr &initial, const QJsonValue &local)
+{
+    using Loader = std::optional<QJsonObject> (*)(const QString &);
+    const Loader *loader = m_loader.target<Loader>();
+    QString key;
+    const QJsonArray urls = asArray(local);
+    for (const QJsonValue &url : urls) {
+        if (!url.isString()) {
+            return process(initial, local, false, true);
+        }
+        key += url.toString() + QLatin1Char('\n');
+    }
+    if (!loader || *loader != &JsonLd::pinnedContext) {
+        return process(initial, local, false, true);
+    }
+    constexpr int maxCached = 16;
+    static QMutex mutex;
+    static QHash<QString, ContextPtr> cache;
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = cache.constFind(key);
+        if (it != cache.constEnd()) {
+            return it.value();
+        }
+        if (cache.size() >= maxCached) {
+            lock.unlock();
+            return process(initial, local, false, true);
+        }
+    }
+    m_shared = true;
+    const ContextPtr result = process(initial, local, false, true);
+    m_shared = false;
+    QMutexLocker lock(&mutex);
+    if (!failed()) {
+        cache.insert(key, result);
+    }
+    return result;
+}
+
+ContextPtr Processor::processScoped(const ContextPtr &active, const Term &term, bool propertyScoped)
+{
+    const Scoped key { active.get(), term.context.get(), propertyScoped };
+    // Both made from pinned contexts and never freed: the result holds for every document.
+    if (active->shared && term.shared) {
+        constexpr int maxShared = 256;
+        static QMutex mutex;
+        static QHash<Scoped, ContextPtr> sharedCache;
+        QMutexLocker lock(&mutex);
+        const auto it = sharedCache.constFind(key);
+        if (it != sharedCache.constEnd()) {
+            return it.value();
+        }
+        if (sharedCache.size() < maxShared) {
+            lock.unlock();
+            m_shared = true;
+            const ContextPtr result = process(active, *term.context, propertyScoped, propertyScoped);
+            m_shared = false;
+            lock.relock();
+            if (!failed()) {
+                sharedCache.insert(key, result);
+            }
+            return result;
+        }
+    }
+    const auto it = m_scoped.constFind(key);
+    if (it != m_scoped.constEnd()) {
+        return it.value().second;
+    }
+    const ContextPtr result = process(active, *term.context, propertyScoped, propertyScoped);
+    if (!failed()) {
+        m_scoped.insert(key, qMakePair(active, result));
+    }
     return result;
 }
 
@@ -638,6 +743,7 @@ void Processor::createTerm(Definer &definer, const QString &term)
     }
 
     Term definition;
+    definition.shared = m_shared;
     const QJsonValue protectedValue = map.value(QLatin1String("@protected"));
     if (!protectedValue.isUndefined() && !protectedValue.isBool()) {
         fail(QStringLiteral("invalid @protected value"));
@@ -722,7 +828,7 @@ void Processor::createTerm(Definer &definer, const QString &term)
     }
     if (map.contains(kContext)) {
         definition.hasContext = true;
-        definition.context = map.value(kContext);
+        definition.context = std::make_shared<const QJsonValue>(map.value(kContext));
     }
     if (map.contains(kLanguage) && !map.contains(kType)) {
         const QJsonValue language = map.value(kLanguage);
@@ -831,7 +937,7 @@ QJsonValue Processor::expand(const ContextPtr &active, const QString &activeProp
     } else if (activeProperty.isNull() || activeProperty == kGraph) {
         result = QJsonValue::Null;
     } else if (propertyTerm && propertyTerm->hasContext) {
-        const ContextPtr scoped = process(active, propertyTerm->context, true, true);
+        const ContextPtr scoped = processScoped(active, *propertyTerm, true);
         result = expandValue(*scoped, activeProperty, element);
     } else {
         result = expandValue(*active, activeProperty, element);
@@ -845,7 +951,7 @@ QJsonValue Processor::expandObject(ContextPtr active, const QString &activePrope
 {
     // Copied before the context changes: propertyTerm lives in the old one.
     const bool hasPropertyScoped = propertyTerm && propertyTerm->hasContext;
-    const QJsonValue propertyScoped = hasPropertyScoped ? propertyTerm->context : QJsonValue();
+    const Term propertyScoped = hasPropertyScoped ? *propertyTerm : Term();
 
     if (active->previous && !fromMap) {
         bool revert = true;
@@ -861,10 +967,12 @@ QJsonValue Processor::expandObject(ContextPtr active, const QString &activePrope
         }
     }
     if (hasPropertyScoped) {
-        active = process(active, propertyScoped, true, true);
+        active = processScoped(active, propertyScoped, true);
     }
     if (element.contains(kContext)) {
-        active = process(active, element.value(kContext), false, true);
+        active = activeProperty.isNull() && !active->previous && active->terms.isEmpty()
+            ? processTopLevel(active, element.value(kContext))
+            : process(active, element.value(kContext), false, true);
     }
     if (failed()) {
         return QJsonValue::Null;
@@ -885,7 +993,7 @@ QJsonValue Processor::expandObject(ContextPtr active, const QString &activePrope
         for (const QString &type : qAsConst(types)) {
             const Term *term = typeScoped->find(type);
             if (term && term->hasContext) {
-                active = process(active, term->context, false, false);
+                active = processScoped(active, *term, false);
             }
         }
     }
