@@ -4,9 +4,9 @@
 #include <certificatefixtures.h>
 #include <divocfixtures.h>
 #include <documentfixtures.h>
-#include <testsupport.h>
 #include <orvohealthcertificateclock.h>
 #include <schemefixtures.h>
+#include <testsupport.h>
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -878,8 +878,9 @@ private Q_SLOTS:
     void divocPictureImportsAndItsCodeReadsBack()
     {
         const QByteArray payload = DivocFixtures::vaccination(DivocFixtures::Key::Ed25519);
-        const QString path = writeFile(QStringLiteral("divoc.png"),
-                                       DocumentFixtures::encoded(DocumentFixtures::qrImage(QString::fromLatin1(payload), 3), "PNG"));
+        const QString path
+            = writeFile(QStringLiteral("divoc.png"),
+                        DocumentFixtures::encoded(DocumentFixtures::qrImage(QString::fromLatin1(payload), 3), "PNG"));
         Store store(false);
         store.model->importCertificate(QUrl::fromLocalFile(path));
         QCOMPARE(store.errors.count(), 0);

@@ -117,9 +117,10 @@ int number(const QJsonValue &value)
 
 QString country(const QJsonObject &evidence)
 {
-    const QString code = text(evidence.value(QLatin1String("facility")).toObject().value(QLatin1String("address")).toObject(),
-                              "addressCountry")
-                             .toUpper();
+    const QString code
+        = text(evidence.value(QLatin1String("facility")).toObject().value(QLatin1String("address")).toObject(),
+               "addressCountry")
+              .toUpper();
     return code.size() == 2 ? code : QString();
 }
 
@@ -251,8 +252,7 @@ Validation verifyProof(const QJsonObject &document, const QString &name, const Q
     if (!credentialQuads) {
         return unknown(QStringLiteral("no canonical form: %1").arg(error));
     }
-    const QByteArray signingInput = jws.at(0) + '.'
-        + QCryptographicHash::hash(*proofQuads, QCryptographicHash::Sha256)
+    const QByteArray signingInput = jws.at(0) + '.' + QCryptographicHash::hash(*proofQuads, QCryptographicHash::Sha256)
         + QCryptographicHash::hash(*credentialQuads, QCryptographicHash::Sha256);
     const bool ok = qstrcmp(alg, "PS256") == 0 ? Rsa::verifyPS256(key.get(), signingInput, signature)
                                                : Ed25519::verify(key.get(), signingInput, signature);

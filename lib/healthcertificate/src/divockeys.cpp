@@ -192,7 +192,8 @@ QString DivocKeys::pemFileName(const QString &verificationMethod)
         }
     }
     name += QLatin1String(".pem");
-    return isPlainFileName(name) && verificationMethod != QLatin1String(".") && verificationMethod != QLatin1String("..")
+    return isPlainFileName(name) && verificationMethod != QLatin1String(".")
+            && verificationMethod != QLatin1String("..")
         ? name
         : QString();
 }

@@ -42,16 +42,16 @@ const QString xsdDouble = QStringLiteral("http://www.w3.org/2001/XMLSchema#doubl
 bool isKeyword(const QString &value)
 {
     static const QSet<QString> keywords = {
-        QStringLiteral("@base"),     QStringLiteral("@container"), QStringLiteral("@context"),
-        QStringLiteral("@default"),  QStringLiteral("@direction"), QStringLiteral("@embed"),
-        QStringLiteral("@explicit"), QStringLiteral("@graph"),     QStringLiteral("@id"),
-        QStringLiteral("@import"),   QStringLiteral("@included"),  QStringLiteral("@index"),
-        QStringLiteral("@json"),     QStringLiteral("@language"),  QStringLiteral("@list"),
-        QStringLiteral("@nest"),     QStringLiteral("@none"),      QStringLiteral("@omitDefault"),
-        QStringLiteral("@prefix"),   QStringLiteral("@preserve"),  QStringLiteral("@protected"),
-        QStringLiteral("@requireAll"), QStringLiteral("@reverse"), QStringLiteral("@set"),
-        QStringLiteral("@type"),     QStringLiteral("@value"),     QStringLiteral("@version"),
-        QStringLiteral("@vocab"),    QStringLiteral("@propagate"),
+        QStringLiteral("@base"),       QStringLiteral("@container"), QStringLiteral("@context"),
+        QStringLiteral("@default"),    QStringLiteral("@direction"), QStringLiteral("@embed"),
+        QStringLiteral("@explicit"),   QStringLiteral("@graph"),     QStringLiteral("@id"),
+        QStringLiteral("@import"),     QStringLiteral("@included"),  QStringLiteral("@index"),
+        QStringLiteral("@json"),       QStringLiteral("@language"),  QStringLiteral("@list"),
+        QStringLiteral("@nest"),       QStringLiteral("@none"),      QStringLiteral("@omitDefault"),
+        QStringLiteral("@prefix"),     QStringLiteral("@preserve"),  QStringLiteral("@protected"),
+        QStringLiteral("@requireAll"), QStringLiteral("@reverse"),   QStringLiteral("@set"),
+        QStringLiteral("@type"),       QStringLiteral("@value"),     QStringLiteral("@version"),
+        QStringLiteral("@vocab"),      QStringLiteral("@propagate"),
     };
     return value.startsWith(QLatin1Char('@')) && keywords.contains(value);
 }
@@ -80,7 +80,8 @@ bool isAbsoluteIri(const QString &value)
             const bool letter
                 = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
             const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            if (!(letter || (i > 0 && (digit || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.'))))) {
+            if (!(letter
+                  || (i > 0 && (digit || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.'))))) {
                 return false;
             }
         }
@@ -504,8 +505,8 @@ private:
     Issuer m_canonical { QStringLiteral("_:c14n"), 0, {}, {} };
 };
 
-ContextPtr Processor::process(const ContextPtr &active, const QJsonValue &local, bool overrideProtected,
-                              bool propagate, int remoteDepth)
+ContextPtr Processor::process(const ContextPtr &active, const QJsonValue &local, bool overrideProtected, bool propagate,
+                              int remoteDepth)
 {
     if (failed()) {
         return active;
@@ -547,8 +548,8 @@ ContextPtr Processor::process(const ContextPtr &active, const QJsonValue &local,
                 fail(QStringLiteral("context not available offline: %1").arg(url));
                 return active;
             }
-            ContextPtr loaded = process(result, document->value(kContext), overrideProtected, propagate,
-                                        remoteDepth + 1);
+            ContextPtr loaded
+                = process(result, document->value(kContext), overrideProtected, propagate, remoteDepth + 1);
             if (failed()) {
                 return active;
             }
@@ -732,9 +733,13 @@ void Processor::createTerm(Definer &definer, const QString &term)
         fail(QStringLiteral("invalid term definition: %1").arg(term));
         return;
     }
-    static const QSet<QString> allowed
-        = { kId, kType, kContext, kLanguage, QStringLiteral("@container"), QStringLiteral("@prefix"),
-            QStringLiteral("@protected") };
+    static const QSet<QString> allowed = { kId,
+                                           kType,
+                                           kContext,
+                                           kLanguage,
+                                           QStringLiteral("@container"),
+                                           QStringLiteral("@prefix"),
+                                           QStringLiteral("@protected") };
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         if (!allowed.contains(it.key())) {
             fail(QStringLiteral("unsupported %1 in the definition of %2").arg(it.key(), term));
@@ -812,8 +817,8 @@ void Processor::createTerm(Definer &definer, const QString &term)
 
     if (map.contains(QLatin1String("@container"))) {
         static const QHash<QString, unsigned> names = {
-            { kList, ContainerList },         { kSet, ContainerSet },         { kGraph, ContainerGraph },
-            { kLanguage, ContainerLanguage }, { kIndex, ContainerIndex },     { kId, ContainerId },
+            { kList, ContainerList },         { kSet, ContainerSet },     { kGraph, ContainerGraph },
+            { kLanguage, ContainerLanguage }, { kIndex, ContainerIndex }, { kId, ContainerId },
             { kType, ContainerType },
         };
         const QJsonArray containers = asArray(map.value(QLatin1String("@container")));

@@ -1,9 +1,7 @@
 #include "certificatefixtures.h"
-#include "divocfixtures.h"
 #include "divocdecoder.h"
+#include "divocfixtures.h"
 #include "divockeys.h"
-#include "jose.h"
-#include "jsonld.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateclock.h"
 #include "orvohealthcertificateparser.h"
@@ -17,7 +15,6 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 using DivocFixtures::Key;
 using DivocFixtures::qrText;
@@ -99,14 +96,16 @@ class DivocTest : public QObject
         QVERIFY(DivocFixtures::writeKeys(m_trust.path()));
         QVERIFY(QFile::remove(dir.filePath(DivocKeys::pemFileName(edMethod))));
         // Ed25519 only through a sidecar with a JWK, for one issuer.
-        writeFile(dir.filePath(QStringLiteral("ed25519-sidecar.json")),
-                  QJsonDocument(QJsonObject { { QStringLiteral("verificationMethod"), edMethod },
-                                              { QStringLiteral("issuers"), QJsonArray { issuer } },
-                                              { QStringLiteral("publicKeyJwk"), DivocFixtures::publicKeyJwk(Key::Ed25519) } })
-                      .toJson());
+        writeFile(
+            dir.filePath(QStringLiteral("ed25519-sidecar.json")),
+            QJsonDocument(QJsonObject { { QStringLiteral("verificationMethod"), edMethod },
+                                        { QStringLiteral("issuers"), QJsonArray { issuer } },
+                                        { QStringLiteral("publicKeyJwk"), DivocFixtures::publicKeyJwk(Key::Ed25519) } })
+                .toJson());
         // A sidecar naming a PEM beside it; a PEM under the same method's name must not count instead.
         writeFile(dir.filePath(QStringLiteral("indonesia.pem")), DivocFixtures::publicKeyPem(Key::Rsa));
-        writeFile(dir.filePath(DivocKeys::pemFileName(QStringLiteral("did:indonesia"))), DivocFixtures::publicKeyPem(Key::Rsa));
+        writeFile(dir.filePath(DivocKeys::pemFileName(QStringLiteral("did:indonesia"))),
+                  DivocFixtures::publicKeyPem(Key::Rsa));
         writeFile(dir.filePath(QStringLiteral("indonesia.json")),
                   QJsonDocument(QJsonObject { { QStringLiteral("verificationMethod"), QStringLiteral("did:indonesia") },
                                               { QStringLiteral("issuers"),
@@ -205,8 +204,8 @@ private Q_SLOTS:
         QTest::newRow("tampered after signing") << qrText(tampered) << invalid << QStringLiteral("does not match");
         QJsonObject badJws = sign(plain, false, edMethod);
         QJsonObject proof = badJws.value(QLatin1String("proof")).toObject();
-        proof.insert(QStringLiteral("jws"), proof.value(QLatin1String("jws")).toString().replace(QStringLiteral(".."),
-                                                                                               QStringLiteral(".x.")));
+        proof.insert(QStringLiteral("jws"),
+                     proof.value(QLatin1String("jws")).toString().replace(QStringLiteral(".."), QStringLiteral(".x.")));
         badJws.insert(QStringLiteral("proof"), proof);
         QTest::newRow("attached JWS payload") << qrText(badJws) << invalid << QStringLiteral("malformed");
         QTest::newRow("unknown key") << qrText(sign(plain, true, QStringLiteral("did:example:nobody"))) << unknown
@@ -235,10 +234,11 @@ private Q_SLOTS:
             << QStringLiteral("does not match");
         // Version 1 does not define "dob": a date of birth in it is not signed.
         QJsonObject v1 = plain;
-        v1.insert(QStringLiteral("@context"), QJsonArray { QStringLiteral("https://www.w3.org/2018/credentials/v1"),
-                                                           QStringLiteral("https://cowin.gov.in/credentials/vaccination/v1") });
-        QTest::newRow("date of birth outside the context") << qrText(sign(v1, true, rsaMethod)) << unknown
-                                                           << QStringLiteral("date of birth");
+        v1.insert(QStringLiteral("@context"),
+                  QJsonArray { QStringLiteral("https://www.w3.org/2018/credentials/v1"),
+                               QStringLiteral("https://cowin.gov.in/credentials/vaccination/v1") });
+        QTest::newRow("date of birth outside the context")
+            << qrText(sign(v1, true, rsaMethod)) << unknown << QStringLiteral("date of birth");
         QJsonObject inline_ = sign(plain, true, rsaMethod);
         inline_.insert(QStringLiteral("@context"),
                        QJsonArray { QStringLiteral("https://www.w3.org/2018/credentials/v1"),
@@ -273,7 +273,8 @@ private Q_SLOTS:
         QTest::newRow("test, Ed25519, tampered") << "test.ed25519.tampered.qr.txt" << invalid << "Sam-21";
         // Valid for jsonld.js, but its relative subject id leaves name and date of birth unsigned.
         QTest::newRow("vaccine, RSA, holder unsigned") << "vaccine-v2.rsa.qr.txt" << unknown << "Jill C. Anyperson";
-        QTest::newRow("vaccine, Ed25519, holder unsigned") << "vaccine-v2.ed25519.qr.txt" << unknown << "Jill C. Anyperson";
+        QTest::newRow("vaccine, Ed25519, holder unsigned")
+            << "vaccine-v2.ed25519.qr.txt" << unknown << "Jill C. Anyperson";
         QTest::newRow("vaccine, RSA, tampered") << "vaccine-v2.rsa.tampered.qr.txt" << invalid << "Jill C. Anyperson";
     }
     void verifiesIndependentVectors()
@@ -290,7 +291,8 @@ private Q_SLOTS:
         }
         const QVariant parsed = OrvoHealthCertificateParser::parse(payload);
         const bool test = file.startsWith(QLatin1String("test"));
-        QCOMPARE(parsed.userType(), test ? qMetaTypeId<OrvoTestCertificate>() : qMetaTypeId<OrvoVaccinationCertificate>());
+        QCOMPARE(parsed.userType(),
+                 test ? qMetaTypeId<OrvoTestCertificate>() : qMetaTypeId<OrvoVaccinationCertificate>());
         QCOMPARE(test ? int(parsed.value<OrvoTestCertificate>().signatureState())
                       : int(parsed.value<OrvoVaccinationCertificate>().signatureState()),
                  state);
@@ -302,8 +304,9 @@ private Q_SLOTS:
             QCOMPARE(t.testType(), QStringLiteral("RT-PCR"));
             QCOMPARE(t.testName(), QStringLiteral("ABC"));
             QVERIFY(t.isNucleicAcidTest());
-            QCOMPARE(t.result(), file.contains(QLatin1String("tampered")) ? OrvoTestCertificate::Negative
-                                                                           : OrvoTestCertificate::Positive);
+            QCOMPARE(t.result(),
+                     file.contains(QLatin1String("tampered")) ? OrvoTestCertificate::Negative
+                                                              : OrvoTestCertificate::Positive);
             QCOMPARE(t.testCenter(), QStringLiteral("ABCD Medical Center"));
             QCOMPARE(t.certificateId(), QStringLiteral("204604148"));
             QCOMPARE(t.rawData(), payload);
@@ -325,7 +328,8 @@ private Q_SLOTS:
         QTest::newRow("not Base64") << QByteArray("B64:!!!!");
         QTest::newRow("Base64 of no zip") << "B64:" + QByteArray("hello world").toBase64();
         QTest::newRow("truncated zip") << qrText(json).left(120);
-        QTest::newRow("wrong entry name") << "B64:" + DivocFixtures::zip({ { QStringLiteral("cert.json"), json } }).toBase64();
+        QTest::newRow("wrong entry name")
+            << "B64:" + DivocFixtures::zip({ { QStringLiteral("cert.json"), json } }).toBase64();
         const QByteArray bomb = qrText(QByteArray(8 * 1024 * 1024, ' ') + json);
         QVERIFY(bomb.size() < 16 * 1024);
         QTest::newRow("deflate bomb") << bomb;
@@ -337,10 +341,10 @@ private Q_SLOTS:
         QTest::newRow("too many entries") << "B64:" + DivocFixtures::zip(many).toBase64();
         QTest::newRow("not JSON") << qrText(QByteArray("{\"type\": [\"VerifiableCredential\""));
         QTest::newRow("deep nesting") << qrText(QByteArray(5000, '[') + QByteArray(5000, ']'));
-        QTest::newRow("no evidence") << qrText(
-            object("{'type': ['VerifiableCredential', 'ProofOfVaccinationCredential'], 'credentialSubject': {'name': 'x'}}"));
-        QTest::newRow("neither vaccination nor test") << qrText(
-            object("{'type': ['VerifiableCredential'], 'credentialSubject': {'name': 'x'}, 'evidence': [{'dose': 1}]}"));
+        QTest::newRow("no evidence") << qrText(object(
+            "{'type': ['VerifiableCredential', 'ProofOfVaccinationCredential'], 'credentialSubject': {'name': 'x'}}"));
+        QTest::newRow("neither vaccination nor test") << qrText(object(
+            "{'type': ['VerifiableCredential'], 'credentialSubject': {'name': 'x'}, 'evidence': [{'dose': 1}]}"));
     }
     void refusesHostileContainers()
     {
@@ -382,11 +386,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("file");
-        QTest::newRow("did") << "did:india" << "did:india.pem";
-        QTest::newRow("separators encoded") << "../../etc/key" << "..%2F..%2Fetc%2Fkey.pem";
-        QTest::newRow("percent encoded") << "a%2Fb" << "a%252Fb.pem";
+        QTest::newRow("did") << "did:india"
+                             << "did:india.pem";
+        QTest::newRow("separators encoded") << "../../etc/key"
+                                            << "..%2F..%2Fetc%2Fkey.pem";
+        QTest::newRow("percent encoded") << "a%2Fb"
+                                         << "a%252Fb.pem";
         QTest::newRow("backslash and control") << QStringLiteral("a\\b\nc") << "a%5Cb%0Ac.pem";
-        QTest::newRow("dot dot refused") << ".." << "";
+        QTest::newRow("dot dot refused") << ".."
+                                         << "";
         QTest::newRow("too long refused") << QString(300, QLatin1Char('k')) << "";
     }
     void namesKeyFilesSafely()

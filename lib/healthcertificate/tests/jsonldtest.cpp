@@ -23,7 +23,8 @@ QJsonObject object(QByteArray json)
     return QJsonDocument::fromJson(json.replace('\'', '"')).object();
 }
 
-const QByteArray vocab = "'@context': {'@vocab': 'https://ex.test/', 'v': 'https://ex.test/v1', 't': 'https://ex.test/'}";
+const QByteArray vocab
+    = "'@context': {'@vocab': 'https://ex.test/', 'v': 'https://ex.test/v1', 't': 'https://ex.test/'}";
 
 QJsonObject withVocab(const QByteArray &members)
 {
@@ -45,9 +46,9 @@ private Q_SLOTS:
                                     QStringLiteral("test.rsa"), QStringLiteral("test.ed25519") };
         for (const QString &name : cases) {
             const QString base = name.section(QLatin1Char('.'), 0, 0);
-            QTest::newRow(qPrintable(name)) << name + QStringLiteral(".signed.json")
-                                            << base + QStringLiteral(".credential.nq")
-                                            << name + QStringLiteral(".proof.nq");
+            QTest::newRow(qPrintable(name))
+                << name + QStringLiteral(".signed.json") << base + QStringLiteral(".credential.nq")
+                << name + QStringLiteral(".proof.nq");
         }
     }
     void matchesIndependentNQuads()
@@ -82,16 +83,18 @@ private Q_SLOTS:
         QTest::newRow("integer is xsd:integer")
             << withVocab("'@id': 'https://ex.test/s', 'n': 1")
             << s + "<https://ex.test/n> \"1\"^^<http://www.w3.org/2001/XMLSchema#integer> .\n";
-        QTest::newRow("3.0 is an integer") << withVocab("'@id': 'https://ex.test/s', 'n': 3.0")
-                                           << s + "<https://ex.test/n> \"3\"^^<http://www.w3.org/2001/XMLSchema#integer> .\n";
-        QTest::newRow("string one stays plain") << withVocab("'@id': 'https://ex.test/s', 'n': '1'")
-                                                << s + "<https://ex.test/n> \"1\" .\n";
+        QTest::newRow("3.0 is an integer")
+            << withVocab("'@id': 'https://ex.test/s', 'n': 3.0")
+            << s + "<https://ex.test/n> \"3\"^^<http://www.w3.org/2001/XMLSchema#integer> .\n";
+        QTest::newRow("string one stays plain")
+            << withVocab("'@id': 'https://ex.test/s', 'n': '1'") << s + "<https://ex.test/n> \"1\" .\n";
         QTest::newRow("fraction is a canonical double")
             << withVocab("'@id': 'https://ex.test/s', 'n': [1.5, 0.1]")
             << s + "<https://ex.test/n> \"1.0E-1\"^^<http://www.w3.org/2001/XMLSchema#double> .\n" + s
                 + "<https://ex.test/n> \"1.5E0\"^^<http://www.w3.org/2001/XMLSchema#double> .\n";
-        QTest::newRow("1e21 is a double") << withVocab("'@id': 'https://ex.test/s', 'n': 1e21")
-                                          << s + "<https://ex.test/n> \"1.0E21\"^^<http://www.w3.org/2001/XMLSchema#double> .\n";
+        QTest::newRow("1e21 is a double")
+            << withVocab("'@id': 'https://ex.test/s', 'n': 1e21")
+            << s + "<https://ex.test/n> \"1.0E21\"^^<http://www.w3.org/2001/XMLSchema#double> .\n";
         QTest::newRow("boolean") << withVocab("'@id': 'https://ex.test/s', 'b': true")
                                  << s + "<https://ex.test/b> \"true\"^^<http://www.w3.org/2001/XMLSchema#boolean> .\n";
         QTest::newRow("language tag lower-cased")
@@ -104,12 +107,13 @@ private Q_SLOTS:
             << s + "<https://ex.test/e> \"a\\\"b\\\\c\\nd\\re\tf\x01g\xc3\xa4\" .\n";
         QTest::newRow("prefix without a gen-delim does not expand")
             << withVocab("'@id': 'https://ex.test/s', '@type': 'v:Thing', 't:x': 'y'")
-            << s + "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <v:Thing> .\n" + s + "<https://ex.test/x> \"y\" .\n";
+            << s + "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <v:Thing> .\n" + s
+                + "<https://ex.test/x> \"y\" .\n";
         QTest::newRow("relative id drops the node, not its children")
             << withVocab("'@id': '123', 'name': 'N', 'address': {'city': 'C'}")
             << QByteArray("_:c14n0 <https://ex.test/city> \"C\" .\n");
-        QTest::newRow("equal values collapse") << withVocab("'@id': 'https://ex.test/s', 'a': ['x', 'x']")
-                                               << s + "<https://ex.test/a> \"x\" .\n";
+        QTest::newRow("equal values collapse")
+            << withVocab("'@id': 'https://ex.test/s', 'a': ['x', 'x']") << s + "<https://ex.test/a> \"x\" .\n";
         QTest::newRow("list") << withVocab("'@id': 'https://ex.test/s', 'l': {'@list': ['a']}")
                               << s + "<https://ex.test/l> _:c14n0 .\n"
                 + "_:c14n0 <http://www.w3.org/1999/02/22-rdf-syntax-ns#first> \"a\" .\n"
@@ -146,7 +150,7 @@ private Q_SLOTS:
             << object("{'@context': 'https://evil.test/context', 'a': 'b'}") << QStringLiteral("not available");
         QTest::newRow("protected term redefined")
             << object("{'@context': ['https://www.w3.org/2018/credentials/v1', {'id': 'https://ex.test/id'}],\n"
-"                          'id': 'x'}")
+                      "                          'id': 'x'}")
             << QStringLiteral("protected");
         QTest::newRow("unsupported reverse property")
             << withVocab("'@id': 'https://ex.test/s', '@reverse': {'p': {'@id': 'https://ex.test/o'}}")
@@ -191,7 +195,8 @@ private Q_SLOTS:
         for (int i = 0; i < 100; ++i) {
             deep = QJsonObject { { QStringLiteral("n"), deep } };
         }
-        deep.insert(QStringLiteral("@context"), QJsonObject { { QStringLiteral("@vocab"), QStringLiteral("https://ex.test/") } });
+        deep.insert(QStringLiteral("@context"),
+                    QJsonObject { { QStringLiteral("@vocab"), QStringLiteral("https://ex.test/") } });
         QTest::newRow("deep nesting") << deep;
     }
     void boundsHostileDocuments()
