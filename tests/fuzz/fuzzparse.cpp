@@ -1,6 +1,7 @@
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
 #include "jsonld.h"
+#include "jsonreader.h"
 #include "orvohealthcertificateparser.h"
 #include "schemefixtures.h"
 #include "shcdecoder.h"
@@ -50,9 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         OrvoHealthCertificateParser::parse(SchemeFixtures::nzcpFromClaims(bytes));
         OrvoHealthCertificateParser::parse("B64:" + bytes.toBase64());
         OrvoHealthCertificateParser::parse(DivocFixtures::qrText(bytes));
-        const QJsonDocument json = QJsonDocument::fromJson(bytes);
-        if (json.isObject()) {
-            JsonLd::canonicalNQuads(json.object());
+        // Qt's parser leaks on some malformed text: only what the strict reader takes goes to it.
+        JsonReader reader;
+        if (reader.read(bytes, 32, 8192)) {
+            const QJsonDocument json = QJsonDocument::fromJson(bytes);
+            if (json.isObject()) {
+                JsonLd::canonicalNQuads(json.object());
+            }
         }
     }
     return 0;

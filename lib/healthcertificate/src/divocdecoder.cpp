@@ -2,6 +2,7 @@
 #include "divockeys.h"
 #include "jose.h"
 #include "jsonld.h"
+#include "jsonreader.h"
 #include "orvocertificatedata_p.h"
 #include "signature.h"
 
@@ -33,6 +34,7 @@ namespace {
 constexpr int maxZipEntries = 1000;
 constexpr int maxCredentialSize = 64 * 1024;
 constexpr int maxJsonDepth = 32;
+constexpr int maxJsonValues = 8192;
 
 const QString credentialsContext = QStringLiteral("https://www.w3.org/2018/credentials/v1");
 const QByteArray subjectPredicate = " <https://www.w3.org/2018/credentials#credentialSubject> ";
@@ -285,7 +287,9 @@ QVariant DivocDecoder::decode(const QByteArray &payload)
         return {};
     }
     const QByteArray json = certificateJson(zip.decoded);
-    if (json.isEmpty() || !Jose::nestingWithin(json, maxJsonDepth)) {
+    // The strict reader bounds the credential first; Qt's parser leaks on some malformed text.
+    JsonReader reader;
+    if (json.isEmpty() || !reader.read(json, maxJsonDepth, maxJsonValues)) {
         return {};
     }
     const QJsonObject credential = QJsonDocument::fromJson(json).object();

@@ -70,6 +70,34 @@ QJsonObject withSubject(QJsonObject credential, const char *key, const QJsonValu
     return credential;
 }
 
+// The sizes and CRC moved from the local header into a data descriptor after the data, as some
+// issuers' zips have them: only the central directory tells them before the data is read.
+QByteArray withDataDescriptor(QByteArray zip)
+{
+    auto u16 = [&](int at) { return quint16(uchar(zip[at]) | uchar(zip[at + 1]) << 8); };
+    auto u32 = [&](int at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    auto le32 = [](quint32 v) {
+        QByteArray bytes(4, Qt::Uninitialized);
+        for (int i = 0; i < 4; ++i) {
+            bytes[i] = char(v >> (8 * i));
+        }
+        return bytes;
+    };
+    auto put = [&](int at, const QByteArray &bytes) { zip.replace(at, bytes.size(), bytes); };
+    const quint32 crc = u32(14);
+    const quint32 compressed = u32(18);
+    const quint32 size = u32(22);
+    const int dataEnd = 30 + u16(26) + u16(28) + int(compressed);
+    put(6, le32(u16(6) | 8).left(2));
+    put(14, le32(0) + le32(0) + le32(0));
+    zip.insert(dataEnd, "PK\x07\x08" + le32(crc) + le32(compressed) + le32(size));
+    const int central = zip.indexOf("PK\x01\x02", dataEnd);
+    put(central + 8, le32(u16(central + 8) | 8).left(2));
+    const int end = zip.lastIndexOf("PK\x05\x06");
+    put(end + 16, le32(u32(end + 16) + 16));
+    return zip;
+}
+
 int signatureOf(const QByteArray &payload)
 {
     const QVariant v = OrvoHealthCertificateParser::parse(payload);
@@ -318,6 +346,14 @@ private Q_SLOTS:
             QCOMPARE(v.totalDoses(), 2);
             QCOMPARE(v.vaccine(), QStringLiteral("Pfizer"));
         }
+    }
+
+    void readsZipWithDataDescriptor()
+    {
+        const QByteArray json
+            = QJsonDocument(sign(vaccinationCredential(), true, rsaMethod)).toJson(QJsonDocument::Compact);
+        const QByteArray zip = withDataDescriptor(DivocFixtures::zip({ { QStringLiteral("certificate.json"), json } }));
+        QCOMPARE(signatureOf("B64:" + zip.toBase64()), int(OrvoHealthCertificate::ValidSignature));
     }
 
     // Broken and hostile containers end in no record, never in a crash or a hang.
