@@ -143,6 +143,27 @@ void BM_DivocCanonicalNQuads(benchmark::State &state)
     state.counters["quads"] = quads->count('\n');
 }
 
+// Two blank hubs of 30 blank nodes all alike: the labelling gives up at its work cap.
+void BM_DivocHostileBlankNodes(benchmark::State &state)
+{
+    QJsonArray alike;
+    for (int i = 0; i < 30; ++i) {
+        alike.append(QJsonObject { { QStringLiteral("same"), QStringLiteral("x") } });
+    }
+    const QJsonObject hub { { QStringLiteral("p"), alike } };
+    const QJsonObject document {
+        { QStringLiteral("@context"), QJsonObject { { QStringLiteral("@vocab"), QStringLiteral("https://ex.test/") } } },
+        { QStringLiteral("@graph"), QJsonArray { hub, hub } },
+    };
+    if (JsonLd::canonicalNQuads(document)) {
+        state.SkipWithError("hostile document canonicalised");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(JsonLd::canonicalNQuads(document));
+    }
+}
+
 void BM_RejectDeflateBomb(benchmark::State &state)
 {
     const QByteArray bomb = Fixtures::deflateBomb(1024 * 1024);
@@ -163,6 +184,7 @@ BENCHMARK(BM_ParseDivocTrustedKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseDivocEd25519TrustedKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseDivocUnknownKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DivocCanonicalNQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DivocHostileBlankNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RejectDeflateBomb)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
