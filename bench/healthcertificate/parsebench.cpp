@@ -152,7 +152,8 @@ void BM_DivocHostileBlankNodes(benchmark::State &state)
     }
     const QJsonObject hub { { QStringLiteral("p"), alike } };
     const QJsonObject document {
-        { QStringLiteral("@context"), QJsonObject { { QStringLiteral("@vocab"), QStringLiteral("https://ex.test/") } } },
+        { QStringLiteral("@context"),
+          QJsonObject { { QStringLiteral("@vocab"), QStringLiteral("https://ex.test/") } } },
         { QStringLiteral("@graph"), QJsonArray { hub, hub } },
     };
     if (JsonLd::canonicalNQuads(document)) {
