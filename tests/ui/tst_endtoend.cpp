@@ -1,3 +1,6 @@
+#include <divocfixtures.h>
+#include <documentfixtures.h>
+
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -16,7 +19,7 @@ class TestEndToEnd : public QObject
 
 private:
     // Runs the program in test mode through the steps; false if it failed or hung.
-    bool run(const QTemporaryDir &home, const QString &steps, const QStringList &files = {})
+    bool run(const QTemporaryDir &home, const QString &steps, const QStringList &files = {}, bool testMode = true)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -29,7 +32,7 @@ private:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QStringLiteral(SANIVO_BINARY_DIR "/bin/sanivo-probe"),
-                      QStringList { QStringLiteral("--testmode") } + files);
+                      (testMode ? QStringList { QStringLiteral("--testmode") } : QStringList()) + files);
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished();
@@ -93,6 +96,51 @@ private Q_SLOTS:
         const QJsonArray texts = detail.value(QStringLiteral("sheetTexts")).toArray();
         QVERIFY2(texts.contains(name), QJsonDocument(texts).toJson().constData());
         QVERIFY(!code.value(QStringLiteral("sheetTexts")).toArray().contains(name));
+    }
+
+    // Pictures of a DIVOC vaccination and test code named on the command line: each shows its sheet
+    // with the holder, and the code on the screen reads back to the imported payload.
+    void divocPicturesShowAndReadBack()
+    {
+        using namespace DocumentFixtures;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QList<QByteArray> payloads = {
+            DivocFixtures::vaccination(DivocFixtures::Key::Ed25519),
+            DivocFixtures::qrText(DivocFixtures::sign(DivocFixtures::testCredential(), DivocFixtures::Key::Ed25519)),
+        };
+        QStringList files;
+        for (int i = 0; i < payloads.size(); ++i) {
+            files.append(home.filePath(QStringLiteral("divoc%1.png").arg(i)));
+            QFile file(files.last());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(encoded(qrImage(qrMatrix(payloads.at(i)), 3), "PNG"));
+        }
+        // An empty list, so the two codes are its only rows.
+        constexpr int rows = 2;
+        QString steps;
+        for (int row = 0; row < rows; ++row) {
+            steps += QStringLiteral("select:%1;report:code%1;grab:code%1;key:Ctrl+2;report:detail%1;key:Ctrl+1;")
+                         .arg(row);
+        }
+        QVERIFY(run(home, steps, files, false));
+
+        int found = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QJsonObject code = report(home, QStringLiteral("code%1").arg(row));
+            const QByteArray selected
+                = QByteArray::fromBase64(code.value(QStringLiteral("selected")).toString().toLatin1());
+            if (!payloads.contains(selected)) {
+                continue;
+            }
+            ++found;
+            QCOMPARE(readCode(QImage(home.filePath(QStringLiteral("code%1.png").arg(row)))), selected);
+            const QJsonArray texts
+                = report(home, QStringLiteral("detail%1").arg(row)).value(QStringLiteral("sheetTexts")).toArray();
+            QVERIFY2(texts.contains(code.value(QStringLiteral("selectedName"))),
+                     QJsonDocument(texts).toJson().constData());
+        }
+        QCOMPARE(found, payloads.size());
     }
 
     // Files named on the command line are imported before the window exists.
