@@ -13,17 +13,10 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 
-#if __has_include(<quazip/quazip.h>)
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 #include <quazip/unzip.h>
-#else
-#include <quazip5/quazip.h>
-#include <quazip5/quazipfile.h>
-#include <quazip5/quazipfileinfo.h>
-#include <quazip5/unzip.h>
-#endif
 
 #include <memory>
 
