@@ -1,14 +1,12 @@
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
 #include "jsonld.h"
-#include "jsonreader.h"
 #include "orvohealthcertificateparser.h"
 #include "schemefixtures.h"
 #include "shcdecoder.h"
 #include "truststore.h"
 
 #include <QDir>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 
 #include <cstddef>
@@ -51,13 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         OrvoHealthCertificateParser::parse(SchemeFixtures::nzcpFromClaims(bytes));
         OrvoHealthCertificateParser::parse("B64:" + bytes.toBase64());
         OrvoHealthCertificateParser::parse(DivocFixtures::qrText(bytes));
-        // Qt's parser leaks on some malformed text: only what the strict reader takes goes to it.
-        JsonReader reader;
-        if (reader.read(bytes, 32, 8192)) {
-            const QJsonDocument json = QJsonDocument::fromJson(bytes);
-            if (json.isObject()) {
-                JsonLd::canonicalNQuads(json.object());
-            }
+        if (const std::optional<QJsonObject> document = JsonLd::parseDocument(bytes)) {
+            JsonLd::canonicalNQuads(*document);
         }
     }
     return 0;

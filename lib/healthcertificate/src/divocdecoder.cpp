@@ -2,14 +2,12 @@
 #include "divockeys.h"
 #include "jose.h"
 #include "jsonld.h"
-#include "jsonreader.h"
 #include "orvocertificatedata_p.h"
 #include "signature.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 
@@ -26,8 +24,6 @@ namespace {
 // The entry count a wallet pass may have; a credential is a few KiB, so more inflated is a bomb.
 constexpr int maxZipEntries = 1000;
 constexpr int maxCredentialSize = 64 * 1024;
-constexpr int maxJsonDepth = 32;
-constexpr int maxJsonValues = 8192;
 
 const QString credentialsContext = QStringLiteral("https://www.w3.org/2018/credentials/v1");
 const QByteArray subjectPredicate = " <https://www.w3.org/2018/credentials#credentialSubject> ";
@@ -227,7 +223,7 @@ Validation verifyProof(const QJsonObject &document, const QString &name, const Q
         || !Jose::base64UrlDecode(jws.at(2), signature)) {
         return invalid(QStringLiteral("the proof's JWS is malformed"));
     }
-    const QJsonObject header = QJsonDocument::fromJson(headerJson).object();
+    const QJsonObject header = JsonLd::parseDocument(headerJson, 4, 64).value_or(QJsonObject());
     if (header.value(QLatin1String("alg")).toString() != QLatin1String(alg)
         || header.value(QLatin1String("b64")) != QJsonValue(false)
         || !strings(header.value(QLatin1String("crit"))).contains(QLatin1String("b64"))) {
@@ -279,13 +275,11 @@ QVariant DivocDecoder::decode(const QByteArray &payload)
     if (!zip || !zip.decoded.startsWith("PK\x03\x04")) {
         return {};
     }
-    const QByteArray json = certificateJson(zip.decoded);
-    // The strict reader bounds the credential first; Qt's parser leaks on some malformed text.
-    JsonReader reader;
-    if (json.isEmpty() || !reader.read(json, maxJsonDepth, maxJsonValues)) {
+    const std::optional<QJsonObject> document = JsonLd::parseDocument(certificateJson(zip.decoded));
+    if (!document) {
         return {};
     }
-    const QJsonObject credential = QJsonDocument::fromJson(json).object();
+    const QJsonObject &credential = *document;
     const QStringList types = strings(credential.value(QLatin1String("type")));
     const bool vaccination = types.contains(QLatin1String("ProofOfVaccinationCredential"));
     const bool test = types.contains(QLatin1String("ProofOfTestCertificateCredential"));

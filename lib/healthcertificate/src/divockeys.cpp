@@ -1,5 +1,6 @@
 #include "divockeys.h"
 #include "jose.h"
+#include "jsonld.h"
 #include "truststore.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 
@@ -115,10 +115,12 @@ struct Sidecar
 std::optional<Sidecar> readSidecar(const QString &path)
 {
     const QByteArray json = readSmallFile(path);
-    if (!json.contains("verificationMethod") || !Jose::nestingWithin(json, 8)) {
+    const std::optional<QJsonObject> document
+        = json.contains("verificationMethod") ? JsonLd::parseDocument(json, 8, 1024) : std::nullopt;
+    if (!document) {
         return std::nullopt;
     }
-    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    const QJsonObject &object = *document;
     Sidecar sidecar;
     sidecar.verificationMethod = object.value(QLatin1String("verificationMethod")).toString();
     if (sidecar.verificationMethod.isEmpty()) {

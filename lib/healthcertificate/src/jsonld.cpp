@@ -1,8 +1,10 @@
 #include "jsonld.h"
+#include "jsonreader.h"
 
 #include <QCryptographicHash>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QSet>
 #include <QVector>
@@ -413,6 +415,46 @@ struct Issuer
     }
     bool has(const QString &old) const { return issued.contains(old); }
 };
+
+// The text is valid JSON already.
+bool hasDuplicateKeys(const QByteArray &json)
+{
+    struct Scope
+    {
+        bool object;
+        bool expectKey;
+        QSet<QByteArray> keys;
+    };
+    QVector<Scope> scopes;
+    for (int i = 0; i < json.size(); ++i) {
+        const char c = json.at(i);
+        if (c == '{' || c == '[') {
+            scopes.append({ c == '{', c == '{', {} });
+        } else if (c == '}' || c == ']') {
+            scopes.removeLast();
+        } else if (c == ',' && !scopes.isEmpty()) {
+            scopes.last().expectKey = scopes.last().object;
+        } else if (c == '"') {
+            int end = i + 1;
+            while (end < json.size() && json.at(end) != '"') {
+                end += json.at(end) == '\\' ? 2 : 1;
+            }
+            if (!scopes.isEmpty() && scopes.last().expectKey) {
+                QByteArray key = json.mid(i + 1, end - i - 1);
+                if (key.contains('\\')) {
+                    key = QJsonDocument::fromJson("[\"" + key + "\"]").array().at(0).toString().toUtf8();
+                }
+                if (scopes.last().keys.contains(key)) {
+                    return true;
+                }
+                scopes.last().keys.insert(key);
+                scopes.last().expectKey = false;
+            }
+            i = end;
+        }
+    }
+    return false;
+}
 
 class Processor
 {
@@ -1557,6 +1599,17 @@ std::optional<QByteArray> JsonLd::canonicalNQuads(const QJsonObject &document, Q
         *error = processor.error();
     }
     return result;
+}
+
+std::optional<QJsonObject> JsonLd::parseDocument(const QByteArray &json, int maxDepth, int maxValues)
+{
+    // The strict reader first: Qt's parser also leaks where a key stands twice.
+    JsonReader reader;
+    if (json.isEmpty() || !reader.read(json, maxDepth, maxValues) || !reader.root().isObject()
+        || hasDuplicateKeys(json)) {
+        return std::nullopt;
+    }
+    return QJsonDocument::fromJson(json).object();
 }
 
 QByteArray JsonLd::quotedLiteral(const QString &value)

@@ -34,6 +34,11 @@ struct Limits
 std::optional<QByteArray> canonicalNQuads(const QJsonObject &document, QString *error = nullptr,
                                           const ContextLoader &loader = pinnedContext, const Limits &limits = {});
 
+/// A JSON object to be canonicalised, read strictly: nothing for invalid JSON, nesting deeper than
+/// maxDepth, more than maxValues values, or a key twice in one object (readers disagree on which
+/// value counts, so what is shown might not be what was signed).
+std::optional<QJsonObject> parseDocument(const QByteArray &json, int maxDepth = 32, int maxValues = 8192);
+
 /// A plain string literal as it stands in N-Quads, quotes included.
 QByteArray quotedLiteral(const QString &value);
 } // namespace JsonLd

@@ -377,6 +377,11 @@ private Q_SLOTS:
         QTest::newRow("too many entries") << "B64:" + DivocFixtures::zip(many).toBase64();
         QTest::newRow("not JSON") << qrText(QByteArray("{\"type\": [\"VerifiableCredential\""));
         QTest::newRow("deep nesting") << qrText(QByteArray(5000, '[') + QByteArray(5000, ']'));
+        // Which "name" would count depends on the reader: such a credential is no certificate.
+        QByteArray twice = json;
+        twice.replace("\"name\":\"Bhaya Mitra\"", "\"name\":\"Bhaya Mitra\",\"na\\u006de\":\"Someone Else\"");
+        QVERIFY(twice != json);
+        QTest::newRow("a key twice") << qrText(twice);
         QTest::newRow("no evidence") << qrText(object(
             "{'type': ['VerifiableCredential', 'ProofOfVaccinationCredential'], 'credentialSubject': {'name': 'x'}}"));
         QTest::newRow("neither vaccination nor test") << qrText(object(
