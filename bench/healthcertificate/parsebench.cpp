@@ -3,9 +3,11 @@
 #include "jsonld.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateparser.h"
+#include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
 #include "truststore.h"
+#include "whofixtures.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -33,6 +35,7 @@ void trustOnce()
         did.write(SchemeFixtures::nzcpDidDocument());
         did.close();
         DivocFixtures::writeKeys(dir.path());
+        WhoFixtures::writeCscaCertificate(dir.path());
         OrvoHealthCertificate::addTrustDirectory(dir.path());
         return true;
     }();
@@ -42,7 +45,9 @@ void trustOnce()
 void run(benchmark::State &state, const QByteArray &payload, OrvoHealthCertificate::SignatureValidation expected)
 {
     trustOnce();
-    if (OrvoHealthCertificateParser::parse(payload).value<OrvoVaccinationCertificate>().signatureState() != expected) {
+    const QVariant record = OrvoHealthCertificateParser::parse(payload);
+    if (record.value<OrvoVaccinationCertificate>().signatureState() != expected
+        && record.value<OrvoTestCertificate>().signatureState() != expected) {
         state.SkipWithError("unexpected signature state");
         return;
     }
@@ -102,6 +107,63 @@ void BM_ParseNzcpUnknownKey(benchmark::State &state)
     SchemeFixtures::NzcpSpec spec;
     spec.kid = QStringLiteral("key-5");
     run(state, SchemeFixtures::nzcp(spec), OrvoHealthCertificate::UnknownSignature);
+}
+
+// The WHO payloads share the EU envelope; an unknown key id costs everything but the signature check.
+void BM_ParseIcvpTrustedSigner(benchmark::State &state)
+{
+    run(state, WhoFixtures::icvp(), OrvoHealthCertificate::ValidSignature);
+}
+
+void BM_ParseIcvpUnknownSigner(benchmark::State &state)
+{
+    WhoFixtures::IcvpSpec spec;
+    spec.signing.kid = QByteArray::fromHex("0011223344556677");
+    run(state, WhoFixtures::icvp(spec), OrvoHealthCertificate::UnknownSignature);
+}
+
+void BM_ParseDdccTrustedSigner(benchmark::State &state)
+{
+    run(state, WhoFixtures::ddccVaccination(), OrvoHealthCertificate::ValidSignature);
+}
+
+void BM_ParseDdccUnknownSigner(benchmark::State &state)
+{
+    WhoFixtures::DdccSpec spec;
+    spec.signing.kid = QByteArray::fromHex("0011223344556677");
+    run(state, WhoFixtures::ddccVaccination(spec), OrvoHealthCertificate::UnknownSignature);
+}
+
+void BM_ParseDdccLegacy(benchmark::State &state)
+{
+    WhoFixtures::DdccSpec spec;
+    spec.legacy = true;
+    run(state, WhoFixtures::ddccVaccination(spec), OrvoHealthCertificate::UnknownSignature);
+}
+
+void BM_ParseIcaoTrustedSigner(benchmark::State &state)
+{
+    run(state, WhoFixtures::icao(), OrvoHealthCertificate::ValidSignature);
+}
+
+// Everything but the cryptography, canonical form included: the seal names an algorithm we do not check.
+void BM_ParseIcaoWithoutCrypto(benchmark::State &state)
+{
+    run(state, WhoFixtures::icao().replace("\"ES256\"", "\"ES384\""), OrvoHealthCertificate::InvalidSignature);
+}
+
+void BM_ParseIcaoTestTrustedSigner(benchmark::State &state)
+{
+    WhoFixtures::IcaoSpec spec;
+    spec.test = true;
+    run(state, WhoFixtures::icao(spec), OrvoHealthCertificate::ValidSignature);
+}
+
+void BM_ParseIcaoTestWithoutCrypto(benchmark::State &state)
+{
+    WhoFixtures::IcaoSpec spec;
+    spec.test = true;
+    run(state, WhoFixtures::icao(spec).replace("\"ES256\"", "\"ES384\""), OrvoHealthCertificate::InvalidSignature);
 }
 
 void BM_ParseDivocTrustedKey(benchmark::State &state)
@@ -186,6 +248,15 @@ BENCHMARK(BM_ParseDivocEd25519TrustedKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseDivocUnknownKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DivocCanonicalNQuads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DivocHostileBlankNodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseIcvpTrustedSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseIcvpUnknownSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDdccTrustedSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDdccUnknownSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDdccLegacy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseIcaoTrustedSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseIcaoWithoutCrypto)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseIcaoTestTrustedSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseIcaoTestWithoutCrypto)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RejectDeflateBomb)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

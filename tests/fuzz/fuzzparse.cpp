@@ -5,6 +5,10 @@
 #include "schemefixtures.h"
 #include "shcdecoder.h"
 #include "truststore.h"
+#include "whofixtures.h"
+
+#include <QCborMap>
+#include <QCborValue>
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -18,6 +22,8 @@
 // as the COSE message and as the claims of a pass; as a DIVOC zip and as the
 // credential inside one, and straight to the JSON-LD canonicaliser. So
 // mutations also reach the COSE, CBOR, JWS, JSON, zip and JSON-LD decoding.
+// The WHO payloads meet it as the claims of a signed "HC1:" code, the ICAO
+// seals as the signed data of a code with a real signature block.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool trusted = [] {
@@ -29,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString divocKeys = QDir::temp().filePath(QStringLiteral("sanivo-fuzz-divoc-keys"));
         DivocFixtures::writeKeys(divocKeys);
         TrustStore::instance().addDirectory(divocKeys);
+        TrustStore::instance().addCertificate(WhoFixtures::cscaCertificateDer());
         return TrustStore::instance().addCertificate(Fixtures::signerCertificateDer());
     }();
     Q_UNUSED(trusted)
@@ -52,6 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (const std::optional<QJsonObject> document = JsonLd::parseDocument(bytes)) {
             JsonLd::canonicalNQuads(*document);
         }
+        const QCborValue claims = QCborValue::fromCbor(bytes);
+        if (claims.isMap()) {
+            OrvoHealthCertificateParser::parse(Fixtures::fromClaims(claims.toMap()));
+        }
+        static const QByteArray seal = WhoFixtures::icao();
+        static const int sigAt = seal.indexOf("{\"alg\"");
+        static const QByteArray sig = seal.mid(sigAt, seal.indexOf('}', sigAt) + 1 - sigAt);
+        OrvoHealthCertificateParser::parse("{\"sig\":" + sig + ",\"data\":" + bytes + "}");
     }
     return 0;
 }

@@ -6,7 +6,9 @@
 #include <documentfixtures.h>
 #include <orvohealthcertificateclock.h>
 #include <schemefixtures.h>
-#include <testsupport.h>
+#include <whofixtures.h>
+
+#include <barcoderenderer.h>
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -841,10 +843,6 @@ private Q_SLOTS:
             << QStringLiteral("nzcp.pdf")
             << pdf({ { PdfCode { qrMatrix(SchemeFixtures::nzcp(printed)), { 30, 60 }, 60, false } } })
             << QVector<int> { 0 };
-        const QByteArray divoc = DivocFixtures::qrText(DivocFixtures::sign(DivocFixtures::testCredential()));
-        QTest::newRow("PDF of a DIVOC test credential")
-            << QStringLiteral("divoc.pdf") << pdf({ { PdfCode { qrMatrix(divoc), { 30, 60 }, 90, false } } })
-            << QVector<int> { 1 };
         QTest::newRow("Picture of an NZ COVID Pass")
             << QStringLiteral("nzcp.png") << encoded(qrImage(QString::fromLatin1(SchemeFixtures::nzcp()), 4), "PNG")
             << QVector<int> { 0 };
@@ -874,29 +872,89 @@ private Q_SLOTS:
         QCOMPARE(store.rows(), 4 + addedTypes.size());
     }
 
-    // A picture of a DIVOC code in, the stored record's code drawn as the code view draws it, read back.
-    void divocPictureImportsAndItsCodeReadsBack()
+    // The WHO, ICAO and DIVOC codes through every way in; the code the store keeps draws as a QR code that
+    // reads back to the same payload.
+    void otherSchemeCodesImport_data()
     {
-        const QByteArray payload = DivocFixtures::vaccination(DivocFixtures::Key::Ed25519);
-        const QString path
-            = writeFile(QStringLiteral("divoc.png"),
-                        DocumentFixtures::encoded(DocumentFixtures::qrImage(QString::fromLatin1(payload), 3), "PNG"));
-        Store store(false);
-        store.model->importCertificate(QUrl::fromLocalFile(path));
+        using namespace DocumentFixtures;
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("type");
+
+        WhoFixtures::DdccSpec legacy;
+        legacy.legacy = true;
+        legacy.undefinedValues = true;
+        WhoFixtures::IcaoSpec icaoTest;
+        icaoTest.test = true;
+        icaoTest.name = QStringLiteral("Jürgen Ärger");
+        const QList<std::tuple<const char *, QByteArray, int>> formats = {
+            { "ICVP", WhoFixtures::icvp(), 0 },
+            { "DDCC:VS", WhoFixtures::ddccVaccination(), 0 },
+            { "DDCC:TR", WhoFixtures::ddccTest(), 1 },
+            { "DDCC older layout", WhoFixtures::ddccVaccination(legacy), 0 },
+            { "ICAO vaccination", WhoFixtures::icao(), 0 },
+            { "ICAO test", WhoFixtures::icao(icaoTest), 1 },
+            { "DIVOC vaccination", DivocFixtures::vaccination(DivocFixtures::Key::Ed25519), 0 },
+            { "DIVOC test", DivocFixtures::qrText(DivocFixtures::sign(DivocFixtures::testCredential())), 1 },
+        };
+        for (const auto &format : formats) {
+            for (const char *way : { "text", "data", "text file", "picture", "PDF page" }) {
+                QTest::addRow("%s as %s", std::get<0>(format), way)
+                    << QString::fromLatin1(way) << std::get<1>(format) << std::get<2>(format);
+            }
+        }
+    }
+
+    void otherSchemeCodesImport()
+    {
+        using namespace DocumentFixtures;
+        QFETCH(QString, way);
+        QFETCH(QByteArray, payload);
+        QFETCH(int, type);
+
+        Store store(true);
+        const bool json = payload.startsWith('{');
+        if (way == QLatin1String("text")) {
+            QVERIFY(store.model->importCertificateFromText(QString::fromUtf8(payload)));
+        } else if (way == QLatin1String("data")) {
+            QVERIFY(store.model->importCertificateFromData(payload));
+        } else if (way == QLatin1String("text file")) {
+            store.model->importCertificate(QUrl::fromLocalFile(writeFile(QStringLiteral("code.txt"), payload + '\n')));
+        } else if (way == QLatin1String("picture")) {
+            const QImage picture = qrImage(qrMatrix(payload, json), 4);
+            store.model->importCertificate(
+                QUrl::fromLocalFile(writeFile(QStringLiteral("code.png"), encoded(picture, "PNG"))));
+        } else {
+            store.model->importCertificate(QUrl::fromLocalFile(writeFile(
+                QStringLiteral("code.pdf"), pdf({ { PdfCode { qrMatrix(payload, json), { 30, 60 }, 90, false } } }))));
+        }
         QCOMPARE(store.errors.count(), 0);
-        QCOMPARE(store.rows(), 1);
-        QCOMPARE(store.type(0), 0);
-        QCOMPARE(store.raw(0), payload);
-        const QVariant record = store.model->data(store.model->index(0), CertificatesModel::CertificateRole);
-        QCOMPARE(record.value<OrvoVaccinationCertificate>().name(), QStringLiteral("Bhaya Mitra"));
+        QCOMPARE(store.rows(), 5);
+        int row = 0;
+        while (row < 4 && store.raw(row) != payload) {
+            ++row;
+        }
+        QCOMPARE(store.raw(row), payload);
+        QCOMPARE(store.type(row), type);
 
-        const QImage symbol = Barquill::BarcodeRenderer::encode(store.raw(0), Barquill::BarcodeType::QRCode);
-        const QImage code = Barquill::BarcodeRenderer::draw(symbol, symbol.size() * 4);
-        QCOMPARE(BarquillTest::readBack(code, Barquill::BarcodeType::QRCode, Qt::white), payload);
-
-        Store reloaded(false);
-        QCOMPARE(reloaded.rows(), 1);
-        QCOMPARE(reloaded.raw(0), payload);
+        if (way == QLatin1String("picture")) {
+            // What the code view draws, read again by a fresh store.
+            const QImage shown
+                = Barquill::BarcodeRenderer::render(store.raw(row), Barquill::BarcodeType::QRCode, QSize(800, 800));
+            QImage screen(shown.size(), QImage::Format_RGB32);
+            screen.fill(Qt::white);
+            QPainter(&screen).drawImage(0, 0, shown);
+            Store again(true);
+            again.model->importCertificate(
+                QUrl::fromLocalFile(writeFile(QStringLiteral("shown.png"), encoded(screen, "PNG"))));
+            QCOMPARE(again.errors.count(), 0);
+            QCOMPARE(again.rows(), 5);
+            QList<QByteArray> raws;
+            for (int i = 0; i < again.rows(); ++i) {
+                raws.append(again.raw(i));
+            }
+            QVERIFY(raws.contains(payload));
+        }
     }
 
     void chunksArriveOneImportAtATime_data()

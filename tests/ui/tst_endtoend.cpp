@@ -1,5 +1,6 @@
 #include <divocfixtures.h>
 #include <documentfixtures.h>
+#include <whofixtures.h>
 
 #include <QFile>
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,49 +100,55 @@ private Q_SLOTS:
         QVERIFY(!code.value(QStringLiteral("sheetTexts")).toArray().contains(name));
     }
 
-    // Pictures of a DIVOC vaccination and test code named on the command line: each shows its sheet
-    // with the holder, and the code on the screen reads back to the imported payload.
-    void divocPicturesShowAndReadBack()
+    // Pictures of the WHO, ICAO and DIVOC codes, named on the command line of a program with an empty
+    // list: each shows its sheet, and the code on the screen reads back to the imported payload.
+    void otherSchemePicturesShowAndReadBack()
     {
         using namespace DocumentFixtures;
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        const QList<QByteArray> payloads = {
-            DivocFixtures::vaccination(DivocFixtures::Key::Ed25519),
-            DivocFixtures::qrText(DivocFixtures::sign(DivocFixtures::testCredential(), DivocFixtures::Key::Ed25519)),
+        WhoFixtures::IcaoSpec seal;
+        seal.test = true;
+        const QList<QPair<QByteArray, QString>> codes = {
+            { WhoFixtures::icvp(), QStringLiteral("Jane Traveller") },
+            { WhoFixtures::ddccVaccination(), QStringLiteral("Aulo Agerio") },
+            { WhoFixtures::ddccTest(), QStringLiteral("Aulo Agerio") },
+            { WhoFixtures::icao(), QStringLiteral("John B. Anyperson") },
+            { WhoFixtures::icao(seal), QStringLiteral("John B. Anyperson") },
+            { DivocFixtures::vaccination(DivocFixtures::Key::Ed25519), QStringLiteral("Bhaya Mitra") },
+            { DivocFixtures::qrText(DivocFixtures::sign(DivocFixtures::testCredential(), DivocFixtures::Key::Ed25519)),
+              QStringLiteral("Asha Rao") },
         };
         QStringList files;
-        for (int i = 0; i < payloads.size(); ++i) {
-            files.append(home.filePath(QStringLiteral("divoc%1.png").arg(i)));
+        QString steps;
+        for (int i = 0; i < codes.size(); ++i) {
+            const QByteArray &payload = codes.at(i).first;
+            files.append(home.filePath(QStringLiteral("code%1.png").arg(i)));
             QFile file(files.last());
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(encoded(qrImage(qrMatrix(payloads.at(i)), 3), "PNG"));
-        }
-        // An empty list, so the two codes are its only rows.
-        constexpr int rows = 2;
-        QString steps;
-        for (int row = 0; row < rows; ++row) {
-            steps += QStringLiteral("select:%1;report:code%1;grab:code%1;key:Ctrl+2;report:detail%1;key:Ctrl+1;")
-                         .arg(row);
+            file.write(encoded(qrImage(qrMatrix(payload, payload.startsWith('{')), 4), "PNG"));
+            steps
+                += QStringLiteral("select:%1;report:code%1;grab:code%1;key:Ctrl+2;report:detail%1;key:Ctrl+1;").arg(i);
         }
         QVERIFY(run(home, steps, files, false));
 
-        int found = 0;
-        for (int row = 0; row < rows; ++row) {
-            const QJsonObject code = report(home, QStringLiteral("code%1").arg(row));
+        QSet<QByteArray> shown;
+        for (int i = 0; i < codes.size(); ++i) {
+            const QJsonObject code = report(home, QStringLiteral("code%1").arg(i));
             const QByteArray selected
                 = QByteArray::fromBase64(code.value(QStringLiteral("selected")).toString().toLatin1());
-            if (!payloads.contains(selected)) {
-                continue;
-            }
-            ++found;
-            QCOMPARE(readCode(QImage(home.filePath(QStringLiteral("code%1.png").arg(row)))), selected);
+            const QImage grab(home.filePath(QStringLiteral("code%1.png").arg(i)));
+            QVERIFY(!grab.isNull());
+            QCOMPARE(readCode(grab), selected);
+            shown.insert(selected);
             const QJsonArray texts
-                = report(home, QStringLiteral("detail%1").arg(row)).value(QStringLiteral("sheetTexts")).toArray();
+                = report(home, QStringLiteral("detail%1").arg(i)).value(QStringLiteral("sheetTexts")).toArray();
             QVERIFY2(texts.contains(code.value(QStringLiteral("selectedName"))),
                      QJsonDocument(texts).toJson().constData());
         }
-        QCOMPARE(found, payloads.size());
+        for (const auto &code : codes) {
+            QVERIFY(shown.contains(code.first));
+        }
     }
 
     // Files named on the command line are imported before the window exists.

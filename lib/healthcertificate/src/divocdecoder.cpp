@@ -1,5 +1,7 @@
 #include "divocdecoder.h"
 #include "divockeys.h"
+#include "icvpcodes.h"
+#include "isodate.h"
 #include "jose.h"
 #include "jsonld.h"
 #include "orvocertificatedata_p.h"
@@ -82,20 +84,6 @@ QString text(const QJsonObject &object, const char *key)
     return value == QLatin1String("-") ? QString() : value;
 }
 
-QDate date(const QString &value)
-{
-    return value.size() >= 10 ? QDate::fromString(value.left(10), Qt::ISODate) : QDate();
-}
-
-QDateTime dateTime(const QString &value)
-{
-    QDateTime dt = QDateTime::fromString(value, Qt::ISODateWithMs);
-    if (dt.isValid() && dt.timeSpec() == Qt::LocalTime) {
-        dt.setTimeSpec(Qt::UTC);
-    }
-    return dt;
-}
-
 int number(const QJsonValue &value)
 {
     if (value.isDouble()) {
@@ -112,7 +100,9 @@ QString country(const QJsonObject &evidence)
         = text(evidence.value(QLatin1String("facility")).toObject().value(QLatin1String("address")).toObject(),
                "addressCountry")
               .toUpper();
-    return code.size() == 2 ? code : QString();
+    // "IN", "IND" and "IDN" all occur.
+    const QString alpha2 = CountryCodes::toAlpha2(code);
+    return alpha2.size() == 2 ? alpha2 : QString();
 }
 
 QString issuerOf(const QJsonObject &credential)
@@ -124,7 +114,7 @@ QString issuerOf(const QJsonObject &credential)
 void fillVaccination(OrvoCertificateData &d, const QJsonObject &evidence)
 {
     d.type = OrvoHealthCertificate::Vaccination;
-    d.date = date(evidence.value(QLatin1String("date")).toString());
+    d.date = IsoDate::date(evidence.value(QLatin1String("date")).toString());
     d.dose = number(evidence.value(QLatin1String("dose")));
     d.totalDoses = number(evidence.value(QLatin1String("totalDoses")));
     d.vaccine = text(evidence, "vaccine");
@@ -136,7 +126,7 @@ void fillVaccination(OrvoCertificateData &d, const QJsonObject &evidence)
 void fillTest(OrvoCertificateData &d, const QJsonObject &evidence)
 {
     d.type = OrvoHealthCertificate::Test;
-    d.sampleTime = dateTime(evidence.value(QLatin1String("sampleCollectionTimestamp")).toString());
+    d.sampleTime = IsoDate::dateTime(evidence.value(QLatin1String("sampleCollectionTimestamp")).toString());
     d.testType = text(evidence, "testType");
     d.testName = text(evidence, "testName");
     d.nucleicAcid = d.testType.contains(QLatin1String("PCR"), Qt::CaseInsensitive)
@@ -302,12 +292,12 @@ QVariant DivocDecoder::decode(const QByteArray &payload)
     const QString name = subject.value(QLatin1String("name")).toString();
     const QString dob = subject.value(QLatin1String("dob")).toString();
     d->name = name.simplified();
-    d->dateOfBirth = date(dob);
+    d->dateOfBirth = IsoDate::date(dob);
     d->nationality = text(subject, "nationality");
     d->country = country(evidence);
     d->certificateId = text(evidence, "certificateId");
     d->certificateIssuer = issuerOf(credential).trimmed();
-    d->certificateIssueDate = dateTime(credential.value(QLatin1String("issuanceDate")).toString());
+    d->certificateIssueDate = IsoDate::dateTime(credential.value(QLatin1String("issuanceDate")).toString());
     d->signatureState = verifyProof(credential, name, d->dateOfBirth.isValid() ? dob : QString());
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());

@@ -16,6 +16,9 @@ public:
         Dcc,
         Shc,
         Nzcp,
+        Icvp,
+        Ddcc,
+        Icao,
         Divoc,
     };
     Scheme scheme = Dcc;
@@ -30,6 +33,7 @@ public:
     QDateTime certificateExpiryDate;
     OrvoHealthCertificate::SignatureValidation signatureState = OrvoHealthCertificate::UncheckedSignature;
     QString country;
+    QString vhlLink;
 
     // vaccination
     QDate date;
@@ -43,6 +47,9 @@ public:
     QString nationality;
     // Doses of the primary series where the scheme does not state it (SHC).
     int seriesDoses = 0;
+    QString doseText;
+    // Without a stated validFrom a WHO vaccination counts this many days after its date.
+    int daysUntilValid = 0;
 
     // test
     QDateTime sampleTime;
@@ -54,7 +61,7 @@ public:
     QString testCenter;
     bool nucleicAcid = false;
 
-    // recovery
+    // recovery, and a vaccination's own validity where the scheme states one
     QDate dateOfPositiveTest;
     QDate validFrom;
     QDate validUntil;

@@ -1,6 +1,7 @@
 #include "orvohealthcertificateparser.h"
 #include "dccdecoder.h"
 #include "divocdecoder.h"
+#include "icaodecoder.h"
 #include "nzcpdecoder.h"
 #include "shcdecoder.h"
 
@@ -15,6 +16,7 @@ constexpr Decoder decoders[] = {
     &DccDecoder::decode,
     &ShcDecoder::decode,
     &NzcpDecoder::decode,
+    &IcaoDecoder::decode,
     &DivocDecoder::decode,
 };
 } // namespace

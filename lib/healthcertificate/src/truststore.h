@@ -60,6 +60,11 @@ public:
     /// The folders read so far, default ones included, for schemes that look up their own files in them.
     QStringList directories();
 
+    /// The trusted certificates with this subject key id and subject name (DER): the candidates
+    /// for the CA that issued a certificate with this authority key id and issuer.
+    QVector<std::shared_ptr<const TrustedSigner>> certificatesBySubject(const QByteArray &subjectKeyId,
+                                                                        const QByteArray &subjectDer);
+
 private:
     void ensureDefaultsLoaded();
     void loadDirectory(const QString &path);

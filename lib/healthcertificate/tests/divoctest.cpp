@@ -336,6 +336,7 @@ private Q_SLOTS:
                      file.contains(QLatin1String("tampered")) ? OrvoTestCertificate::Negative
                                                               : OrvoTestCertificate::Positive);
             QCOMPARE(t.testCenter(), QStringLiteral("ABCD Medical Center"));
+            QCOMPARE(t.country(), QStringLiteral("IN"));
             QCOMPARE(t.certificateId(), QStringLiteral("204604148"));
             QCOMPARE(t.rawData(), payload);
         } else {
