@@ -13,11 +13,7 @@ using Decoder = QVariant (*)(const QByteArray &);
 
 // One self-contained decoder per scheme, tried in turn.
 constexpr Decoder decoders[] = {
-    &DccDecoder::decode,
-    &ShcDecoder::decode,
-    &NzcpDecoder::decode,
-    &IcaoDecoder::decode,
-    &DivocDecoder::decode,
+    &DccDecoder::decode, &ShcDecoder::decode, &NzcpDecoder::decode, &IcaoDecoder::decode, &DivocDecoder::decode,
 };
 } // namespace
 
