@@ -7,6 +7,7 @@
 #include "orvohealthcertificateparser.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
+#include "records.h"
 #include "truststore.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 
 using DivocFixtures::Key;
 using DivocFixtures::qrText;
+using Records::signatureOf;
 
 namespace {
 const QString rsaMethod = DivocFixtures::method(Key::Rsa);
@@ -98,17 +100,6 @@ QByteArray withDataDescriptor(QByteArray zip)
     return zip;
 }
 
-int signatureOf(const QByteArray &payload)
-{
-    const QVariant v = OrvoHealthCertificateParser::parse(payload);
-    if (v.userType() == qMetaTypeId<OrvoVaccinationCertificate>()) {
-        return v.value<OrvoVaccinationCertificate>().signatureState();
-    }
-    if (v.userType() == qMetaTypeId<OrvoTestCertificate>()) {
-        return v.value<OrvoTestCertificate>().signatureState();
-    }
-    return -1;
-}
 } // namespace
 
 class DivocTest : public QObject
