@@ -3,7 +3,6 @@
 #include "jsonld.h"
 #include "truststore.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +16,8 @@
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 #include <openssl/pem.h>
+
+#include <sys/stat.h>
 
 namespace {
 constexpr qint64 maxKeyFileSize = 64 * 1024;
@@ -140,9 +141,26 @@ std::optional<Sidecar> readSidecar(const QString &path)
 // What a trust folder holds for DIVOC, read again when the folder changes (a file added, removed or
 // replaced): a folder may hold many other files, and OpenSSL takes longer to read a PEM key than to
 // check a signature with it.
+// When a folder last changed, as stat gives it: QFileInfo's local-time conversion costs more than the lookup.
+struct Stamp
+{
+    qint64 seconds = -1;
+    qint64 nanoseconds = -1;
+    bool operator!=(const Stamp &other) const { return seconds != other.seconds || nanoseconds != other.nanoseconds; }
+};
+
+Stamp stampOf(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return {};
+    }
+    return { qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec) };
+}
+
 struct Folder
 {
-    QDateTime modified;
+    Stamp modified;
     QVector<Sidecar> sidecars;
     // PEM keys by file name as looked up; null where the file is missing or holds no key.
     QHash<QString, std::shared_ptr<EVP_PKEY>> keys;
@@ -162,9 +180,9 @@ QHash<QString, Folder> folders;
 
 Folder &folder(const QString &directory)
 {
-    const QDateTime modified = QFileInfo(directory).lastModified();
+    const Stamp modified = stampOf(directory);
     Folder &entry = folders[directory];
-    if (entry.modified != modified || !modified.isValid()) {
+    if (entry.modified != modified || modified.seconds < 0) {
         entry = Folder { modified, {}, {} };
         const QFileInfoList files
             = QDir(directory).entryInfoList({ QStringLiteral("*.json") }, QDir::Files | QDir::Readable, QDir::Name);
