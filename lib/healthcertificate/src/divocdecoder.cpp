@@ -29,6 +29,7 @@ constexpr int maxCredentialSize = 64 * 1024;
 
 const QString credentialsContext = QStringLiteral("https://www.w3.org/2018/credentials/v1");
 const QByteArray subjectPredicate = " <https://www.w3.org/2018/credentials#credentialSubject> ";
+const QByteArray issuerPredicate = " <https://www.w3.org/2018/credentials#issuer> ";
 // What "name" and "dob" of a subject expand to in every pinned DIVOC context.
 const QByteArray namePredicate = " <https://schema.org/name> ";
 const QByteArray dobPredicate = " <https://schema.org/date> ";
@@ -241,6 +242,10 @@ Validation verifyProof(const QJsonObject &document, const QString &name, const Q
         return invalid(QStringLiteral("the signature does not match"));
     }
 
+    // The issuer decides which keys count, so it must be signed too; a relative IRI would drop out.
+    if (!credentialQuads->contains(issuerPredicate + '<' + issuerOf(document).toUtf8() + "> .\n")) {
+        return unknown(QStringLiteral("the signature does not cover the issuer"));
+    }
     const QByteArray subject = subjectNode(*credentialQuads);
     if (subject.isEmpty()) {
         return unknown(QStringLiteral(

@@ -248,6 +248,10 @@ private Q_SLOTS:
         QTest::newRow("empty subject id drops the holder")
             << qrText(sign(withSubject(plain, "id", QString()), false, edMethod)) << unknown
             << QStringLiteral("does not cover the holder");
+        QJsonObject relativeIssuer = plain;
+        relativeIssuer.insert(QStringLiteral("issuer"), QStringLiteral("cowin.gov.in"));
+        QTest::newRow("relative issuer drops out of the signed form")
+            << qrText(sign(relativeIssuer, true, rsaMethod)) << unknown << QStringLiteral("does not cover the issuer");
         QTest::newRow("name changed after signing")
             << qrText(withSubject(sign(plain, true, rsaMethod), "name", QStringLiteral("Someone Else"))) << invalid
             << QStringLiteral("does not match");
