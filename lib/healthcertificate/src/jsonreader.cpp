@@ -339,6 +339,15 @@ QString JsonReader::Value::toString() const
     return decode(m_reader->m_text + node.start, node.length, node.escaped);
 }
 
+QString JsonReader::Value::key() const
+{
+    if (!m_reader) {
+        return {};
+    }
+    const Node &node = m_reader->m_nodes[static_cast<std::size_t>(m_node)];
+    return node.keyStart < 0 ? QString() : decode(m_reader->m_text + node.keyStart, node.keyLength, node.keyEscaped);
+}
+
 bool JsonReader::Value::equals(const char *text) const
 {
     if (!isString()) {

@@ -41,6 +41,8 @@ public:
 
         /// The text of a string; empty for any other value.
         QString toString() const;
+        /// The key of an object member; empty for anything else.
+        QString key() const;
         /// Whether this is a string equal to the Latin-1 text, without decoding it.
         bool equals(const char *text) const;
         double toDouble(double fallback = 0) const;

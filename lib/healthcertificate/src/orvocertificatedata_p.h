@@ -28,6 +28,7 @@ public:
     QDateTime certificateIssueDate;
     QDateTime certificateExpiryDate;
     OrvoHealthCertificate::SignatureValidation signatureState = OrvoHealthCertificate::UncheckedSignature;
+    QString signerName;
     QString country;
 
     // vaccination

@@ -103,7 +103,8 @@ QByteArray CoseSign1::signedBytes(const QByteArray &protectedBytes, const QByteA
 }
 
 OrvoHealthCertificate::SignatureValidation
-CoseSign1::verify(const Message &message, OrvoHealthCertificate::CertificateType kind, const QDateTime &issuedAt)
+CoseSign1::verify(const Message &message, OrvoHealthCertificate::CertificateType kind, const QDateTime &issuedAt,
+                  QString *signerName)
 {
     const QCborValue kidValue = headerValue(message, 4);
     if (!kidValue.isByteArray()) {
@@ -133,6 +134,9 @@ CoseSign1::verify(const Message &message, OrvoHealthCertificate::CertificateType
         const bool ok = alg == algES256 ? Ecdsa::verifyES256(signer->key, data, message.signature)
                                         : verifyPS256(signer->key, data, message.signature);
         if (ok) {
+            if (signerName) {
+                *signerName = signer->name;
+            }
             return OrvoHealthCertificate::ValidSignature;
         }
     }
