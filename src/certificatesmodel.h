@@ -43,8 +43,14 @@ public:
     Q_INVOKABLE bool removeRow(int row, const QModelIndex &parent = QModelIndex());
     Q_INVOKABLE bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
+    /// Checks the signature of every stored certificate again (a trust list was added or removed).
+    void recheckSignatures();
+    /// Whether imported trust lists go into the user's trust folder (on by default); off, they are no certificate.
+    void setAddsTrustLists(bool adds);
+
 Q_SIGNALS:
     void importError(const QString &error);
+    void trustListAdded(const QString &message);
 
 private:
     QVector<AnyCertificate> fromStringList(const QStringList &list, QStringList *unreadable = nullptr) const;
@@ -55,6 +61,7 @@ private:
     void addCertificate(AnyCertificate cert);
     QString toLocalFile(const QUrl &url);
     void storeCertificates();
+    Expected<int, QString> addTrustList(const QByteArray &content, const QString &path);
 
     QVector<AnyCertificate> m_certificates;
     OrvoConfig m_config;
@@ -62,4 +69,5 @@ private:
     // Stored items that do not decode, not yet kept aside.
     QStringList m_unreadable;
     bool m_testMode;
+    bool m_addsTrustLists = true;
 };

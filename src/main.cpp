@@ -1,6 +1,7 @@
 #include "certificatesmodel.h"
 #include "sanivo-version.h"
 #include "singleinstance.h"
+#include "trustlistmodel.h"
 #include "uihelper.h"
 
 #include <barquill.h>
@@ -101,6 +102,8 @@ int main(int argc, char *argv[])
     });
 
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
+    TrustListModel trustLists(&model);
+    qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "TrustListModel", &trustLists);
     qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                        [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
     engine.rootContext()->setContextObject(new OrvoLocalizedContext(&engine));

@@ -92,6 +92,16 @@ Lattix.Page {
             showCloseButton: true
         }
 
+        Lattix.InlineMessage {
+            id: trustListMessage
+
+            objectName: "trustListMessage"
+            width: parent.width
+            type: Lattix.MessageType.Positive
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+        }
+
         // Holds the selector's margins, which a column does not give.
         Item {
             width: parent.width
@@ -147,6 +157,11 @@ Lattix.Page {
         function onImportError(error) {
             importError.error = error;
             importError.visible = true;
+        }
+
+        function onTrustListAdded(message) {
+            trustListMessage.text = UiHelper.escaped(message);
+            trustListMessage.visible = true;
         }
 
         // The combo box selects nothing by itself when rows arrive while it has no selection,

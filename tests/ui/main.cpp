@@ -1,4 +1,5 @@
 #include "certificatesmodel.h"
+#include "trustlistmodel.h"
 #include "uihelper.h"
 
 #include <barquill.h>
@@ -164,6 +165,7 @@ public Q_SLOTS:
         QCoreApplication::setApplicationName(QStringLiteral("sanivo-uitest"));
         OrvoLocalizedString::setApplicationDomain("sanivo");
         m_model = std::make_unique<CertificatesModel>(true);
+        m_trustLists = std::make_unique<TrustListModel>(m_model.get());
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -173,6 +175,7 @@ public Q_SLOTS:
         LocaleData::initialize(engine);
         OrvoHealthCertificateQml::initialize(engine);
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", m_model.get());
+        qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "TrustListModel", m_trustLists.get());
         qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
         qmlRegisterSingletonInstance("org.sanivo.test", 1, 0, "TestSupport", &m_support);
@@ -181,6 +184,7 @@ public Q_SLOTS:
 
 private:
     std::unique_ptr<CertificatesModel> m_model;
+    std::unique_ptr<TrustListModel> m_trustLists;
     TestSupport m_support;
 };
 
