@@ -46,7 +46,7 @@ QString trustStateText(State state)
     case WaitsForSignature:
         return i18n("Not used until its signature file is added");
     case SignatureMismatch:
-        return i18n("Not used: its signature file does not match it");
+        return i18n("Not used: its signature file does not match it or is damaged");
     case SignatureInvalid:
         return i18n("Not used: its own signature does not verify");
     case SignsNoList:

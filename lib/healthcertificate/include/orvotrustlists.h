@@ -29,7 +29,7 @@ enum State
     Used, ///< its signature was checked, or it carries none
     UsedUnchecked, ///< used as placed: the key to check its own signature is not in the trust folders
     WaitsForSignature, ///< an EU list without its signature file
-    SignatureMismatch, ///< an EU list whose signature file holds another hash, or is damaged
+    SignatureMismatch, ///< an EU list beside a signature file that holds another hash, or a damaged one
     SignatureInvalid, ///< its own signature fails against a signer that is present
     SignsNoList, ///< an EU signature file whose list is not beside it
     NoSigners, ///< it holds no usable signer

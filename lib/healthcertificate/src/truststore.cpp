@@ -570,6 +570,7 @@ Entry TrustStore::inspect(const QByteArray &content)
 {
     Scanned file;
     scan(content, file);
+    file.info.signers = file.signers.size() + file.keys.size();
     return file.info;
 }
 
@@ -1168,7 +1169,7 @@ QString OrvoTrustLists::stateName(State state)
         "used",
         "used as placed: its own signature is not checked",
         "not used until its signature file is added",
-        "its signature file does not match it",
+        "its signature file does not match it or is damaged",
         "its own signature does not verify",
         "signs no list in this folder",
         "holds no signer",
