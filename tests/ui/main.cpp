@@ -11,6 +11,7 @@
 #include <orvolocalizedcontext.h>
 #include <orvolocalizedstring.h>
 #include <testsupport.h>
+#include <trustlistfixtures.h>
 #include <videoscanner.h>
 
 #include <QClipboard>
@@ -86,6 +87,18 @@ public:
         const QString path = m_files.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content.toUtf8()) < 0)
+            return {};
+        return QUrl::fromLocalFile(path);
+    }
+
+    /// A WHO trust list holding the signer of the fixtures' certificates, in a file named @p name.
+    Q_INVOKABLE QUrl trustListFile(const QString &name)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(TrustListFixtures::whoDid({ TrustListFixtures::WhoEntry { Fixtures::signerCertificateDer() } }))
+                < 0)
             return {};
         return QUrl::fromLocalFile(path);
     }
