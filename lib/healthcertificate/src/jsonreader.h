@@ -43,6 +43,8 @@ public:
         QString toString() const;
         /// The key of an object member; empty for anything else.
         QString key() const;
+        /// The UTF-8 text of a string, without a copy where it holds no escapes; empty for any other value.
+        QByteArray bytes() const;
         /// Whether this is a string equal to the Latin-1 text, without decoding it.
         bool equals(const char *text) const;
         double toDouble(double fallback = 0) const;
@@ -66,6 +68,8 @@ public:
     /// than maxDepth or holds more than maxNodes values.
     bool read(const QByteArray &text, int maxDepth, int maxNodes);
     Value root() const { return m_nodes.empty() ? Value() : Value(this, 0); }
+    /// Whether any object read holds a key twice.
+    bool hasDuplicateKeys() const;
 
 private:
     struct Node

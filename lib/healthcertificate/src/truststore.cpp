@@ -27,6 +27,7 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
@@ -45,6 +46,18 @@ constexpr unsigned int allKinds = (1u << OrvoHealthCertificate::Vaccination) | (
     | (1u << OrvoHealthCertificate::Recovery);
 
 QString userFolderOverride;
+
+// OpenSSL's SHA-256 is several times faster than Qt's on the megabytes of a list.
+QByteArray sha256(const QByteArray &data)
+{
+    static EVP_MD *md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!md || EVP_Digest(data.constData(), size_t(data.size()), digest, &length, md, nullptr) != 1) {
+        return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    }
+    return QByteArray(reinterpret_cast<const char *>(digest), int(length));
+}
 
 qint64 toSecs(const ASN1_TIME *time)
 {
@@ -162,35 +175,67 @@ bool verifyJws(EVP_PKEY *key, const QString &alg, const QByteArray &data, const 
     return false;
 }
 
-QByteArray base64Any(const QString &text)
+// Standard or URL-safe Base64; padding, line breaks and anything else outside the alphabet are skipped. Qt's decoder
+// took a fifth of the time of reading a list.
+QByteArray base64Any(const char *text, int size)
 {
-    QByteArray bytes = text.toLatin1();
-    bytes.replace('-', '+').replace('_', '/');
-    return QByteArray::fromBase64(bytes);
-}
-
-bool hasDuplicateKeys(const JsonReader::Value &value)
-{
-    if (value.isObject()) {
-        QSet<QString> keys;
-        for (auto member = value.first(); member.isValid(); member = member.next()) {
-            const QString key = member.key();
-            if (keys.contains(key)) {
-                return true;
-            }
-            keys.insert(key);
-            if ((member.isObject() || member.isArray()) && hasDuplicateKeys(member)) {
-                return true;
+    static const auto table = [] {
+        std::array<signed char, 256> t {};
+        t.fill(-1);
+        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i) {
+            t[uchar(alphabet[i])] = static_cast<signed char>(i);
+        }
+        t[uchar('-')] = 62;
+        t[uchar('_')] = 63;
+        return t;
+    }();
+    QByteArray out((size * 3) / 4 + 3, Qt::Uninitialized);
+    char *to = out.data();
+    uint buffer = 0;
+    int bits = 0;
+    const auto *in = reinterpret_cast<const uchar *>(text);
+    int i = 0;
+    while (i < size) {
+        // Four characters at a time where nothing needs skipping.
+        if (bits == 0 && i + 4 <= size) {
+            const int a = table[in[i]];
+            const int b = table[in[i + 1]];
+            const int c = table[in[i + 2]];
+            const int d = table[in[i + 3]];
+            if ((a | b | c | d) >= 0) {
+                const uint chunk = (uint(a) << 18) | (uint(b) << 12) | (uint(c) << 6) | uint(d);
+                *to++ = char(chunk >> 16);
+                *to++ = char(chunk >> 8);
+                *to++ = char(chunk);
+                i += 4;
+                continue;
             }
         }
-    } else if (value.isArray()) {
-        for (auto element = value.first(); element.isValid(); element = element.next()) {
-            if ((element.isObject() || element.isArray()) && hasDuplicateKeys(element)) {
-                return true;
-            }
+        const int value = table[in[i++]];
+        if (value < 0) {
+            continue;
+        }
+        buffer = (buffer << 6) | uint(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            *to++ = char(buffer >> bits);
+            buffer &= (1u << bits) - 1;
         }
     }
-    return false;
+    out.truncate(int(to - out.constData()));
+    return out;
+}
+
+QByteArray base64Any(const QByteArray &text)
+{
+    return base64Any(text.constData(), text.size());
+}
+
+QByteArray base64Any(const QString &text)
+{
+    return base64Any(text.toLatin1());
 }
 
 QDateTime isoTime(const QString &text)
@@ -389,7 +434,7 @@ TrustStore &TrustStore::instance()
 
 QByteArray TrustStore::keyId(const QByteArray &der)
 {
-    return QCryptographicHash::hash(der, QCryptographicHash::Sha256).left(8);
+    return sha256(der).left(8);
 }
 
 QVector<std::shared_ptr<const TrustedSigner>> TrustStore::signers(const QByteArray &kid)
@@ -405,8 +450,20 @@ QVector<std::shared_ptr<const TrustedSigner>> TrustStore::signers(const QByteArr
         return {};
     }
     QVector<std::shared_ptr<const TrustedSigner>> result;
+    QVector<QByteArray> seen;
     for (const SignerEntry &entry : *entries) {
-        X509 *cert = parseDer(entry.der);
+        const QByteArray der = entry.base64 ? base64Any(entry.der) : entry.der;
+        // The same certificate from two lists is one signer, with what either list allows.
+        const int same = seen.indexOf(der);
+        if (same >= 0) {
+            auto merged = std::make_shared<TrustedSigner>(*result.at(same));
+            merged->certificate = X509_dup(merged->certificate);
+            merged->key = X509_get0_pubkey(merged->certificate);
+            merged->kinds = result.at(same)->kinds | (allowedKinds(merged->certificate) & entry.kinds);
+            result[same] = std::move(merged);
+            continue;
+        }
+        X509 *cert = parseDer(der);
         if (!cert) {
             continue;
         }
@@ -428,6 +485,7 @@ QVector<std::shared_ptr<const TrustedSigner>> TrustStore::signers(const QByteArr
             signer->name = signer->name.isEmpty() ? country : signer->name + QStringLiteral(", ") + country;
         }
         result.append(std::move(signer));
+        seen.append(der);
     }
     m_signers.insert(kid, result);
     return result;
@@ -563,13 +621,22 @@ QVector<Entry> TrustStore::files()
 {
     QMutexLocker lock(&m_mutex);
     ensureDefaultsLoaded();
-    return m_files;
+    QVector<Entry> entries = m_files;
+    for (Entry &entry : entries) {
+        QByteArray content;
+        if (entry.kind == WhoDidList && readFile(entry.path, content) == Used) {
+            Scanned file;
+            scan(content, file, true);
+            entry.kidMismatches = file.info.kidMismatches;
+        }
+    }
+    return entries;
 }
 
 Entry TrustStore::inspect(const QByteArray &content)
 {
     Scanned file;
-    scan(content, file);
+    scan(content, file, true);
     file.info.signers = file.signers.size() + file.keys.size();
     return file.info;
 }
@@ -644,7 +711,7 @@ void TrustStore::loadDirectory(const QString &canonical)
 }
 
 // What the content is, what it holds, and what its own signature needs; the checks come in resolve().
-void TrustStore::scan(const QByteArray &content, Scanned &file)
+void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
 {
     Entry &info = file.info;
     info.kind = Unrecognised;
@@ -660,22 +727,22 @@ void TrustStore::scan(const QByteArray &content, Scanned &file)
 
     if (content.contains("-----BEGIN CERTIFICATE-----")) {
         info.kind = Certificate;
-        BIO *bio = BIO_new_mem_buf(content.constData(), content.size());
-        char *name = nullptr;
-        char *header = nullptr;
-        unsigned char *data = nullptr;
-        long length = 0;
-        while (PEM_read_bio(bio, &name, &header, &data, &length) == 1) {
-            if (qstrcmp(name, "CERTIFICATE") == 0 && length > 0) {
-                const QByteArray der(reinterpret_cast<const char *>(data), static_cast<int>(length));
+        static const QByteArray begin = QByteArrayLiteral("-----BEGIN CERTIFICATE-----");
+        static const QByteArray end = QByteArrayLiteral("-----END CERTIFICATE-----");
+        for (int from = content.indexOf(begin); from >= 0; from = content.indexOf(begin, from)) {
+            from += begin.size();
+            const int to = content.indexOf(end, from);
+            if (to < 0) {
+                break;
+            }
+            // Line breaks and blanks between the Base64 are skipped by the decoder.
+            const QByteArray der = base64Any(content.constData() + from, to - from);
+            if (!der.isEmpty()) {
                 file.certificates.append(der);
                 file.signers.append(qMakePair(keyId(der), SignerEntry { der }));
             }
-            OPENSSL_free(name);
-            OPENSSL_free(header);
-            OPENSSL_free(data);
+            from = to + end.size();
         }
-        BIO_free(bio);
         info.state = file.signers.isEmpty() ? Malformed : Used;
         return;
     }
@@ -736,7 +803,7 @@ void TrustStore::scan(const QByteArray &content, Scanned &file)
             file.signers.append(qMakePair(entry.first.isEmpty() ? keyId(entry.second) : entry.first,
                                           SignerEntry { entry.second }));
         }
-        file.sha256 = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+        file.sha256 = sha256(content);
         info.state = file.signers.isEmpty() ? NoSigners : Used;
         return;
     }
@@ -751,15 +818,14 @@ void TrustStore::scan(const QByteArray &content, Scanned &file)
                 info.kind = SwedishDscList;
                 QByteArray headerJson;
                 QByteArray payloadJson;
-                if (!Jose::base64UrlDecode(parts[0], headerJson) || !Jose::base64UrlDecode(parts[1], payloadJson)
-                    || !Jose::base64UrlDecode(parts[2], file.signature)) {
-                    return;
-                }
+                headerJson = base64Any(parts[0]);
+                payloadJson = base64Any(parts[1]);
+                file.signature = base64Any(parts[2]);
                 JsonReader header;
                 JsonReader payload;
                 if (!header.read(headerJson, maxJsonDepth, maxJsonNodes)
-                    || !payload.read(payloadJson, maxJsonDepth, maxJsonNodes) || hasDuplicateKeys(header.root())
-                    || hasDuplicateKeys(payload.root())) {
+                    || !payload.read(payloadJson, maxJsonDepth, maxJsonNodes) || header.hasDuplicateKeys()
+                    || payload.hasDuplicateKeys()) {
                     return;
                 }
                 const auto trustList = payload.root()["dsc_trust_list"];
@@ -768,7 +834,7 @@ void TrustStore::scan(const QByteArray &content, Scanned &file)
                 }
                 file.algorithm = header.root()["alg"].toString();
                 for (auto cert = header.root()["x5c"].first(); cert.isValid(); cert = cert.next()) {
-                    file.chain.append(QByteArray::fromBase64(cert.toString().toLatin1()));
+                    file.chain.append(base64Any(cert.bytes()));
                 }
                 file.signedData = parts[0] + '.' + parts[1];
                 for (auto country = trustList.first(); country.isValid(); country = country.next()) {
@@ -783,12 +849,18 @@ void TrustStore::scan(const QByteArray &content, Scanned &file)
                     }
                     for (auto key = country["keys"].first(); key.isValid(); key = key.next()) {
                         const QString kidText = key["kid"].toString();
-                        const QByteArray der = QByteArray::fromBase64(key["x5c"].at(0).toString().toLatin1());
-                        if (der.isEmpty()) {
+                        const QByteArray encoded = key["x5c"].first().bytes();
+                        if (encoded.isEmpty()) {
                             continue;
                         }
-                        const QByteArray kid = kidText.isEmpty() ? keyId(der) : base64Any(kidText);
-                        file.signers.append(qMakePair(kid, SignerEntry { der, limits.value(kidText, allKinds) }));
+                        const unsigned int kinds = limits.value(kidText, allKinds);
+                        if (kidText.isEmpty()) {
+                            const QByteArray der = base64Any(encoded);
+                            file.signers.append(qMakePair(keyId(der), SignerEntry { der, kinds }));
+                        } else {
+                            file.signers.append(
+                                qMakePair(base64Any(kidText), SignerEntry { QByteArray(encoded.constData(), encoded.size()), kinds, true }));
+                        }
                     }
                 }
                 info.issuer = payload.root()["iss"].toString();
@@ -807,13 +879,13 @@ void TrustStore::scan(const QByteArray &content, Scanned &file)
             return;
         }
         info.kind = GermanDscList;
-        file.signature = QByteArray::fromBase64(head);
+        file.signature = base64Any(head);
         file.signedData = content.mid(newline + 1).trimmed();
         start = brace;
     }
 
     JsonReader reader;
-    if (!reader.read(content.mid(start), maxJsonDepth, maxJsonNodes) || hasDuplicateKeys(reader.root())) {
+    if (!reader.read(content.mid(start), maxJsonDepth, maxJsonNodes) || reader.hasDuplicateKeys()) {
         if (info.kind == Unrecognised && (first == '{' || first == '[')) {
             info.kind = Unrecognised;
         }
@@ -864,12 +936,17 @@ void TrustStore::scan(const QByteArray &content, Scanned &file)
             if (cert["certificateType"].isValid() && !cert["certificateType"].equals("DSC")) {
                 continue;
             }
-            const QByteArray der = QByteArray::fromBase64(cert["rawData"].toString().toLatin1());
-            if (der.isEmpty()) {
+            const QByteArray encoded = cert["rawData"].bytes();
+            if (encoded.isEmpty()) {
                 continue;
             }
-            const QByteArray kid = base64Any(cert["kid"].toString());
-            file.signers.append(qMakePair(kid.isEmpty() ? keyId(der) : kid, SignerEntry { der }));
+            const QByteArray kid = base64Any(cert["kid"].bytes());
+            if (kid.isEmpty()) {
+                const QByteArray der = base64Any(encoded);
+                file.signers.append(qMakePair(keyId(der), SignerEntry { der }));
+            } else {
+                file.signers.append(qMakePair(kid, SignerEntry { QByteArray(encoded.constData(), encoded.size()), allKinds, true }));
+            }
         }
     } else if (root.isObject() && root["verificationMethod"].isArray()) {
         const QString id = root["id"].toString();
@@ -891,16 +968,15 @@ void TrustStore::scan(const QByteArray &content, Scanned &file)
                 const int hash = methodId.indexOf(QLatin1Char('#'));
                 const QString kidText
                     = hash >= 0 ? methodId.mid(hash + 1) : method["publicKeyJwk"]["kid"].toString();
-                const QByteArray der
-                    = QByteArray::fromBase64(method["publicKeyJwk"]["x5c"].at(0).toString().toLatin1());
+                const QByteArray encoded = method["publicKeyJwk"]["x5c"].first().bytes();
                 const QByteArray kid = base64Any(kidText);
-                if (der.isEmpty() || kid.isEmpty()) {
+                if (encoded.isEmpty() || kid.isEmpty()) {
                     continue;
                 }
-                if (kid != keyId(der)) {
+                if (full && kid != keyId(base64Any(encoded))) {
                     info.kidMismatches.append(kidText);
                 }
-                file.signers.append(qMakePair(kid, SignerEntry { der }));
+                file.signers.append(qMakePair(kid, SignerEntry { QByteArray(encoded.constData(), encoded.size()), allKinds, true }));
             }
             // did:web:<host>:v2:trustlist:<domain>:<participant>[:<usage>]
             const QStringList segments = id.split(QLatin1Char(':'));
@@ -1108,17 +1184,7 @@ void TrustStore::resolve(QVector<Scanned> &files)
 void TrustStore::commit(const Scanned &file)
 {
     for (const auto &signer : file.signers) {
-        auto &entries = m_signerIndex[signer.first];
-        bool merged = false;
-        for (SignerEntry &existing : entries) {
-            if (existing.der == signer.second.der) {
-                existing.kinds |= signer.second.kinds;
-                merged = true;
-            }
-        }
-        if (!merged) {
-            entries.append(signer.second);
-        }
+        m_signerIndex[signer.first].append(signer.second);
         m_signers.remove(signer.first);
     }
     for (const KeyEntry &key : file.keys) {

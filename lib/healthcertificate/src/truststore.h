@@ -79,6 +79,8 @@ private:
     {
         QByteArray der;
         unsigned int kinds = ~0u;
+        /// der holds the certificate's Base64 text, decoded when a check names its key id.
+        bool base64 = false;
     };
     struct KeyEntry
     {
@@ -96,7 +98,8 @@ private:
     void loadDirectory(const QString &path);
     void resolve(QVector<Scanned> &files);
     void commit(const Scanned &file);
-    static void scan(const QByteArray &content, Scanned &file);
+    /// Checks every key id against its certificate when @p full, which only the listing needs.
+    static void scan(const QByteArray &content, Scanned &file, bool full = false);
 
     mutable QMutex m_mutex;
     QHash<QByteArray, QVector<SignerEntry>> m_signerIndex;
