@@ -1,6 +1,7 @@
 #include "certificatefixtures.h"
 #include "orvohealthcertificateparser.h"
 #include "schemefixtures.h"
+#include "jose.h"
 #include "shcdecoder.h"
 #include "truststore.h"
 
@@ -11,7 +12,9 @@
 // the chunk memory), and as the bytes inside each scheme's outer layers: inside
 // "HC1:", Base45 and zlib; as the JWS text and as the deflated JSON of a card;
 // as the COSE message and as the claims of a pass. So mutations also reach
-// the COSE, CBOR, JWS and JSON decoding.
+// the COSE, CBOR, JWS and JSON decoding. Each input is also read as a trust
+// file, whole, as the payload of a Swedish list and after a German list's
+// signature line.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool trusted = [] {
@@ -31,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             OrvoHealthCertificateParser::parse(lines[i]);
         }
     }
+    TrustStore::inspect(bytes);
+    TrustStore::inspect(Jose::base64UrlEncode("{\"alg\":\"ES256\",\"x5c\":[]}") + '.' + Jose::base64UrlEncode(bytes) + ".AAAA");
+    TrustStore::inspect("c2lnbmF0dXJl\n" + bytes);
     if (size < 8 * 1024) {
         OrvoHealthCertificateParser::parse(Fixtures::wrap(bytes));
         OrvoHealthCertificateParser::parse(SchemeFixtures::shcFromJws(bytes));

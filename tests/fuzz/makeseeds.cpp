@@ -2,6 +2,7 @@
 #include "base45.h"
 #include "certificatefixtures.h"
 #include "schemefixtures.h"
+#include "trustlistfixtures.h"
 
 #include <QCborArray>
 #include <QCborValue>
@@ -84,5 +85,19 @@ int main(int argc, char **argv)
     }
     write(dir, QStringLiteral("nzcp.cose"), cose);
     write(dir, QStringLiteral("nzcp.claims"), QCborValue::fromCbor(cose).taggedValue().toArray().at(2).toByteArray());
+
+    // Trust lists in each published form.
+    using namespace TrustListFixtures;
+    const QByteArray signer = Fixtures::signerCertificateDer();
+    const QByteArray list = euTrustList({ signer, listSignerDer(1) });
+    write(dir, QStringLiteral("trustlist"), list);
+    write(dir, QStringLiteral("trustlistsig"), euTrustListSignature(list));
+    write(dir, QStringLiteral("de-dsc-list.txt"), germanList({ signer }));
+    write(dir, QStringLiteral("se-dsc-tl.jws"),
+          swedishList({ SwedishKey { signer, { QStringLiteral("1.3.6.1.4.1.0.1847.2021.1.1") } } }));
+    write(dir, QStringLiteral("who-did.json"), whoDid({ WhoEntry { signer } }));
+    write(dir, QStringLiteral("vci_snapshot.json"),
+          vciSnapshot(QStringLiteral("https://shc.sanivo.test/issuer"), { SchemeFixtures::jwk(0) }, QStringLiteral("Issuer")));
+    write(dir, QStringLiteral("signer.pem"), listSignerPem(0));
     return 0;
 }
