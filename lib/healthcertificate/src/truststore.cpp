@@ -586,6 +586,8 @@ void TrustStore::clear()
     QMutexLocker lock(&m_mutex);
     m_signerIndex.clear();
     m_signers.clear();
+    m_allCertificates.clear();
+    m_allDecoded = false;
     m_keyIndex.clear();
     m_keys.clear();
     m_issuerNames.clear();
@@ -602,6 +604,8 @@ void TrustStore::reload()
     QMutexLocker lock(&m_mutex);
     m_signerIndex.clear();
     m_signers.clear();
+    m_allCertificates.clear();
+    m_allDecoded = false;
     m_keyIndex.clear();
     m_keys.clear();
     m_issuerNames.clear();
@@ -615,6 +619,59 @@ int TrustStore::directoryLoads() const
 {
     QMutexLocker lock(&m_mutex);
     return m_directoryLoads;
+}
+
+QStringList TrustStore::directories()
+{
+    QMutexLocker lock(&m_mutex);
+    ensureDefaultsLoaded();
+    QStringList paths(m_loadedDirectories.cbegin(), m_loadedDirectories.cend());
+    paths.sort();
+    return paths;
+}
+
+QVector<std::shared_ptr<const TrustedSigner>> TrustStore::certificatesBySubject(const QByteArray &subjectKeyId,
+                                                                                const QByteArray &subjectDer)
+{
+    QMutexLocker lock(&m_mutex);
+    ensureDefaultsLoaded();
+    if (!m_allDecoded) {
+        m_allDecoded = true;
+        QSet<QByteArray> seen;
+        for (const auto &entries : qAsConst(m_signerIndex)) {
+            for (const SignerEntry &entry : entries) {
+                const QByteArray der = entry.base64 ? base64Any(entry.der) : entry.der;
+                X509 *cert = seen.contains(der) ? nullptr : parseDer(der);
+                if (!cert) {
+                    continue;
+                }
+                seen.insert(der);
+                auto signer = std::make_shared<TrustedSigner>();
+                signer->certificate = cert;
+                signer->key = X509_get0_pubkey(cert);
+                signer->notBefore = toSecs(X509_get0_notBefore(cert));
+                signer->notAfter = toSecs(X509_get0_notAfter(cert));
+                signer->kinds = allowedKinds(cert) & entry.kinds;
+                m_allCertificates.append(std::move(signer));
+            }
+        }
+    }
+    QVector<std::shared_ptr<const TrustedSigner>> found;
+    for (const auto &signer : qAsConst(m_allCertificates)) {
+        const ASN1_OCTET_STRING *ski = X509_get0_subject_key_id(signer->certificate);
+        if (!ski || QByteArray::fromRawData(reinterpret_cast<const char *>(ski->data), ski->length) != subjectKeyId) {
+            continue;
+        }
+        unsigned char *name = nullptr;
+        const int length = i2d_X509_NAME(X509_get_subject_name(signer->certificate), &name);
+        const bool match
+            = length > 0 && QByteArray::fromRawData(reinterpret_cast<const char *>(name), length) == subjectDer;
+        OPENSSL_free(name);
+        if (match) {
+            found.append(signer);
+        }
+    }
+    return found;
 }
 
 QVector<Entry> TrustStore::files()
@@ -1183,6 +1240,10 @@ void TrustStore::resolve(QVector<Scanned> &files)
 
 void TrustStore::commit(const Scanned &file)
 {
+    if (!file.signers.isEmpty()) {
+        m_allCertificates.clear();
+        m_allDecoded = false;
+    }
     for (const auto &signer : file.signers) {
         m_signerIndex[signer.first].append(signer.second);
         m_signers.remove(signer.first);

@@ -74,6 +74,13 @@ public:
 
     static QByteArray keyId(const QByteArray &der);
 
+    /// The folders read so far, default ones included, for schemes that look up their own files in them.
+    QStringList directories();
+    /// The trusted certificates with this subject key id and subject name (DER): the candidates
+    /// for the CA that issued a certificate with this authority key id and issuer.
+    QVector<std::shared_ptr<const TrustedSigner>> certificatesBySubject(const QByteArray &subjectKeyId,
+                                                                        const QByteArray &subjectDer);
+
 private:
     struct SignerEntry
     {
@@ -104,6 +111,9 @@ private:
     mutable QMutex m_mutex;
     QHash<QByteArray, QVector<SignerEntry>> m_signerIndex;
     QHash<QByteArray, QVector<std::shared_ptr<const TrustedSigner>>> m_signers;
+    // Every certificate of the used files, CAs included, decoded on the first search by subject.
+    QVector<std::shared_ptr<const TrustedSigner>> m_allCertificates;
+    bool m_allDecoded = false;
     QHash<QString, QVector<KeyEntry>> m_keyIndex;
     QHash<QString, std::shared_ptr<const TrustedKey>> m_keys;
     QHash<QString, QString> m_issuerNames;
