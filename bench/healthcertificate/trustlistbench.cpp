@@ -108,7 +108,8 @@ const QString &folder(const std::string &form)
     } else if (form == "one") {
         write(QStringLiteral("signer.pem"), Fixtures::signerCertificatePem());
     } else if (form == "vci-one") {
-        write(QStringLiteral("issuer.json"), SchemeFixtures::shcKeySet(QStringLiteral("https://shc.sanivo.test/issuer")));
+        write(QStringLiteral("issuer.json"),
+              SchemeFixtures::shcKeySet(QStringLiteral("https://shc.sanivo.test/issuer")));
     } else if (form == "vci") {
         // 2,000 issuers of SMART Health Cards, the card's among them.
         QByteArray json = "{\"directory\":\"bench\",\"time\":\"2022-01-01T00:00:00Z\",\"issuerInfo\":[";
@@ -117,7 +118,8 @@ const QString &folder(const std::string &form)
             const QString iss = i == 0 ? QStringLiteral("https://shc.sanivo.test/issuer")
                                        : QStringLiteral("https://issuer%1.sanivo.test").arg(i);
             json += (i ? "," : "") + QByteArray("{\"issuer\":{\"iss\":\"") + iss.toUtf8()
-                + "\",\"name\":\"Issuer\"},\"keys\":[{\"kty\":\"EC\",\"crv\":\"P-256\",\"use\":\"sig\",\"alg\":\"ES256\","
+                + "\",\"name\":\"Issuer\"},\"keys\":[{\"kty\":\"EC\",\"crv\":\"P-256\",\"use\":\"sig\",\"alg\":"
+                  "\"ES256\","
                   "\"kid\":\""
                 + SchemeFixtures::shcKid(0).toUtf8() + "\",\"x\":\"" + jwk.value(QLatin1String("x")).toString().toUtf8()
                 + "\",\"y\":\"" + jwk.value(QLatin1String("y")).toString().toUtf8() + "\"}]}";
@@ -195,7 +197,8 @@ void BM_FirstCheck(benchmark::State &state, const std::string &form)
     const QByteArray payload = payloadFor(form);
     trustOnly(form);
     const bool empty = form.find("empty") != std::string::npos;
-    if (signatureOf(payload) != (empty ? OrvoHealthCertificate::UnknownSignature : OrvoHealthCertificate::ValidSignature)) {
+    if (signatureOf(payload)
+        != (empty ? OrvoHealthCertificate::UnknownSignature : OrvoHealthCertificate::ValidSignature)) {
         state.SkipWithError("unexpected signature state");
         return;
     }

@@ -1,7 +1,7 @@
 #include "certificatefixtures.h"
+#include "jose.h"
 #include "orvohealthcertificateparser.h"
 #include "schemefixtures.h"
-#include "jose.h"
 #include "shcdecoder.h"
 #include "truststore.h"
 
@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     TrustStore::inspect(bytes);
-    TrustStore::inspect(Jose::base64UrlEncode("{\"alg\":\"ES256\",\"x5c\":[]}") + '.' + Jose::base64UrlEncode(bytes) + ".AAAA");
+    TrustStore::inspect(Jose::base64UrlEncode("{\"alg\":\"ES256\",\"x5c\":[]}") + '.' + Jose::base64UrlEncode(bytes)
+                        + ".AAAA");
     TrustStore::inspect("c2lnbmF0dXJl\n" + bytes);
     if (size < 8 * 1024) {
         OrvoHealthCertificateParser::parse(Fixtures::wrap(bytes));

@@ -97,7 +97,8 @@ int main(int argc, char **argv)
           swedishList({ SwedishKey { signer, { QStringLiteral("1.3.6.1.4.1.0.1847.2021.1.1") } } }));
     write(dir, QStringLiteral("who-did.json"), whoDid({ WhoEntry { signer } }));
     write(dir, QStringLiteral("vci_snapshot.json"),
-          vciSnapshot(QStringLiteral("https://shc.sanivo.test/issuer"), { SchemeFixtures::jwk(0) }, QStringLiteral("Issuer")));
+          vciSnapshot(QStringLiteral("https://shc.sanivo.test/issuer"), { SchemeFixtures::jwk(0) },
+                      QStringLiteral("Issuer")));
     write(dir, QStringLiteral("signer.pem"), listSignerPem(0));
     return 0;
 }

@@ -108,7 +108,8 @@ private Q_SLOTS:
                       { QStringLiteral("--list-trust"), QStringLiteral("--trust-dir"), trust.path() });
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
-        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(trust.filePath(QStringLiteral("d-broken.json"))));
+        QVERIFY(QString::fromUtf8(process.readAllStandardError())
+                    .contains(trust.filePath(QStringLiteral("d-broken.json"))));
         QVector<QJsonObject> lines;
         for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
             if (!line.isEmpty()) {
@@ -127,7 +128,8 @@ private Q_SLOTS:
             QVERIFY(lines[i].value(QLatin1String("path")).toString().startsWith(trust.path()));
             QVERIFY(!lines[i].value(QLatin1String("reason")).toString().isEmpty());
         }
-        QCOMPARE(lines[0].value(QLatin1String("kidMismatches")).toArray(), QJsonArray { QStringLiteral("AQIDBAUGBwg=") });
+        QCOMPARE(lines[0].value(QLatin1String("kidMismatches")).toArray(),
+                 QJsonArray { QStringLiteral("AQIDBAUGBwg=") });
         QCOMPARE(lines[0].value(QLatin1String("date")).toString(), QStringLiteral("2026-08-22T18:00:16Z"));
         QCOMPARE(lines[3].value(QLatin1String("reason")).toString(), QStringLiteral("damaged or not a trust file"));
     }

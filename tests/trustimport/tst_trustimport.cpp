@@ -62,10 +62,12 @@ private Q_SLOTS:
         QSignalSpy added(&model, &CertificatesModel::trustListAdded);
         QSignalSpy errors(&model, &CertificatesModel::importError);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        model.importCertificate(file(QStringLiteral("did.json"), whoDid({ WhoEntry { Fixtures::signerCertificateDer() } })));
+        model.importCertificate(
+            file(QStringLiteral("did.json"), whoDid({ WhoEntry { Fixtures::signerCertificateDer() } })));
         QCOMPARE(errors.count(), 0);
         QCOMPARE(added.count(), 1);
-        QCOMPARE(added.at(0).at(0).toString(), QStringLiteral("Trust list added: 1 signer (WHO GDHCN trust list, XXA)"));
+        QCOMPARE(added.at(0).at(0).toString(),
+                 QStringLiteral("Trust list added: 1 signer (WHO GDHCN trust list, XXA)"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(model.rowCount(QModelIndex()), 1);
         QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::ValidSignature);
@@ -81,9 +83,12 @@ private Q_SLOTS:
         QCOMPARE(info.st_mode & 0777, 0600u);
 
         // Another list under a name that is taken gets a numbered one; the same list again is not copied twice.
-        model.importCertificate(file(QStringLiteral("other/did.json"), whoDid({ WhoEntry { signerDerOther() } }, QStringLiteral("XXB"))));
-        model.importCertificate(file(QStringLiteral("again/did.json"), whoDid({ WhoEntry { Fixtures::signerCertificateDer() } })));
-        QCOMPARE(QDir(m_trustFolder->path()).entryList(QDir::Files), (QStringList { QStringLiteral("did-2.json"), QStringLiteral("did.json") }));
+        model.importCertificate(
+            file(QStringLiteral("other/did.json"), whoDid({ WhoEntry { signerDerOther() } }, QStringLiteral("XXB"))));
+        model.importCertificate(
+            file(QStringLiteral("again/did.json"), whoDid({ WhoEntry { Fixtures::signerCertificateDer() } })));
+        QCOMPARE(QDir(m_trustFolder->path()).entryList(QDir::Files),
+                 (QStringList { QStringLiteral("did-2.json"), QStringLiteral("did.json") }));
         QCOMPARE(added.count(), 3);
 
         QCOMPARE(lists.rowCount(), 2);
@@ -116,8 +121,10 @@ private Q_SLOTS:
         model.importCertificate(signatureFirst ? signatureUrl : listUrl);
         QCOMPARE(added.count(), 1);
         QCOMPARE(added.at(0).at(0).toString(),
-                 signatureFirst ? QStringLiteral("Trust list added: 0 signers (EU trust list signature). Not used: its list is not in this folder")
-                                : QStringLiteral("Trust list added: 2 signers (EU national trust list). Not used until its signature file is added"));
+                 signatureFirst ? QStringLiteral(
+                     "Trust list added: 0 signers (EU trust list signature). Not used: its list is not in this folder")
+                                : QStringLiteral("Trust list added: 2 signers (EU national trust list). Not used until "
+                                                 "its signature file is added"));
         QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::UnknownSignature);
         model.importCertificate(signatureFirst ? listUrl : signatureUrl);
         QCOMPARE(added.count(), 2);
@@ -140,7 +147,8 @@ private Q_SLOTS:
 
         // Looking only (sanivo-inspect): a list is not added.
         model.setAddsTrustLists(false);
-        model.importCertificate(file(QStringLiteral("did.json"), whoDid({ WhoEntry { Fixtures::signerCertificateDer() } })));
+        model.importCertificate(
+            file(QStringLiteral("did.json"), whoDid({ WhoEntry { Fixtures::signerCertificateDer() } })));
         QCOMPARE(errors.count(), 3);
         QCOMPARE(added.count(), 0);
         QVERIFY(QDir(m_trustFolder->path()).entryList(QDir::Files).isEmpty());

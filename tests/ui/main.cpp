@@ -97,7 +97,8 @@ public:
         const QString path = m_files.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(TrustListFixtures::whoDid({ TrustListFixtures::WhoEntry { Fixtures::signerCertificateDer() } }))
+            || file.write(
+                   TrustListFixtures::whoDid({ TrustListFixtures::WhoEntry { Fixtures::signerCertificateDer() } }))
                 < 0)
             return {};
         return QUrl::fromLocalFile(path);

@@ -80,7 +80,8 @@ OrvoHealthCertificate::SignatureValidation verify(const QString &iss, const QCbo
     if (!kid.isByteArray()) {
         return OrvoHealthCertificate::UnknownSignature;
     }
-    const auto key = TrustStore::instance().issuerKey(TrustStore::Scheme::Nzcp, iss, QString::fromUtf8(kid.toByteArray()));
+    const auto key
+        = TrustStore::instance().issuerKey(TrustStore::Scheme::Nzcp, iss, QString::fromUtf8(kid.toByteArray()));
     if (!key) {
         return OrvoHealthCertificate::UnknownSignature;
     }

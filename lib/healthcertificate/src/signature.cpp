@@ -102,9 +102,9 @@ QByteArray CoseSign1::signedBytes(const QByteArray &protectedBytes, const QByteA
     return out;
 }
 
-OrvoHealthCertificate::SignatureValidation
-CoseSign1::verify(const Message &message, OrvoHealthCertificate::CertificateType kind, const QDateTime &issuedAt,
-                  QString *signerName)
+OrvoHealthCertificate::SignatureValidation CoseSign1::verify(const Message &message,
+                                                             OrvoHealthCertificate::CertificateType kind,
+                                                             const QDateTime &issuedAt, QString *signerName)
 {
     const QCborValue kidValue = headerValue(message, 4);
     if (!kidValue.isByteArray()) {

@@ -857,8 +857,8 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
             return;
         }
         for (const auto &entry : qAsConst(entries)) {
-            file.signers.append(qMakePair(entry.first.isEmpty() ? keyId(entry.second) : entry.first,
-                                          SignerEntry { entry.second }));
+            file.signers.append(
+                qMakePair(entry.first.isEmpty() ? keyId(entry.second) : entry.first, SignerEntry { entry.second }));
         }
         file.sha256 = sha256(content);
         info.state = file.signers.isEmpty() ? NoSigners : Used;
@@ -915,8 +915,9 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
                             const QByteArray der = base64Any(encoded);
                             file.signers.append(qMakePair(keyId(der), SignerEntry { der, kinds }));
                         } else {
-                            file.signers.append(
-                                qMakePair(base64Any(kidText), SignerEntry { QByteArray(encoded.constData(), encoded.size()), kinds, true }));
+                            file.signers.append(qMakePair(
+                                base64Any(kidText),
+                                SignerEntry { QByteArray(encoded.constData(), encoded.size()), kinds, true }));
                         }
                     }
                 }
@@ -930,9 +931,8 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
         // A line of Base64 and then JSON: the German list.
         const int brace = content.indexOf('{', newline);
         if (head.isEmpty() || brace < 0 || !content.mid(newline, brace - newline).trimmed().isEmpty()
-            || !std::all_of(head.cbegin(), head.cend(), [](char c) {
-                   return std::isalnum(uchar(c)) || c == '+' || c == '/' || c == '=';
-               })) {
+            || !std::all_of(head.cbegin(), head.cend(),
+                            [](char c) { return std::isalnum(uchar(c)) || c == '+' || c == '/' || c == '='; })) {
             return;
         }
         info.kind = GermanDscList;
@@ -1002,7 +1002,8 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
                 const QByteArray der = base64Any(encoded);
                 file.signers.append(qMakePair(keyId(der), SignerEntry { der }));
             } else {
-                file.signers.append(qMakePair(kid, SignerEntry { QByteArray(encoded.constData(), encoded.size()), allKinds, true }));
+                file.signers.append(
+                    qMakePair(kid, SignerEntry { QByteArray(encoded.constData(), encoded.size()), allKinds, true }));
             }
         }
     } else if (root.isObject() && root["verificationMethod"].isArray()) {
@@ -1023,8 +1024,7 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
                 }
                 const QString methodId = method["id"].toString();
                 const int hash = methodId.indexOf(QLatin1Char('#'));
-                const QString kidText
-                    = hash >= 0 ? methodId.mid(hash + 1) : method["publicKeyJwk"]["kid"].toString();
+                const QString kidText = hash >= 0 ? methodId.mid(hash + 1) : method["publicKeyJwk"]["kid"].toString();
                 const QByteArray encoded = method["publicKeyJwk"]["x5c"].first().bytes();
                 const QByteArray kid = base64Any(kidText);
                 if (encoded.isEmpty() || kid.isEmpty()) {
@@ -1033,7 +1033,8 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
                 if (full && kid != keyId(base64Any(encoded))) {
                     info.kidMismatches.append(kidText);
                 }
-                file.signers.append(qMakePair(kid, SignerEntry { QByteArray(encoded.constData(), encoded.size()), allKinds, true }));
+                file.signers.append(
+                    qMakePair(kid, SignerEntry { QByteArray(encoded.constData(), encoded.size()), allKinds, true }));
             }
             // did:web:<host>:v2:trustlist:<domain>:<participant>[:<usage>]
             const QStringList segments = id.split(QLatin1Char(':'));
@@ -1284,9 +1285,9 @@ void OrvoTrustLists::setUserFolder(const QString &path)
 
 QString OrvoTrustLists::kindName(Kind kind)
 {
-    static const char *const names[] = { "certificate", "certificate-list", "de-dsc-list",     "who-did",
-                                         "eu-trustlist", "eu-trustlistsig", "se-dsc-list",     "shc-keys",
-                                         "vci-directory", "nzcp-did",       "unrecognised" };
+    static const char *const names[]
+        = { "certificate", "certificate-list", "de-dsc-list",   "who-did",  "eu-trustlist", "eu-trustlistsig",
+            "se-dsc-list", "shc-keys",         "vci-directory", "nzcp-did", "unrecognised" };
     return QString::fromLatin1(names[qBound(0, int(kind), int(Unrecognised))]);
 }
 

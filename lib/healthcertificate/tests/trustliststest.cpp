@@ -96,38 +96,37 @@ private Q_SLOTS:
         EuSignature forged;
         forged.key = 1;
         forged.kidOf = 0;
-        QTest::newRow("eu: list signer present, signed by another key")
-            << Files { { "list", eu }, { "listsig", euTrustListSignature(eu, forged) }, { "signer.pem", listSignerPem(0) } }
-            << vaccination << unknown << int(SignatureInvalid) << 2;
+        QTest::newRow("eu: list signer present, signed by another key") << Files {
+            { "list", eu }, { "listsig", euTrustListSignature(eu, forged) }, { "signer.pem", listSignerPem(0) }
+        } << vaccination << unknown << int(SignatureInvalid) << 2;
         EuSignature expired;
         expired.validFrom = QDateTime(QDate(2023, 6, 1), QTime(0, 0), Qt::UTC);
         expired.expiry = QDateTime(QDate(2023, 7, 1), QTime(0, 0), Qt::UTC);
-        QTest::newRow("eu: expired list signature still counts")
-            << Files { { "list", eu }, { "listsig", euTrustListSignature(eu, expired) }, { "signer.pem", listSignerPem(0) } }
-            << vaccination << valid << int(Used) << 2;
+        QTest::newRow("eu: expired list signature still counts") << Files {
+            { "list", eu }, { "listsig", euTrustListSignature(eu, expired) }, { "signer.pem", listSignerPem(0) }
+        } << vaccination << valid << int(Used) << 2;
         QTest::newRow("eu: signature of another list (hash mismatch)")
             << Files { { "list", eu }, { "listsig", euTrustListSignature(euTrustList({ other })) } } << vaccination
             << unknown << int(SignatureMismatch) << 2;
         QTest::newRow("eu: damaged signature file")
             << Files { { "list", eu }, { "listsig", euTrustListSignature(eu).left(40) } } << vaccination << unknown
             << int(SignatureMismatch) << 2;
-        QTest::newRow("eu: list alone waits") << Files { { "list", eu } } << vaccination << unknown
-                                             << int(WaitsForSignature) << 2;
+        QTest::newRow("eu: list alone waits")
+            << Files { { "list", eu } } << vaccination << unknown << int(WaitsForSignature) << 2;
         const QByteArray wrong = euTrustList({ other });
-        QTest::newRow("eu: a wrong signer under the payload's kid")
-            << Files { { "list", QByteArray(wrong).replace(TrustStore::keyId(other), signerKid()) },
-                       { "listsig", euTrustListSignature(QByteArray(wrong).replace(TrustStore::keyId(other), signerKid())) } }
-            << vaccination << invalid << int(UsedUnchecked) << 1;
+        QTest::newRow("eu: a wrong signer under the payload's kid") << Files {
+            { "list", QByteArray(wrong).replace(TrustStore::keyId(other), signerKid()) },
+            { "listsig", euTrustListSignature(QByteArray(wrong).replace(TrustStore::keyId(other), signerKid())) }
+        } << vaccination << invalid << int(UsedUnchecked) << 1;
 
         QTest::newRow("de: signature line not checkable")
             << Files { { "list", germanList({ signer }) } } << vaccination << valid << int(UsedUnchecked) << 1;
         QTest::newRow("de: signer present and right")
-            << Files { { "list", germanList({ signer }) }, { "signer.pem", listSignerPem(0) } } << vaccination
-            << valid << int(Used) << 1;
+            << Files { { "list", germanList({ signer }) }, { "signer.pem", listSignerPem(0) } } << vaccination << valid
+            << int(Used) << 1;
 
-        QTest::newRow("se: no trust anchor")
-            << Files { { "list", swedishList({ SwedishKey { signer } }) } } << vaccination << valid
-            << int(UsedUnchecked) << 1;
+        QTest::newRow("se: no trust anchor") << Files { { "list", swedishList({ SwedishKey { signer } }) } }
+                                             << vaccination << valid << int(UsedUnchecked) << 1;
         QTest::newRow("se: anchored and right")
             << Files { { "list", swedishList({ SwedishKey { signer } }) }, { "anchor.pem", listSignerPem(0) } }
             << vaccination << valid << int(Used) << 1;
@@ -139,15 +138,14 @@ private Q_SLOTS:
             << vaccination << valid << int(UsedUnchecked) << 1;
         const QStringList testOnly { QStringLiteral("1.3.6.1.4.1.0.1847.2021.1.1") };
         QTest::newRow("se: eku limits the signer to tests (vaccination)")
-            << Files { { "list", swedishList({ SwedishKey { signer, testOnly } }) } }
-            << vaccination << invalid << int(UsedUnchecked) << 1;
+            << Files { { "list", swedishList({ SwedishKey { signer, testOnly } }) } } << vaccination << invalid
+            << int(UsedUnchecked) << 1;
         QTest::newRow("se: eku limits the signer to tests (test)")
-            << Files { { "list", swedishList({ SwedishKey { signer, testOnly } }) } }
-            << testPayload() << valid << int(UsedUnchecked) << 1;
+            << Files { { "list", swedishList({ SwedishKey { signer, testOnly } }) } } << testPayload() << valid
+            << int(UsedUnchecked) << 1;
 
         QTest::newRow("who: entry with its own kid")
-            << Files { { "list", whoDid({ WhoEntry { signer } }) } } << vaccination << valid << int(UsedUnchecked)
-            << 1;
+            << Files { { "list", whoDid({ WhoEntry { signer } }) } } << vaccination << valid << int(UsedUnchecked) << 1;
         VaccinationSpec statedKid;
         statedKid.signing.kid = QByteArray::fromHex("0102030405060708");
         QTest::newRow("who: kid that is not its certificate's, used as stated")
@@ -157,9 +155,9 @@ private Q_SLOTS:
             << Files { { "list", whoDid({ WhoEntry { signer, statedKid.signing.kid } }) } } << vaccination << unknown
             << int(UsedUnchecked) << 1;
 
-        QTest::newRow("certificates json") << Files { { "list", "{\"certificates\":[{\"rawData\":\"" + signer.toBase64()
-                                                                  + "\"}]}" } }
-                                           << vaccination << valid << int(Used) << 1;
+        QTest::newRow("certificates json")
+            << Files { { "list", "{\"certificates\":[{\"rawData\":\"" + signer.toBase64() + "\"}]}" } } << vaccination
+            << valid << int(Used) << 1;
 
         // Bad files beside a good one: each is skipped, the rest counts.
         const Files good { { "good.pem", signerCertificatePem() } };
@@ -168,18 +166,18 @@ private Q_SLOTS:
             files.insert("list", content);
             return files;
         };
-        QTest::newRow("bad: malformed json") << with("{\"certificates\": [") << vaccination << valid
-                                             << int(Malformed) << 0;
-        QTest::newRow("bad: truncated eu list") << with(eu.left(eu.size() / 2)) << vaccination << valid
-                                                << int(Malformed) << 0;
-        QTest::newRow("bad: deeply nested") << with(QByteArray(100000, '[') + QByteArray(100000, ']')) << vaccination
-                                            << valid << int(Malformed) << 0;
+        QTest::newRow("bad: malformed json")
+            << with("{\"certificates\": [") << vaccination << valid << int(Malformed) << 0;
+        QTest::newRow("bad: truncated eu list")
+            << with(eu.left(eu.size() / 2)) << vaccination << valid << int(Malformed) << 0;
+        QTest::newRow("bad: deeply nested")
+            << with(QByteArray(100000, '[') + QByteArray(100000, ']')) << vaccination << valid << int(Malformed) << 0;
         QTest::newRow("bad: duplicate keys")
             << with("{\"certificates\":[],\"certificates\":[{\"rawData\":\"" + other.toBase64() + "\"}]}")
             << vaccination << valid << int(Malformed) << 0;
         QTest::newRow("bad: entry that does not parse")
-            << Files { { "list", whoDid({ WhoEntry { "not a certificate", signerKid() } }) } } << vaccination
-            << unknown << int(UsedUnchecked) << 1;
+            << Files { { "list", whoDid({ WhoEntry { "not a certificate", signerKid() } }) } } << vaccination << unknown
+            << int(UsedUnchecked) << 1;
         QTest::newRow("bad: 100 MB") << with("@huge") << vaccination << valid << int(TooLarge) << 0;
         QTest::newRow("bad: fifo") << with("@fifo") << vaccination << valid << int(Unreadable) << 0;
         QTest::newRow("bad: link to a device") << with("@device") << vaccination << valid << int(Unreadable) << 0;
@@ -210,8 +208,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QFile list(dir.filePath(QStringLiteral("did.json")));
         QVERIFY(list.open(QIODevice::WriteOnly));
-        list.write(whoDid({ WhoEntry { signerCertificateDer() },
-                            WhoEntry { signerCertificateDer(Algorithm::PS256), QByteArray::fromHex("0102030405060708") } }));
+        list.write(
+            whoDid({ WhoEntry { signerCertificateDer() },
+                     WhoEntry { signerCertificateDer(Algorithm::PS256), QByteArray::fromHex("0102030405060708") } }));
         list.close();
         TrustStore::instance().clear();
         OrvoHealthCertificate::addTrustDirectory(dir.path());
@@ -226,7 +225,8 @@ private Q_SLOTS:
     {
         TrustStore::instance().clear();
         QVERIFY(TrustStore::instance().addCertificate(signerCertificateDer()));
-        const auto record = OrvoHealthCertificateParser::parse(Fixtures::vaccination()).value<OrvoVaccinationCertificate>();
+        const auto record
+            = OrvoHealthCertificateParser::parse(Fixtures::vaccination()).value<OrvoVaccinationCertificate>();
         QCOMPARE(record.signatureState(), OrvoHealthCertificate::ValidSignature);
         QVERIFY(record.signerName().endsWith(QLatin1String(", DE")));
         VaccinationSpec unknown;
@@ -258,7 +258,8 @@ private Q_SLOTS:
         shcThumbprintAsDid.iss = did;
 
         QTest::newRow("nz did -> nz pass") << nzcpDidDocument() << nzcp() << valid;
-        QTest::newRow("nz did -> smart card naming the did and its kid") << nzcpDidDocument() << shc(shcAsDid) << unknown;
+        QTest::newRow("nz did -> smart card naming the did and its kid")
+            << nzcpDidDocument() << shc(shcAsDid) << unknown;
         QTest::newRow("nz did -> smart card naming the did, thumbprint kid")
             << nzcpDidDocument() << shc(shcThumbprintAsDid) << unknown;
         QTest::newRow("smart keys -> smart card") << shcKeySet(shcIssuer) << shc() << valid;
@@ -292,11 +293,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("signers");
-        QTest::newRow("who ARM") << QStringLiteral("gdhcn/trust/who-v2-ARM-did.json") << int(OrvoTrustLists::WhoDidList) << 3;
-        QTest::newRow("who ARM DSC") << QStringLiteral("gdhcn/trust/who-v2-ARM-DSC-did.json") << int(OrvoTrustLists::WhoDidList) << 1;
-        QTest::newRow("who XXA") << QStringLiteral("gdhcn/trust/who-v2-DDCC-XXA-did.json") << int(OrvoTrustLists::WhoDidList) << 2;
-        QTest::newRow("at list") << QStringLiteral("gdhcn/trust/at-prod/trustlist") << int(OrvoTrustLists::EuTrustList) << 791;
-        QTest::newRow("at signature") << QStringLiteral("gdhcn/trust/at-prod/trustlistsig") << int(OrvoTrustLists::EuTrustListSignature) << 0;
+        QTest::newRow("who ARM") << QStringLiteral("gdhcn/trust/who-v2-ARM-did.json") << int(OrvoTrustLists::WhoDidList)
+                                 << 3;
+        QTest::newRow("who ARM DSC") << QStringLiteral("gdhcn/trust/who-v2-ARM-DSC-did.json")
+                                     << int(OrvoTrustLists::WhoDidList) << 1;
+        QTest::newRow("who XXA") << QStringLiteral("gdhcn/trust/who-v2-DDCC-XXA-did.json")
+                                 << int(OrvoTrustLists::WhoDidList) << 2;
+        QTest::newRow("at list") << QStringLiteral("gdhcn/trust/at-prod/trustlist") << int(OrvoTrustLists::EuTrustList)
+                                 << 791;
+        QTest::newRow("at signature") << QStringLiteral("gdhcn/trust/at-prod/trustlistsig")
+                                      << int(OrvoTrustLists::EuTrustListSignature) << 0;
     }
 
     void publishedSamplesAreRead()
