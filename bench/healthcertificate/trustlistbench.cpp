@@ -222,6 +222,24 @@ void BM_LaterCheck(benchmark::State &state, const std::string &form)
     }
 }
 
+// The store's own part of a later check: the signers of the certificate's key id, or its SMART issuer key.
+void BM_Lookup(benchmark::State &state, const std::string &form)
+{
+    trustOnly(form);
+    signatureOf(payloadFor(form));
+    const QByteArray kid = Fixtures::signerKid();
+    const QString iss = QStringLiteral("https://shc.sanivo.test/issuer");
+    const QString shcKid = SchemeFixtures::shcKid(0);
+    const bool shc = form.rfind("vci", 0) == 0;
+    for (auto _ : state) {
+        if (shc) {
+            benchmark::DoNotOptimize(TrustStore::instance().issuerKey(TrustStore::Scheme::Shc, iss, shcKid));
+        } else {
+            benchmark::DoNotOptimize(TrustStore::instance().signers(kid));
+        }
+    }
+}
+
 const bool registered = [] {
     // An empty user folder, so only the folders made here count.
     static QTemporaryDir home;
@@ -233,6 +251,7 @@ const bool registered = [] {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("BM_LaterCheck/") + form).c_str(), BM_LaterCheck, std::string(form))
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("BM_Lookup/") + form).c_str(), BM_Lookup, std::string(form));
     }
     return true;
 }();
