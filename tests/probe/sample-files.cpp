@@ -1,6 +1,7 @@
 // Writes a test and a recovery certificate of the test-mode person into a folder, as
 // "test.txt" and "recovery.txt", so pictures of the program can show every kind.
 #include "certificatefixtures.h"
+#include "trustlistfixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
     recovery.signing.issuedAt = QDateTime(QDate(2021, 8, 29), QTime(9, 0), Qt::UTC);
     recovery.signing.expiresAt = QDateTime(QDate(2022, 1, 28), QTime(9, 0), Qt::UTC);
     const bool ok = write(dir, QStringLiteral("test.txt"), Fixtures::test(test))
-        && write(dir, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery));
+        && write(dir, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery))
+        && write(dir, QStringLiteral("did.json"),
+                 TrustListFixtures::whoDid({ TrustListFixtures::WhoEntry { Fixtures::signerCertificateDer() } }));
     return ok ? 0 : 1;
 }
