@@ -20,8 +20,7 @@ Lattix.Page {
 
         objectName: "removeTrustListDialog"
         title: i18n("Remove Trust List")
-        subtitle: i18n("Do you really want to remove %1? Certificates it verified will no longer show a valid signature.",
-                       root._removingName)
+        subtitle: i18n("Do you really want to remove %1?", root._removingName)
         standardButtons: QQC2.Dialog.Cancel
         customFooterActions: [
             Lattix.Action {

@@ -773,6 +773,10 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
     Entry &info = file.info;
     info.kind = Unrecognised;
     info.state = Malformed;
+    if (content.size() > maxTrustFileSize) {
+        info.state = TooLarge;
+        return;
+    }
     int start = content.startsWith("\xef\xbb\xbf") ? 3 : 0;
     while (start < content.size() && QChar::isSpace(uchar(content.at(start)))) {
         ++start;
@@ -866,11 +870,28 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
     }
 
     if (first != '{' && first != '[') {
-        const int newline = content.indexOf('\n', start);
-        const QByteArray head = content.mid(start, newline < 0 ? -1 : newline - start).trimmed();
+        // Only Base64 (and the dots of a JWS) up to the first line break: documents and pictures end here at once.
+        int end = start;
+        while (end < content.size()) {
+            const uchar c = uchar(content.at(end));
+            if (!std::isalnum(c) && c != '+' && c != '/' && c != '=' && c != '-' && c != '_' && c != '.') {
+                break;
+            }
+            ++end;
+        }
+        const int newline = content.indexOf('\n', end);
+        const bool lineEnds = end == content.size() || content.at(end) == '\n' || content.at(end) == '\r';
+        if (end == start || !lineEnds) {
+            return;
+        }
+        const QByteArray head = content.mid(start, end - start);
         const auto parts = head.split('.');
+        bool restBlank = true;
+        for (int i = end; i < content.size() && restBlank; ++i) {
+            restBlank = QChar::isSpace(uchar(content.at(i)));
+        }
         // A compact JWS on one line: the Swedish list.
-        if (newline < 0 || content.mid(newline).trimmed().isEmpty()) {
+        if (restBlank) {
             if (parts.size() == 3) {
                 info.kind = SwedishDscList;
                 QByteArray headerJson;
