@@ -314,29 +314,19 @@ QString keyLookup(TrustStore::Scheme scheme, const QString &issuer, const QStrin
 bool readEuList(const QByteArray &content, QVector<QPair<QByteArray, QByteArray>> &entries)
 {
     QCborStreamReader reader(content);
-    auto readKey = [&](QString &key) {
-        if (!reader.isString()) {
-            return false;
-        }
-        key.clear();
-        auto chunk = reader.readString();
+    // A whole text or byte string, however it is chunked.
+    auto readWhole = [&](auto &out, auto readChunk) {
+        out.clear();
+        auto chunk = (reader.*readChunk)();
         while (chunk.status == QCborStreamReader::Ok) {
-            key += chunk.data;
-            chunk = reader.readString();
+            out += chunk.data;
+            chunk = (reader.*readChunk)();
         }
         return chunk.status == QCborStreamReader::EndOfString;
     };
+    auto readKey = [&](QString &key) { return reader.isString() && readWhole(key, &QCborStreamReader::readString); };
     auto readBytes = [&](QByteArray &bytes) {
-        if (!reader.isByteArray()) {
-            return false;
-        }
-        bytes.clear();
-        auto chunk = reader.readByteArray();
-        while (chunk.status == QCborStreamReader::Ok) {
-            bytes += chunk.data;
-            chunk = reader.readByteArray();
-        }
-        return chunk.status == QCborStreamReader::EndOfString;
+        return reader.isByteArray() && readWhole(bytes, &QCborStreamReader::readByteArray);
     };
     if (!reader.isMap() || !reader.enterContainer()) {
         return false;
