@@ -573,18 +573,9 @@ bool TrustStore::addCertificate(const QByteArray &der)
 
 void TrustStore::clear()
 {
+    reload();
     QMutexLocker lock(&m_mutex);
-    m_signerIndex.clear();
-    m_signers.clear();
-    m_allCertificates.clear();
-    m_allDecoded = false;
-    m_keyIndex.clear();
-    m_keys.clear();
-    m_issuerNames.clear();
-    m_anchors.clear();
-    m_files.clear();
     m_extraDirectories.clear();
-    m_loadedDirectories.clear();
     m_memoryFiles.clear();
     m_defaultsLoaded = true;
 }
