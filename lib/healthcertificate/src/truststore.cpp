@@ -40,7 +40,8 @@ namespace {
 // Published lists are a few MiB at most; a larger file is refused before it is read.
 constexpr qint64 maxTrustFileSize = 16 * 1024 * 1024;
 constexpr int maxJsonDepth = 24;
-constexpr int maxJsonNodes = 1000000;
+// Published lists need a few tens of thousands; the bound keeps a hostile file to some 25 MiB of nodes.
+constexpr int maxJsonNodes = 400000;
 constexpr int maxCborDepth = 8;
 constexpr unsigned int allKinds = (1u << OrvoHealthCertificate::Vaccination) | (1u << OrvoHealthCertificate::Test)
     | (1u << OrvoHealthCertificate::Recovery);

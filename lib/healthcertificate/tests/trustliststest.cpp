@@ -203,6 +203,24 @@ private Q_SLOTS:
         }
     }
 
+    // A signature file of another list is not used, and neither is the list beside it.
+    void signatureOfAnotherListIsReported()
+    {
+        const QByteArray list = euTrustList({ signerCertificateDer() });
+        QTemporaryDir dir;
+        QVERIFY(writeFiles(dir,
+                           Files { { "trustlist", list },
+                                   { "trustlistsig", euTrustListSignature(euTrustList({ listSignerDer(1) })) } }));
+        TrustStore::instance().clear();
+        OrvoHealthCertificate::addTrustDirectory(dir.path());
+        const auto entries = TrustStore::instance().files();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0).state, OrvoTrustLists::SignatureMismatch);
+        QCOMPARE(entries.at(1).kind, OrvoTrustLists::EuTrustListSignature);
+        QCOMPARE(entries.at(1).state, OrvoTrustLists::SignsNoList);
+        QCOMPARE(signatureOf(Fixtures::vaccination()), int(OrvoHealthCertificate::UnknownSignature));
+    }
+
     void whoKidMismatchIsReported()
     {
         QTemporaryDir dir;
