@@ -423,6 +423,17 @@ TrustStore &TrustStore::instance()
     return store;
 }
 
+QString TrustStore::signerName(X509 *certificate)
+{
+    const QString organisation = subjectEntry(certificate, NID_organizationName);
+    const QString country = subjectEntry(certificate, NID_countryName);
+    const QString name = organisation.isEmpty() ? subjectEntry(certificate, NID_commonName) : organisation;
+    if (country.isEmpty()) {
+        return name;
+    }
+    return name.isEmpty() ? country : name + QStringLiteral(", ") + country;
+}
+
 QByteArray TrustStore::keyId(const QByteArray &der)
 {
     return sha256(der).left(8);
@@ -469,12 +480,7 @@ QVector<std::shared_ptr<const TrustedSigner>> TrustStore::signers(const QByteArr
         signer->notBefore = toSecs(X509_get0_notBefore(cert));
         signer->notAfter = toSecs(X509_get0_notAfter(cert));
         signer->kinds = allowedKinds(cert) & entry.kinds;
-        const QString organisation = subjectEntry(cert, NID_organizationName);
-        const QString country = subjectEntry(cert, NID_countryName);
-        signer->name = organisation.isEmpty() ? subjectEntry(cert, NID_commonName) : organisation;
-        if (!country.isEmpty()) {
-            signer->name = signer->name.isEmpty() ? country : signer->name + QStringLiteral(", ") + country;
-        }
+        signer->name = signerName(cert);
         result.append(std::move(signer));
         seen.append(der);
     }

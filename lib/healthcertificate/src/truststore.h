@@ -73,6 +73,8 @@ public:
     static OrvoTrustLists::Entry inspect(const QByteArray &content);
 
     static QByteArray keyId(const QByteArray &der);
+    /// Organisation (else common name) and country of the certificate's subject: who signed with it.
+    static QString signerName(X509 *certificate);
 
     /// The folders read so far, default ones included, for schemes that look up their own files in them.
     QStringList directories();
