@@ -17,10 +17,8 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
-#include <openssl/bio.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -952,9 +950,6 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
 
     JsonReader reader;
     if (!reader.read(content.mid(start), maxJsonDepth, maxJsonNodes) || reader.hasDuplicateKeys()) {
-        if (info.kind == Unrecognised && (first == '{' || first == '[')) {
-            info.kind = Unrecognised;
-        }
         return;
     }
     const auto root = reader.root();
