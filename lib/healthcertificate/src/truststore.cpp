@@ -728,7 +728,11 @@ void TrustStore::loadDirectory(const QString &canonical)
     m_loadedDirectories.insert(canonical);
     ++m_directoryLoads;
     const QDir dir(canonical);
-    const auto names = dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    auto names = dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    // A copy that was being added when the program ended.
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const QString &name) { return name.startsWith(QLatin1String(".adding-")); }),
+                names.end());
     QVector<Scanned> files(names.size());
     for (int i = 0; i < names.size(); ++i) {
         Scanned &file = files[i];
