@@ -19,7 +19,7 @@ Expected<int, QString> CertificatesModel::addTrustList(const QByteArray &content
     QString message = i18np("Trust list added: %1 signer (%2)", "Trust list added: %1 signers (%2)", shown.signers,
                             trustListLabel(shown));
     if (!shown.used()) {
-        message = i18nc("trust list added, why it is not used", "%1. %2", message, trustStateText(shown.state));
+        message = i18nc("trust list added, why it is not used", "%1, %2", message, trustStateText(shown.state));
     }
     Q_EMIT trustListAdded(message);
     return 0;

@@ -40,25 +40,25 @@ QString trustStateText(State state)
 {
     switch (state) {
     case Used:
-        return i18n("Used");
+        return i18n("used");
     case UsedUnchecked:
-        return i18n("Used as placed: its own signature cannot be checked here");
+        return i18n("used as placed: its own signature cannot be checked here");
     case WaitsForSignature:
-        return i18n("Not used until its signature file is added");
+        return i18n("not used until its signature file is added");
     case SignatureMismatch:
-        return i18n("Not used: its signature file does not match it or is damaged");
+        return i18n("not used: its signature file does not match it or is damaged");
     case SignatureInvalid:
-        return i18n("Not used: its own signature does not verify");
+        return i18n("not used: its own signature does not verify");
     case SignsNoList:
-        return i18n("Not used: its list is not in this folder");
+        return i18n("not used: its list is not in this folder");
     case NoSigners:
-        return i18n("Not used: it holds no signer");
+        return i18n("not used: it holds no signer");
     case Malformed:
-        return i18n("Not used: damaged or not a trust file");
+        return i18n("not used: damaged or not a trust file");
     case Unreadable:
-        return i18n("Not used: it cannot be read");
+        return i18n("not used: it cannot be read");
     case TooLarge:
-        return i18n("Not used: too large");
+        return i18n("not used: too large");
     }
     return {};
 }

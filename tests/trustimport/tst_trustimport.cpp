@@ -122,8 +122,8 @@ private Q_SLOTS:
         QCOMPARE(added.count(), 1);
         QCOMPARE(added.at(0).at(0).toString(),
                  signatureFirst ? QStringLiteral(
-                     "Trust list added: 0 signers (EU trust list signature). Not used: its list is not in this folder")
-                                : QStringLiteral("Trust list added: 2 signers (EU national trust list). Not used until "
+                     "Trust list added: 0 signers (EU trust list signature), not used: its list is not in this folder")
+                                : QStringLiteral("Trust list added: 2 signers (EU national trust list), not used until "
                                                  "its signature file is added"));
         QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::UnknownSignature);
         model.importCertificate(signatureFirst ? listUrl : signatureUrl);

@@ -61,7 +61,7 @@ TestCase {
         const row = item(lists, "trustList_0");
         compare(item(row, "kind").text, "WHO GDHCN trust list, XXA");
         verify(item(row, "details").text.indexOf("did.json") >= 0, item(row, "details").text);
-        compare(item(row, "state").text, "Used as placed: its own signature cannot be checked here");
+        compare(item(row, "state").text, "used as placed: its own signature cannot be checked here");
 
         const removeButton = item(row, "removeTrustList");
         verify(removeButton.visible);
