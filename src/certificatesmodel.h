@@ -23,6 +23,8 @@ using AnyCertificate = std::variant<OrvoVaccinationCertificate, OrvoTestCertific
 class CertificatesModel : public QAbstractListModel
 {
     Q_OBJECT
+    // The last trust list added, also one named on the command line before the window was there.
+    Q_PROPERTY(QString trustListMessage READ trustListMessage NOTIFY trustListAdded)
 public:
     enum Roles
     {
@@ -47,6 +49,7 @@ public:
     void recheckSignatures();
     /// Whether imported trust lists go into the user's trust folder (on by default); off, they are no certificate.
     void setAddsTrustLists(bool adds);
+    QString trustListMessage() const;
 
 Q_SIGNALS:
     void importError(const QString &error);
@@ -70,4 +73,5 @@ private:
     QStringList m_unreadable;
     bool m_testMode;
     bool m_addsTrustLists = true;
+    QString m_trustListMessage;
 };

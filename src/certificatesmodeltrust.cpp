@@ -21,6 +21,7 @@ Expected<int, QString> CertificatesModel::addTrustList(const QByteArray &content
     if (!shown.used()) {
         message = i18nc("trust list added, why it is not used", "%1, %2", message, trustStateText(shown.state));
     }
+    m_trustListMessage = message;
     Q_EMIT trustListAdded(message);
     return 0;
 }
@@ -41,4 +42,9 @@ void CertificatesModel::recheckSignatures()
 void CertificatesModel::setAddsTrustLists(bool adds)
 {
     m_addsTrustLists = adds;
+}
+
+QString CertificatesModel::trustListMessage() const
+{
+    return m_trustListMessage;
 }

@@ -98,6 +98,9 @@ Lattix.Page {
             objectName: "trustListMessage"
             width: parent.width
             type: Lattix.MessageType.Positive
+            // A list added at start, before this page was there.
+            visible: CertificatesModel.trustListMessage !== ""
+            text: UiHelper.escaped(CertificatesModel.trustListMessage)
             closeButtonText: i18n("Close")
             showCloseButton: true
         }
@@ -160,7 +163,6 @@ Lattix.Page {
         }
 
         function onTrustListAdded(message) {
-            trustListMessage.text = UiHelper.escaped(message);
             trustListMessage.visible = true;
         }
 

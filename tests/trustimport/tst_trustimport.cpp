@@ -68,6 +68,8 @@ private Q_SLOTS:
         QCOMPARE(added.count(), 1);
         QCOMPARE(added.at(0).at(0).toString(),
                  QStringLiteral("Trust list added: 1 signer (WHO GDHCN trust list, XXA)"));
+        // Kept for a window that is made later (a list named on the command line).
+        QCOMPARE(model.property("trustListMessage").toString(), added.at(0).at(0).toString());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(model.rowCount(QModelIndex()), 1);
         QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::ValidSignature);
