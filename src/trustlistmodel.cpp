@@ -30,6 +30,8 @@ QString trustKindText(Kind kind)
         return i18n("SMART Health Card issuer directory");
     case NzcpDid:
         return i18n("NZ COVID Pass issuer");
+    case IssuerKey:
+        return i18n("Issuer key");
     case Unrecognised:
         break;
     }

@@ -21,6 +21,7 @@ enum Kind
     ShcKeySet, ///< SMART Health Card issuer key sets
     VciDirectory, ///< SMART Health Card issuer directory snapshot
     NzcpDid, ///< NZ COVID Pass issuer DID document
+    IssuerKey, ///< a PEM public key or a key description that a scheme looks up itself by name (DIVOC)
     Unrecognised,
 };
 

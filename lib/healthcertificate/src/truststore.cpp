@@ -776,6 +776,13 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
     }
     const uchar first = uchar(content.at(start));
 
+    // Read by the scheme that names it (DIVOC), not through the index.
+    if (content.contains("-----BEGIN PUBLIC KEY-----") && !content.contains("-----BEGIN CERTIFICATE-----")) {
+        info.kind = IssuerKey;
+        info.state = Used;
+        return;
+    }
+
     if (content.contains("-----BEGIN CERTIFICATE-----")) {
         info.kind = Certificate;
         static const QByteArray begin = QByteArrayLiteral("-----BEGIN CERTIFICATE-----");
@@ -1076,6 +1083,11 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
             }
             info.issuer = id;
         }
+    } else if (root.isObject() && root["verificationMethod"].isString()) {
+        // A key description of a scheme that looks up its own keys (DIVOC).
+        info.kind = IssuerKey;
+        info.state = Used;
+        return;
     } else if (root.isObject() && root["issuerInfo"].isArray()) {
         info.kind = VciDirectory;
         for (auto entry = root["issuerInfo"].first(); entry.isValid(); entry = entry.next()) {
@@ -1277,7 +1289,8 @@ QVector<Entry> OrvoTrustLists::list()
 bool OrvoTrustLists::isTrustList(const QByteArray &content)
 {
     const Entry entry = TrustStore::inspect(content);
-    return entry.kind != Unrecognised && entry.kind != Certificate && entry.state != Malformed;
+    return entry.kind != Unrecognised && entry.kind != Certificate && entry.kind != IssuerKey
+        && entry.state != Malformed;
 }
 
 QString OrvoTrustLists::userFolder()
@@ -1293,9 +1306,11 @@ void OrvoTrustLists::setUserFolder(const QString &path)
 
 QString OrvoTrustLists::kindName(Kind kind)
 {
-    static const char *const names[]
-        = { "certificate", "certificate-list", "de-dsc-list",   "who-did",  "eu-trustlist", "eu-trustlistsig",
-            "se-dsc-list", "shc-keys",         "vci-directory", "nzcp-did", "unrecognised" };
+    static const char *const names[] = {
+        "certificate", "certificate-list", "de-dsc-list",   "who-did",  "eu-trustlist", "eu-trustlistsig",
+        "se-dsc-list", "shc-keys",         "vci-directory", "nzcp-did", "issuer-key",   "unrecognised",
+    };
+    static_assert(sizeof(names) / sizeof(names[0]) == Unrecognised + 1, "a name for every kind");
     return QString::fromLatin1(names[qBound(0, int(kind), int(Unrecognised))]);
 }
 
@@ -1313,5 +1328,6 @@ QString OrvoTrustLists::stateName(State state)
         "cannot be read",
         "too large",
     };
+    static_assert(sizeof(names) / sizeof(names[0]) == TooLarge + 1, "a name for every state");
     return QString::fromLatin1(names[qBound(0, int(state), int(TooLarge))]);
 }

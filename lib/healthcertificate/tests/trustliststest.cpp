@@ -181,6 +181,9 @@ private Q_SLOTS:
         QTest::newRow("bad: 100 MB") << with("@huge") << vaccination << valid << int(TooLarge) << 0;
         QTest::newRow("bad: fifo") << with("@fifo") << vaccination << valid << int(Unreadable) << 0;
         QTest::newRow("bad: link to a device") << with("@device") << vaccination << valid << int(Unreadable) << 0;
+        QTest::newRow("a scheme's own key file beside")
+            << with("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n") << vaccination << valid << int(Used)
+            << 0;
         QTest::newRow("bad: garbage") << with("\x01\x02\x03 garbage") << vaccination << valid << int(Malformed) << 0;
     }
 
