@@ -27,6 +27,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +57,13 @@ struct Store
     { }
 
     int rows() const { return model->rowCount({}); }
+    // A document is read while the event loop runs: its result arrives when the reader ends.
+    void importDocument(const QString &path)
+    {
+        QSignalSpy finished(model.get(), &CertificatesModel::importFinished);
+        model->importCertificate(QUrl::fromLocalFile(path));
+        QVERIFY(finished.count() == 1 || finished.wait(60000));
+    }
     int type(int row) const { return model->data(model->index(row), CertificatesModel::TypeRole).toInt(); }
     QString display(int row) const { return model->data(model->index(row), Qt::DisplayRole).toString(); }
     QByteArray raw(int row) const
@@ -533,10 +542,85 @@ private Q_SLOTS:
         QCOMPARE(storedEntry(), (QStringList { a, b64(b), QStringLiteral("garbage") }));
     }
 
-    void fullDiskKeepsTheStoredList()
+    // Two windows on one list: what either stores is kept, and each shows what the other stored.
+    void twoStoresOnOneList()
     {
-        storeEntry({ b64(vaccination(QStringLiteral("Anna"))) });
+        const QByteArray card0 = vaccination(QStringLiteral("Card 0000"));
+        const QByteArray card1 = test(QStringLiteral("Card 0001"));
+        const QByteArray card2 = recovery(QStringLiteral("Card 0002"));
+        Store a(false);
+        QVERIFY(a.model->importCertificateFromData(card0));
+        {
+            Store b(false);
+            QCOMPARE(b.rows(), 1);
+            QVERIFY(b.model->importCertificateFromData(card1));
+        }
+        QCOMPARE(a.rows(), 1);
+        a.inserted.clear();
+        QVERIFY(a.model->importCertificateFromData(card2));
+        QCOMPARE(QSet<QString>(storedEntry().cbegin(), storedEntry().cend()),
+                 (QSet<QString> { b64(card0), b64(card1), b64(card2) }));
+        // Announced row by row, so that a view keeps its selection.
+        QCOMPARE(a.rows(), 3);
+        QCOMPARE(a.inserted.count(), 2);
+
+        // A removal takes that one certificate off the list as it is now.
+        {
+            Store b(false);
+            QVERIFY(b.model->importCertificateFromData(test(QStringLiteral("Card 0003"))));
+        }
+        int row = 0;
+        while (a.raw(row) != card0) {
+            ++row;
+        }
+        QVERIFY(a.model->removeRow(row));
+        QCOMPARE(storedEntry().size(), 3);
+        QVERIFY(!storedEntry().contains(b64(card0)));
+        QCOMPARE(a.rows(), 3);
+    }
+
+    // Two processes adding at the same time, each through its own store: nothing is lost.
+    void twoProcessesOnOneList()
+    {
+        constexpr int each = 15;
+        QVector<QByteArray> payloads;
+        for (int i = 0; i < 2 * each; ++i) {
+            payloads.append(test(QStringLiteral("Writer %1").arg(i, 2, 10, QLatin1Char('0'))));
+        }
+        QVector<pid_t> children;
+        for (int writer = 0; writer < 2; ++writer) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                bool ok = true;
+                {
+                    CertificatesModel model(false);
+                    for (int i = writer * each; i < (writer + 1) * each; ++i) {
+                        ok = model.importCertificateFromData(payloads.at(i)) && ok;
+                    }
+                }
+                ::_exit(ok ? 0 : 1);
+            }
+            children.append(child);
+        }
+        for (const pid_t child : qAsConst(children)) {
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const QStringList stored = storedEntry();
+        QCOMPARE(stored.size(), 2 * each);
+        for (const QByteArray &payload : qAsConst(payloads)) {
+            QVERIFY(stored.contains(b64(payload)));
+        }
+    }
+
+    void fullDiskFailsTheChange()
+    {
+        const QByteArray anna = vaccination(QStringLiteral("Anna"));
+        storeEntry({ b64(anna) });
         const QByteArray before = readFile(configPath());
+        const QString temporary = writeFile(QStringLiteral("handed-over.txt"), recovery(QStringLiteral("Bert")));
         Store store(false);
         // Writes past a few bytes fail, as on a full disk.
         ::signal(SIGXFSZ, SIG_IGN);
@@ -544,17 +628,31 @@ private Q_SLOTS:
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &normal), 0);
         const rlimit tiny { 16, normal.rlim_max };
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        const bool imported = store.model->importCertificateFromData(recovery(QStringLiteral("Bert")));
+        const bool imported = store.model->importCertificateFromData(test(QStringLiteral("Cora")));
+        store.model->importFile(QUrl::fromLocalFile(temporary), true);
+        const bool removed = store.model->removeRow(0);
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &normal), 0);
-        QVERIFY(imported);
-        QCOMPARE(store.rows(), 2);
-        QCOMPARE(readFile(configPath()), before);
-        QCOMPARE(recordedMessages.size(), 1);
-        QVERIFY2(recordedMessages.at(0).startsWith(QLatin1String("Cannot write")), qPrintable(recordedMessages.at(0)));
 
-        // The next change stores the whole list, the addition that failed included.
-        QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Cora"))));
+        // Recognised, but neither kept nor stored; the removal did not happen either.
+        QVERIFY(imported);
+        QVERIFY(!removed);
+        QCOMPARE(store.rows(), 1);
+        QCOMPARE(store.raw(0), anna);
+        QCOMPARE(readFile(configPath()), before);
+        const QString reason = qt_error_string(EFBIG);
+        QCOMPARE(store.errors.count(), 3);
+        QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("Certificate could not be stored: ") + reason);
+        QCOMPARE(store.errors.at(1).at(0).toString(), QStringLiteral("Certificate could not be stored: ") + reason);
+        QCOMPARE(store.errors.at(2).at(0).toString(), QStringLiteral("Certificate could not be deleted: ") + reason);
+        // The only copy of what was handed over stays.
+        QVERIFY(QFile::exists(temporary));
+
+        // Nothing that failed comes back with the next change.
+        QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Dora"))));
+        QCOMPARE(storedEntry().size(), 2);
+        store.model->importFile(QUrl::fromLocalFile(temporary), true);
         QCOMPARE(storedEntry().size(), 3);
+        QVERIFY(!QFile::exists(temporary));
     }
 
     void removeAllRows()
@@ -850,7 +948,7 @@ private Q_SLOTS:
 
         Store store(true);
         const QString path = writeFile(fileName, document);
-        store.model->importCertificate(QUrl::fromLocalFile(path));
+        store.importDocument(path);
         QCOMPARE(store.errors.count(), 0);
         QCOMPARE(store.rows(), 4 + addedTypes.size());
         QVector<int> types;
@@ -861,7 +959,7 @@ private Q_SLOTS:
         QCOMPARE(types, addedTypes);
 
         // The same document again finds the same certificates and adds nothing.
-        store.model->importCertificate(QUrl::fromLocalFile(path));
+        store.importDocument(path);
         QCOMPARE(store.errors.count(), 0);
         QCOMPARE(store.rows(), 4 + addedTypes.size());
     }
@@ -926,7 +1024,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, document);
         Store store(false);
         const QString path = writeFile(fileName, document);
-        store.model->importCertificate(QUrl::fromLocalFile(path));
+        store.importDocument(path);
         QCOMPARE(store.errors.count(), 1);
         QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("No certificate found in ") + path);
         QCOMPARE(store.rows(), 0);

@@ -356,6 +356,7 @@ bool OrvoConfigPrivate::update(const QString &group, const QString &key,
     OrvoConfigLock lock(userPath);
     if (!makePrivatePath(folder) || !lock.lock(lockTimeoutMs)) {
         lastError = lock.errorString().isEmpty() ? QStringLiteral("cannot create %1").arg(folder) : lock.errorString();
+        qCWarning(lcConfig).noquote() << "Cannot write" << userPath << "-" << lastError;
         return false;
     }
     // Under the lock the file is the truth: whatever another process wrote is in it.
