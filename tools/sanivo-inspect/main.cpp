@@ -15,7 +15,10 @@
 #include <QThread>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -135,10 +138,15 @@ int main(int argc, char *argv[])
             paths.append(file);
             continue;
         }
-        QFile input;
         QByteArray content;
-        if (input.open(stdin, QIODevice::ReadOnly)) {
-            content = input.read(CertificatesModel::maximumFileSize + 1);
+        char chunk[64 * 1024];
+        while (content.size() <= CertificatesModel::maximumFileSize) {
+            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n > 0) {
+                content.append(chunk, int(n));
+            } else if (n == 0 || errno != EINTR) {
+                break;
+            }
         }
         const QString copy = config.filePath(QStringLiteral("stdin-%1").arg(paths.size()));
         QFile out(copy);
