@@ -53,7 +53,7 @@ QString socketPathIn(const QString &folder, const QString &scope)
     return folder + QStringLiteral("/sanivo-") + QString::fromLatin1(hash) + QStringLiteral(".socket");
 }
 
-// Our own folder "sanivo" inside base, made for us alone; empty when base is not ours or the
+// Our own folder inside base, made for us alone; empty when base is not ours or the
 // folder is someone else's (or a link).
 QString privateFolderIn(const QString &base)
 {
@@ -62,7 +62,8 @@ QString privateFolderIn(const QString &base)
         || info.st_uid != ::getuid()) {
         return QString();
     }
-    const QString folder = base + QStringLiteral("/sanivo");
+    // Not "sanivo": the cache folder of that name is Qt's, made open to others.
+    const QString folder = base + QStringLiteral("/sanivo-instance");
     ::mkdir(QFile::encodeName(folder).constData(), 0700);
     return isPrivateFolder(folder, false) ? folder : QString();
 }

@@ -505,7 +505,7 @@ private Q_SLOTS:
         const QString hostile = temp.filePath(QStringLiteral("sanivo-%1").arg(::getuid()));
         QVERIFY(QDir().mkdir(hostile));
         QVERIFY(QFile::setPermissions(hostile, QFileDevice::Permissions(0x7777)));
-        const QString folder = m_cache.filePath(QStringLiteral("sanivo"));
+        const QString folder = m_cache.filePath(QStringLiteral("sanivo-instance"));
         const QByteArray vaccination = Fixtures::vaccination({});
 
         Program running;

@@ -599,6 +599,7 @@ bool OrvoConfigLock::lock(int timeoutMs)
         m_locked = true;
         return true;
     }
+    makePrivatePath(QFileInfo(m_path).path());
     const int fd = ::open(QFile::encodeName(m_path).constData(),
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, S_IRUSR | S_IWUSR);
     struct stat info = {};
