@@ -494,8 +494,6 @@ void CertificatesModel::processImports()
         return;
     }
     m_processing = true;
-    const bool wasImporting = isImporting();
-    const QString wasFile = importingFile();
     for (int i = 0; i < int(m_imports.size()) && i < m_parallelReads; ++i) {
         FileImport &import = *m_imports[size_t(i)];
         if (!import.begun) {
@@ -516,7 +514,15 @@ void CertificatesModel::processImports()
         QTimer::singleShot(0, this, &CertificatesModel::processImports);
     }
     m_processing = false;
-    if (wasImporting != isImporting() || wasFile != importingFile()) {
+    announceImporting();
+}
+
+void CertificatesModel::announceImporting()
+{
+    const QString file = isImporting() ? importingFile() : QString();
+    if (isImporting() != m_announcedImporting || file != m_announcedFile) {
+        m_announcedImporting = isImporting();
+        m_announcedFile = file;
         Q_EMIT importingChanged();
     }
 }

@@ -96,6 +96,7 @@ private:
     void processImports();
     void readEnded(FileImport *import);
     void finishImport(FileImport &import);
+    void announceImporting();
 
     QVector<AnyCertificate> m_certificates;
     OrvoConfig m_config;
@@ -105,4 +106,6 @@ private:
     std::vector<std::unique_ptr<FileImport>> m_imports;
     int m_parallelReads = 1;
     bool m_processing = false;
+    bool m_announcedImporting = false;
+    QString m_announcedFile;
 };
