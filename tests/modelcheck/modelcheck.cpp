@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -61,8 +62,16 @@ struct Store
     void importDocument(const QString &path)
     {
         QSignalSpy finished(model.get(), &CertificatesModel::importFinished);
+        const int before = rows();
         model->importCertificate(QUrl::fromLocalFile(path));
+        if (path.endsWith(QLatin1String(".pdf"))) {
+            // Nothing arrives while the reader runs.
+            QVERIFY(model->isImporting());
+            QCOMPARE(finished.count(), 0);
+            QCOMPARE(rows(), before);
+        }
         QVERIFY(finished.count() == 1 || finished.wait(60000));
+        QVERIFY(!model->isImporting());
     }
     int type(int row) const { return model->data(model->index(row), CertificatesModel::TypeRole).toInt(); }
     QString display(int row) const { return model->data(model->index(row), Qt::DisplayRole).toString(); }
@@ -558,7 +567,8 @@ private Q_SLOTS:
         QCOMPARE(a.rows(), 1);
         a.inserted.clear();
         QVERIFY(a.model->importCertificateFromData(card2));
-        QCOMPARE(QSet<QString>(storedEntry().cbegin(), storedEntry().cend()),
+        const QStringList entry = storedEntry();
+        QCOMPARE(QSet<QString>(entry.cbegin(), entry.cend()),
                  (QSet<QString> { b64(card0), b64(card1), b64(card2) }));
         // Announced row by row, so that a view keeps its selection.
         QCOMPARE(a.rows(), 3);
@@ -754,6 +764,14 @@ private Q_SLOTS:
                                    << QStringLiteral("Could not open file: /tmp");
         QTest::newRow("Endless device") << QUrl::fromLocalFile(QStringLiteral("/dev/zero"))
                                         << QStringLiteral("Could not open file: /dev/zero");
+        // The kernel's own files: some are regular files of size 0 whose read blocks for good.
+        for (const QString &kernel : { QStringLiteral("/proc/kmsg"), QStringLiteral("/proc/self/status"),
+                                       QStringLiteral("/sys/kernel/uevent_seqnum") }) {
+            if (QFileInfo::exists(kernel)) {
+                QTest::newRow(qPrintable(kernel))
+                    << QUrl::fromLocalFile(kernel) << QStringLiteral("File cannot be read: ") + kernel;
+            }
+        }
     }
 
     void importFailures()
@@ -1016,6 +1034,57 @@ private Q_SLOTS:
                        PdfCode { qrMatrix(chunks[2]), { 20, 120 }, 70, false } } });
         QTest::newRow("Truncated PDF") << QStringLiteral(
             "cut.pdf") << pdf({ { PdfCode { qrMatrix(Fixtures::test({})), { 30, 60 }, 60, false } } }).left(900);
+    }
+
+    // Files are imported one at a time, in the order asked for, whatever kind each is.
+    void importsKeepTheirOrder()
+    {
+        using namespace DocumentFixtures;
+        const QByteArray test = Fixtures::test({});
+        const QByteArray recovery = Fixtures::recovery({});
+        const QString document = writeFile(QStringLiteral("test.pdf"),
+                                           pdf({ { PdfCode { qrMatrix(test), { 30, 60 }, 60, false } } }));
+        const QString text = writeFile(QStringLiteral("recovery.txt"), recovery);
+        const QString copy = writeFile(QStringLiteral("copy.txt"), recovery);
+        Store store(false);
+        QVector<QByteArray> imported;
+        connect(store.model.get(), &CertificatesModel::certificateImported, this,
+                [&](int row) { imported.append(store.raw(row)); });
+        QSignalSpy importing(store.model.get(), &CertificatesModel::importingChanged);
+        store.model->importFile(QUrl::fromLocalFile(document), true);
+        store.model->importCertificate(QUrl::fromLocalFile(text));
+        store.model->importFile(QUrl::fromLocalFile(copy), true);
+        QCOMPARE(store.model->importingFile(), QStringLiteral("test.pdf"));
+        QCOMPARE(store.rows(), 0);
+        // A temporary file goes only once what it holds is stored.
+        QVERIFY(QFile::exists(document));
+        store.model->waitForImports();
+        QCOMPARE(store.rows(), 2);
+        QCOMPARE(imported, (QVector<QByteArray> { test, recovery }));
+        QVERIFY(!QFile::exists(document));
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(QFile::exists(text));
+        QCOMPARE(importing.count(), 2);
+        QVERIFY(store.errors.isEmpty());
+    }
+
+    void cancelledReadImportsNothing()
+    {
+        using namespace DocumentFixtures;
+        const QString document = writeFile(
+            QStringLiteral("card.pdf"), pdf({ { PdfCode { qrMatrix(Fixtures::test({})), { 30, 60 }, 60, false } } }));
+        const QString text = writeFile(QStringLiteral("recovery.txt"), Fixtures::recovery({}));
+        Store store(false);
+        store.model->importCertificate(QUrl::fromLocalFile(document));
+        store.model->importCertificate(QUrl::fromLocalFile(text));
+        QVERIFY(store.model->isImporting());
+        store.model->cancelImport();
+        QVERIFY(!store.model->isImporting());
+        store.model->waitForImports();
+        // The one read is dropped; the next file is imported as usual.
+        QCOMPARE(store.rows(), 1);
+        QCOMPARE(store.type(0), 2);
+        QVERIFY(store.errors.isEmpty());
     }
 
     void documentWithoutCertificate()
