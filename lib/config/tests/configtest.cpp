@@ -213,7 +213,9 @@ private Q_SLOTS:
         if (holder == 0) {
             OrvoConfigLock lock(userFile());
             const char done = lock.lock() ? 1 : 0;
-            (void)::write(ready[1], &done, 1);
+            if (::write(ready[1], &done, 1) != 1) {
+                ::_exit(1);
+            }
             ::pause();
             ::_exit(0);
         }
