@@ -20,7 +20,7 @@
 namespace Tripdoc {
 class ExtractorDocumentNode;
 class ExtractorJob;
-}
+} // namespace Tripdoc
 
 // The alternative index equals OrvoHealthCertificate::CertificateType.
 using AnyCertificate = std::variant<OrvoVaccinationCertificate, OrvoTestCertificate, OrvoRecoveryCertificate>;

@@ -391,7 +391,8 @@ void SingleInstance::receive(const std::shared_ptr<Connection> &connection)
 {
     QLocalSocket *socket = connection->socket;
     while (socket->bytesAvailable() > 0 && m_buffered < HandOverProtocol::maxBufferedBytes) {
-        const QByteArray data = socket->read(qMin(socket->bytesAvailable(), HandOverProtocol::maxBufferedBytes - m_buffered));
+        const QByteArray data
+            = socket->read(qMin(socket->bytesAvailable(), HandOverProtocol::maxBufferedBytes - m_buffered));
         connection->buffer.append(data);
         m_buffered += data.size();
         if (!takeRequests(connection)) {

@@ -2,6 +2,7 @@
 #include <documentfixtures.h>
 #include <schemefixtures.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,7 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QElapsedTimer>
 
 #include <sys/stat.h>
 
@@ -303,8 +303,9 @@ private Q_SLOTS:
     void dashReadsStandardInput()
     {
         const QByteArray recovery = Fixtures::recovery({});
-        const QString png = writeFile(QStringLiteral("first.png"),
-                                      DocumentFixtures::encoded(DocumentFixtures::qrImage(QString::fromLatin1(Fixtures::test({})), 4), "PNG"));
+        const QString png = writeFile(
+            QStringLiteral("first.png"),
+            DocumentFixtures::encoded(DocumentFixtures::qrImage(QString::fromLatin1(Fixtures::test({})), 4), "PNG"));
         const Run run = inspect({ png, QStringLiteral("-") }, recovery);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.objects.size(), 2);

@@ -568,8 +568,7 @@ private Q_SLOTS:
         a.inserted.clear();
         QVERIFY(a.model->importCertificateFromData(card2));
         const QStringList entry = storedEntry();
-        QCOMPARE(QSet<QString>(entry.cbegin(), entry.cend()),
-                 (QSet<QString> { b64(card0), b64(card1), b64(card2) }));
+        QCOMPARE(QSet<QString>(entry.cbegin(), entry.cend()), (QSet<QString> { b64(card0), b64(card1), b64(card2) }));
         // Announced row by row, so that a view keeps its selection.
         QCOMPARE(a.rows(), 3);
         QCOMPARE(a.inserted.count(), 2);
@@ -1042,8 +1041,8 @@ private Q_SLOTS:
         using namespace DocumentFixtures;
         const QByteArray test = Fixtures::test({});
         const QByteArray recovery = Fixtures::recovery({});
-        const QString document = writeFile(QStringLiteral("test.pdf"),
-                                           pdf({ { PdfCode { qrMatrix(test), { 30, 60 }, 60, false } } }));
+        const QString document
+            = writeFile(QStringLiteral("test.pdf"), pdf({ { PdfCode { qrMatrix(test), { 30, 60 }, 60, false } } }));
         const QString text = writeFile(QStringLiteral("recovery.txt"), recovery);
         const QString copy = writeFile(QStringLiteral("copy.txt"), recovery);
         Store store(false);

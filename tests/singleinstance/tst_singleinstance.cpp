@@ -606,8 +606,8 @@ private Q_SLOTS:
 
         sockets.clear();
         const QByteArray vaccination = Fixtures::vaccination({});
-        QTRY_COMPARE_WITH_TIMEOUT(
-            runSecond({ writeFile(files, QStringLiteral("vaccination.txt"), vaccination) }, home), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(runSecond({ writeFile(files, QStringLiteral("vaccination.txt"), vaccination) }, home),
+                                  0, 20000);
         QTRY_VERIFY(stored(home).contains(vaccination.toBase64()));
         QCOMPARE(running.process.state(), QProcess::Running);
         stop(running.process);

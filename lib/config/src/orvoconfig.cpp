@@ -2,10 +2,10 @@
 #include "orvoconfigformat_p.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
@@ -604,8 +604,8 @@ bool OrvoConfigLock::lock(int timeoutMs)
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, S_IRUSR | S_IWUSR);
     struct stat info = {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_error = QStringLiteral("cannot open %1: %2").arg(m_path, fd < 0 ? qt_error_string(errno)
-                                                                            : QStringLiteral("not a regular file"));
+        m_error = QStringLiteral("cannot open %1: %2")
+                      .arg(m_path, fd < 0 ? qt_error_string(errno) : QStringLiteral("not a regular file"));
         if (fd >= 0) {
             ::close(fd);
         }

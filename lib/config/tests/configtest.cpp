@@ -140,7 +140,8 @@ bool mountSmallTmpfs(const QString &folder)
         CHILD_CHECK(childWarnings.size() == 1 && childWarnings.at(0).startsWith(QLatin1String("Cannot write")));
         QDir dir(folder);
         dir.remove(QStringLiteral("filler"));
-        CHILD_CHECK(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) == (QStringList { fileName, fileName + QStringLiteral(".lock") }));
+        CHILD_CHECK(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    == (QStringList { fileName, fileName + QStringLiteral(".lock") }));
         CHILD_CHECK(group.readEntry(key, {}) == larger);
 
         // Room again: the next change brings the failed one to disk with it.

@@ -365,8 +365,8 @@ bool limitThisProcess()
         return setrlimit(resource, &value) == 0;
     };
     const rlim_t cpu = Limits::PdfReaderCpuSeconds;
-    return limitAddressSpace(limit) && limit(RLIMIT_CPU, cpu, cpu + 1) && limit(RLIMIT_CORE, 0, 0) && prctl(PR_SET_DUMPABLE, 0) == 0
-        && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
+    return limitAddressSpace(limit) && limit(RLIMIT_CPU, cpu, cpu + 1) && limit(RLIMIT_CORE, 0, 0)
+        && prctl(PR_SET_DUMPABLE, 0) == 0 && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
 }
 
 QByteArray readAll(int fd)

@@ -639,11 +639,12 @@ void ExtractorEngineTest::boundedReading()
     // Either way nothing is found, and in bounded time.
     static bool onlyStopped = true;
     onlyStopped = true;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-        if (!text.startsWith(QLatin1String("PDF document not read: its reader "))) {
-            onlyStopped = false;
-        }
-    });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+              if (!text.startsWith(QLatin1String("PDF document not read: its reader "))) {
+                  onlyStopped = false;
+              }
+          });
     QElapsedTimer timer;
     timer.start();
     ExtractorEngine engine;
