@@ -3,12 +3,9 @@
 
 #include <certificatefixtures.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <cstdio>
 
@@ -21,44 +18,36 @@ namespace {
 // legitimate document the reader has to finish, which sets its time limit.
 QByteArray scannedPdf(const QImage &code, int pages)
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(150);
-    QPainter painter(&writer);
-    const QRect page(0, 0, 1240, 1754);
-    quint32 seed = 1;
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0) {
-            writer.newPage();
-        }
-        QImage scan(page.size(), QImage::Format_Grayscale8);
-        scan.fill(235);
-        {
-            QPainter ink(&scan);
-            ink.setPen(QColor(60, 60, 60));
-            ink.setFont(QFont(QStringLiteral("Serif"), 9));
-            for (int line = 0; line < 40; ++line) {
-                ink.drawText(QPoint(120, 140 + line * 36),
-                             QStringLiteral("Page %1, line %2: certificate of vaccination, test or recovery")
-                                 .arg(i + 1)
-                                 .arg(line + 1));
+    return a4Pdf(150, [&code, pages](QPdfWriter &writer, QPainter &painter) {
+        const QRect page(0, 0, 1240, 1754);
+        quint32 seed = 1;
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0) {
+                writer.newPage();
             }
-            if (i == pages - 1) {
-                ink.drawImage(QRect(420, 1100, 400, 400), code);
+            QImage scan(page.size(), QImage::Format_Grayscale8);
+            scan.fill(235);
+            {
+                QPainter ink(&scan);
+                ink.setPen(QColor(60, 60, 60));
+                ink.setFont(QFont(QStringLiteral("Serif"), 9));
+                for (int line = 0; line < 40; ++line) {
+                    ink.drawText(QPoint(120, 140 + line * 36),
+                                 QStringLiteral("Page %1, line %2: certificate of vaccination, test or recovery")
+                                     .arg(i + 1)
+                                     .arg(line + 1));
+                }
+                if (i == pages - 1) {
+                    ink.drawImage(QRect(420, 1100, 400, 400), code);
+                }
             }
+            for (int speck = 0; speck < 100; ++speck) {
+                seed = seed * 1664525u + 1013904223u;
+                scan.bits()[(seed >> 8) % quint32(scan.sizeInBytes())] = uchar(seed >> 24);
+            }
+            painter.drawImage(page, scan);
         }
-        for (int speck = 0; speck < 100; ++speck) {
-            seed = seed * 1664525u + 1013904223u;
-            scan.bits()[(seed >> 8) % quint32(scan.sizeInBytes())] = uchar(seed >> 24);
-        }
-        painter.drawImage(page, scan);
-    }
-    painter.end();
-    return data;
+    });
 }
 
 } // namespace
