@@ -17,10 +17,19 @@ public:
     QTimer poll;
     ExtractorDocumentNode root;
 
+    // A notifier may be the one whose signal runs now: it goes once that is over.
+    static void drop(std::unique_ptr<QSocketNotifier> &notifier)
+    {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier.release()->deleteLater();
+        }
+    }
+
     void release()
     {
-        output.reset();
-        exited.reset();
+        drop(output);
+        drop(exited);
         deadline.stop();
         poll.stop();
         reader.reset();
@@ -72,7 +81,7 @@ void ExtractorJob::readerReady()
     if (d->reader->readOutput()) {
         return;
     }
-    d->output.reset();
+    ExtractorJobPrivate::drop(d->output);
     if (!d->reader->problem.isEmpty()) {
         finish();
         return;

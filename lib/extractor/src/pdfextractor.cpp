@@ -242,14 +242,22 @@ bool PdfReaderProcess::reap(bool wait)
     if (pid <= 0) {
         return true;
     }
+    // Looked at without collecting it: until then its number, and so its group's, stays taken.
+    siginfo_t info {};
+    int looked;
+    do {
+        looked = waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT | (wait ? 0 : WNOHANG));
+    } while (looked < 0 && errno == EINTR);
+    if (looked == 0 && info.si_pid == 0) {
+        return false;
+    }
+    // Anything the reader left running in its group goes too.
+    kill(-pid, SIGKILL);
     int status = 0;
     pid_t ended;
     do {
-        ended = waitpid(pid, &status, wait ? 0 : WNOHANG);
+        ended = waitpid(pid, &status, 0);
     } while (ended < 0 && errno == EINTR);
-    if (ended == 0) {
-        return false;
-    }
     if (ended < 0) {
         problem = QStringLiteral("lost (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
     } else if (WIFSIGNALED(status)) {
@@ -257,8 +265,6 @@ bool PdfReaderProcess::reap(bool wait)
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         problem = QStringLiteral("ended with exit status %1").arg(WEXITSTATUS(status));
     }
-    // Anything the reader left running in its group goes too.
-    kill(-pid, SIGKILL);
     pid = -1;
     return true;
 }
