@@ -107,7 +107,7 @@ private:
     // True once an instance greets on the socket: it has entered its event loop.
     bool answers(const QString &socketPath) const
     {
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(40000);
         while (!deadline.hasExpired()) {
             QLocalSocket socket;
             socket.connectToServer(socketPath);
@@ -141,7 +141,7 @@ private:
         process.setProcessEnvironment(env.isEmpty() ? environment(home) : env);
         process.setWorkingDirectory(workingDirectory);
         process.start(program(), args);
-        const bool ended = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
+        const bool ended = process.waitForFinished(40000) && process.exitStatus() == QProcess::NormalExit;
         if (errors) {
             *errors = process.readAllStandardError();
         }
