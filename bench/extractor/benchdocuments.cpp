@@ -58,8 +58,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    if (app.arguments().size() != 2) {
-        fprintf(stderr, "usage: tripdoc-benchdocs FOLDER\n");
+    const bool limits = app.arguments().size() == 3 && app.arguments().at(2) == QLatin1String("--limits");
+    if (app.arguments().size() != 2 && !limits) {
+        fprintf(stderr, "usage: tripdoc-benchdocs FOLDER [--limits]\n");
         return 2;
     }
     const QDir folder(app.arguments().at(1));
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
     const QString text = QString::fromLatin1(Fixtures::vaccination({}));
     const QrMatrix matrix = qrMatrix(text.toUtf8());
     const QImage code = qrImage(matrix, 4);
-    const QVector<QPair<QString, QByteArray>> documents {
+    QVector<QPair<QString, QByteArray>> documents {
         { QStringLiteral("page-image.pdf"), pdf({ { { matrix, { 80, 120 }, 50, false } } }) },
         { QStringLiteral("page-vector.pdf"), pdf({ { { matrix, { 80, 120 }, 50, true } } }) },
         { QStringLiteral("three-pages.pdf"), pdf({ {}, {}, { { matrix, { 80, 180 }, 50, false } } }) },
@@ -77,12 +78,15 @@ int main(int argc, char **argv)
         { QStringLiteral("inverted.png"), encoded(inverted(code), "png") },
         { QStringLiteral("photo.jpg"), encoded(photo(code, QSize(1280, 960), 4), "jpeg", 85) },
         { QStringLiteral("photo-rotated.jpg"), encoded(photo(code, QSize(1280, 960), 33), "jpeg", 85) },
-        // What sets the reader's limits; in a folder of their own, which run.sh does not time.
-        { QStringLiteral("limits/scan-200-pages.pdf"), scannedPdf(code, 200) },
-        { QStringLiteral("limits/hostile-states.pdf"), HostileDocuments::pdfSavingStates(2000000) },
-        { QStringLiteral("limits/hostile-image.pdf"), HostileDocuments::pdfWithHugeImage(100000) },
     };
-    QDir().mkpath(folder.filePath(QStringLiteral("limits")));
+    // With --limits, what sets the reader's limits (42 MB), in a folder run.sh does not time:
+    // the scan it must finish, and small documents it must be stopped on.
+    if (limits) {
+        QDir().mkpath(folder.filePath(QStringLiteral("limits")));
+        documents += { { QStringLiteral("limits/scan-200-pages.pdf"), scannedPdf(code, 200) },
+                       { QStringLiteral("limits/hostile-states.pdf"), HostileDocuments::pdfSavingStates(2000000) },
+                       { QStringLiteral("limits/hostile-image.pdf"), HostileDocuments::pdfWithHugeImage(100000) } };
+    }
     for (const auto &document : documents) {
         QFile file(folder.filePath(document.first));
         if (!file.open(QIODevice::WriteOnly) || file.write(document.second) != document.second.size()) {
