@@ -1035,8 +1035,8 @@ private Q_SLOTS:
             store.model->importCertificate(
                 QUrl::fromLocalFile(writeFile(QStringLiteral("code.png"), encoded(picture, "PNG"))));
         } else {
-            store.model->importCertificate(QUrl::fromLocalFile(writeFile(
-                QStringLiteral("code.pdf"), pdf({ { PdfCode { qrMatrix(payload, json), { 30, 60 }, 90, false } } }))));
+            store.importDocument(writeFile(QStringLiteral("code.pdf"),
+                                           pdf({ { PdfCode { qrMatrix(payload, json), { 30, 60 }, 90, false } } })));
         }
         QCOMPARE(store.errors.count(), 0);
         QCOMPARE(store.rows(), 5);
