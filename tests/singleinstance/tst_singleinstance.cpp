@@ -130,7 +130,11 @@ private:
     {
         first.process.setProcessEnvironment(env.isEmpty() ? environment(home) : env);
         first.process.start(program(), args);
-        return first.process.waitForStarted() && answers(SingleInstance::socketPath(scope(home)));
+        if (first.process.waitForStarted() && answers(SingleInstance::socketPath(scope(home)))) {
+            return true;
+        }
+        qWarning().noquote() << "The first start did not answer:" << first.process.errorString() << first.log();
+        return false;
     }
 
     // Runs a later start to its end and gives its exit code (-1 when it did not end normally).
