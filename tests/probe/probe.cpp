@@ -14,14 +14,15 @@
 //       grab:<name>     the window into <name>.png
 //       report:<name>   <name>.json: the selected payload (Base64) and every visible text
 //       key:<sequence>  a key sequence sent to the window, e.g. key:Ctrl+2
+//       latency:<sequence>  the same, printing "latency <ms>" on stdout at the next frame after it
 //       select:<row>    the certificate selector's current index
 //       selectType:<n>  the first row of that kind (0 vaccination, 1 test, 2 recovery)
 //       wait:<ms>       the event loop runs on for that long
 //       until:<object>.<property>=<value>  held until the named item's property reads so (30 s at most)
 //       clear           every row of the store removed
 //       clipboard:<t>   the clipboard's text
-//       drawer:<n>      the drawer's n-th action (from 0) triggered (SANIVO_PROBE_TIMES=1: the time
-//                       from it to the next frame on stderr)
+//       drawer:<n>      the drawer's n-th action (from 0) triggered (SANIVO_PROBE_TIMES=1: printing
+//                       "drawer-latency <ms>" on stdout at the next frame after it)
 
 #include <orvorecoverycertificate.h>
 #include <orvotestcertificate.h>
@@ -31,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -240,6 +242,11 @@ private:
             QTest::keySequence(window, QKeySequence(arg));
             return true;
         }
+        if (verb == QLatin1String("latency")) {
+            printAtNextFrame(window, "latency");
+            QTest::keySequence(window, QKeySequence(arg));
+            return true;
+        }
         if (verb == QLatin1String("select")) {
             QObject *selector = findNamed(window, QStringLiteral("certSelector"));
             return selector && selector->setProperty("currentIndex", arg.toInt());
@@ -271,28 +278,24 @@ private:
             auto *drawer = QQmlProperty::read(window, QStringLiteral("globalDrawer")).value<QObject *>();
             QQmlListReference actions(drawer, "actions");
             QObject *action = actions.isValid() ? actions.at(arg.toInt()) : nullptr;
-            if (qEnvironmentVariableIntValue("SANIVO_PROBE_TIMES") != 1)
-                return action && QMetaObject::invokeMethod(action, "trigger");
-            const qint64 start = monotonicNow();
-            reportTimeToFrame(window, step);
-            const bool triggered = action && QMetaObject::invokeMethod(action, "trigger");
-            std::fprintf(stderr, "probe: %s returned after %.1f ms\n", qPrintable(step),
-                         double(monotonicNow() - start) / 1e6);
-            return triggered;
+            if (qEnvironmentVariableIntValue("SANIVO_PROBE_TIMES") == 1)
+                printAtNextFrame(window, "drawer-latency");
+            return action && QMetaObject::invokeMethod(action, "trigger");
         }
         std::fprintf(stderr, "probe: unknown step %s\n", qPrintable(step));
         return false;
     }
 
-    // How long from now until the window's next frame, on stderr.
-    static void reportTimeToFrame(QQuickWindow *window, const QString &step)
+    // Prints "<label> <ms>" on stdout at the window's next frame: the time from now until it shows.
+    void printAtNextFrame(QQuickWindow *window, const char *label)
     {
-        const qint64 start = monotonicNow();
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(window, &QQuickWindow::frameSwapped, window, [=] {
-            std::fprintf(stderr, "probe: %s to the next frame %.1f ms\n", qPrintable(step),
-                         double(monotonicNow() - start) / 1e6);
-            disconnect(*connection);
+        QElapsedTimer sent;
+        sent.start();
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(window, &QQuickWindow::frameSwapped, this, [sent, once, label] {
+            std::fprintf(stdout, "%s %.1f\n", label, double(sent.nsecsElapsed()) / 1e6);
+            std::fflush(stdout);
+            disconnect(*once);
         });
     }
 
