@@ -539,6 +539,7 @@ void CertificatesModel::addCertificate(AnyCertificate cert)
     m_certificates.insert(row, std::move(cert));
     storeCertificates();
     endInsertRows();
+    Q_EMIT certificateImported(row);
 }
 
 QString CertificatesModel::toLocalFile(const QUrl &url)

@@ -45,6 +45,7 @@ public:
 
 Q_SIGNALS:
     void importError(const QString &error);
+    void certificateImported(int row);
 
 private:
     QVector<AnyCertificate> fromStringList(const QStringList &list, QStringList *unreadable = nullptr) const;

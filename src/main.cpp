@@ -1,5 +1,8 @@
+#include "certificatepresentation.h"
 #include "certificatesmodel.h"
+#include "certificateselection.h"
 #include "sanivo-version.h"
+#include "screenbrightness.h"
 #include "singleinstance.h"
 #include "uihelper.h"
 
@@ -15,11 +18,15 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QUrl>
 
 #include <cstdio>
@@ -36,6 +43,12 @@ int main(int argc, char *argv[])
     }
 
     OrvoLocalizedString::setApplicationDomain("sanivo");
+    // Qt's own texts (standard buttons, the file dialog) in the user's language.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtTranslator);
+    }
 
     OrvoAboutData about(
         QStringLiteral("sanivo"), i18n("Sanivo"), QStringLiteral(SANIVO_VERSION_STRING),
@@ -100,12 +113,41 @@ int main(int argc, char *argv[])
         SingleInstance::raise(roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first()));
     });
 
+    // Test mode remembers nothing beyond the run.
+    CertificateSelection selection(&model, testMode ? CertificateSelection::InMemory : CertificateSelection::InSettings);
+    ScreenBrightness brightness;
+
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
+    qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", &selection);
+    qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "ScreenBrightness", &brightness);
     qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                        [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
+    qmlRegisterSingletonType<CertificatePresentation>(
+        "org.sanivo.app", 1, 0, "CertificatePresentation",
+        [](QQmlEngine *, QJSEngine *) -> QObject * { return new CertificatePresentation; });
     engine.rootContext()->setContextObject(new OrvoLocalizedContext(&engine));
+
+    const QString windowWidthKey = QStringLiteral("Window/width");
+    const QString windowHeightKey = QStringLiteral("Window/height");
+    if (!testMode) {
+        const QSettings settings;
+        const int width = settings.value(windowWidthKey).toInt();
+        const int height = settings.value(windowHeightKey).toInt();
+        if (width > 0 && height > 0) {
+            engine.setInitialProperties({ { QStringLiteral("width"), width }, { QStringLiteral("height"), height } });
+        }
+    }
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
 
     const int result = engine.rootObjects().isEmpty() ? -1 : QApplication::exec();
+    const auto roots = engine.rootObjects();
+    auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    // The size of a normal window only, not of one shown full screen.
+    if (!testMode && window && window->windowStates() == Qt::WindowNoState) {
+        QSettings settings;
+        settings.setValue(windowWidthKey, window->width());
+        settings.setValue(windowHeightKey, window->height());
+    }
+    brightness.restore();
     return result;
 }

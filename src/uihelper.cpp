@@ -2,6 +2,11 @@
 
 #include <orvohealthcertificateclock.h>
 
+#include <QFontDatabase>
+#include <QLocale>
+#include <QRawFont>
+#include <QRegularExpression>
+
 #include <algorithm>
 
 bool UiHelper::isWebUrl(const QUrl &url)
@@ -33,4 +38,71 @@ QString UiHelper::linkText(const QString &name, const QUrl &url)
 QDateTime UiHelper::now()
 {
     return OrvoHealthCertificateClock::currentDateTimeUtc();
+}
+
+namespace {
+QString widenYears(QString format)
+{
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    return format.replace(twoDigitYear, QStringLiteral("yyyy"));
+}
+} // namespace
+
+QString UiHelper::shortDateFormat()
+{
+    return widenYears(QLocale().dateFormat(QLocale::ShortFormat));
+}
+
+QString UiHelper::shortDateTimeFormat()
+{
+    return widenYears(QLocale().dateTimeFormat(QLocale::ShortFormat));
+}
+
+QString UiHelper::isolated(const QString &text)
+{
+    constexpr QChar firstStrongIsolate(0x2068);
+    constexpr QChar popDirectionalIsolate(0x2069);
+    QString result;
+    result.reserve(text.size() + 2);
+    result += firstStrongIsolate;
+    // A pop without its own opener would end our isolate early; an opener left open would
+    // outlive it. Embeddings and overrides end with the isolate by themselves.
+    int open = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u >= 0x2066 && u <= 0x2068) {
+            ++open;
+        } else if (u == 0x2069) {
+            if (open == 0) {
+                continue;
+            }
+            --open;
+        }
+        result += c;
+    }
+    result += QString(open, popDirectionalIsolate);
+    result += popDirectionalIsolate;
+    return result;
+}
+
+QString UiHelper::isolatedWithin(const QString &text, const QString &part)
+{
+    const int at = part.isEmpty() ? -1 : text.indexOf(part);
+    if (at < 0) {
+        return isolated(text);
+    }
+    return isolated(text.left(at) + isolated(part) + text.mid(at + part.size()));
+}
+
+bool UiHelper::hasFlagFont()
+{
+    // Looked for once: the fonts do not change while the program runs.
+    static const bool found = [] {
+        const QStringList families = QFontDatabase().families();
+        return std::any_of(families.cbegin(), families.cend(), [](const QString &family) {
+            const QRawFont font = QRawFont::fromFont(QFont(family));
+            return font.supportsCharacter(0x1F1E9U) && font.supportsCharacter(0x1F1EAU);
+        });
+    }();
+    return found;
 }

@@ -22,4 +22,15 @@ public:
     Q_INVOKABLE static QString escaped(const QString &text) { return text.toHtmlEscaped(); }
     /// Now, from the certificate library's clock, so tests can fix it.
     Q_INVOKABLE static QDateTime now();
+
+    /// The locale's short date format with two-digit years widened to four.
+    Q_INVOKABLE static QString shortDateFormat();
+    /// The same for the short date and time format.
+    Q_INVOKABLE static QString shortDateTimeFormat();
+    /// @p text between directional isolates, so nothing in it can reorder the text around it.
+    Q_INVOKABLE static QString isolated(const QString &text);
+    /// @p text with @p part isolated inside it, and the whole isolated as well.
+    Q_INVOKABLE static QString isolatedWithin(const QString &text, const QString &part);
+    /// Whether some font draws the regional-indicator letters of flags.
+    Q_INVOKABLE static bool hasFlagFont();
 };

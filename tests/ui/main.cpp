@@ -1,4 +1,7 @@
+#include "certificatepresentation.h"
 #include "certificatesmodel.h"
+#include "certificateselection.h"
+#include "screenbrightness.h"
 #include "uihelper.h"
 
 #include <barquill.h>
@@ -164,6 +167,8 @@ public Q_SLOTS:
         QCoreApplication::setApplicationName(QStringLiteral("sanivo-uitest"));
         OrvoLocalizedString::setApplicationDomain("sanivo");
         m_model = std::make_unique<CertificatesModel>(true);
+        m_selection = std::make_unique<CertificateSelection>(m_model.get(), CertificateSelection::InMemory);
+        m_brightness = std::make_unique<ScreenBrightness>(ScreenBrightness::sessionBusIfAny());
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -175,12 +180,19 @@ public Q_SLOTS:
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", m_model.get());
         qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
+        qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", m_selection.get());
+        qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "ScreenBrightness", m_brightness.get());
+        qmlRegisterSingletonType<CertificatePresentation>(
+            "org.sanivo.app", 1, 0, "CertificatePresentation",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new CertificatePresentation; });
         qmlRegisterSingletonInstance("org.sanivo.test", 1, 0, "TestSupport", &m_support);
         engine->rootContext()->setContextObject(new OrvoLocalizedContext(engine));
     }
 
 private:
     std::unique_ptr<CertificatesModel> m_model;
+    std::unique_ptr<CertificateSelection> m_selection;
+    std::unique_ptr<ScreenBrightness> m_brightness;
     TestSupport m_support;
 };
 
