@@ -62,6 +62,9 @@ QString UiHelper::isolated(const QString &text)
 {
     constexpr QChar firstStrongIsolate(0x2068);
     constexpr QChar popDirectionalIsolate(0x2069);
+    if (text.isEmpty()) {
+        return text;
+    }
     QString result;
     result.reserve(text.size() + 2);
     result += firstStrongIsolate;

@@ -35,7 +35,8 @@ TestCase {
             }
         });
         verify(Helpers.find(loader.item, "date").text.endsWith("(vor 10 Tagen)"));
-        compare(Helpers.find(loader.item, "signature").Accessible.name, "Unbekannte Signatur");
+        compare(Helpers.find(loader.item, "signature").Accessible.name,
+                "Unbekannte Signatur (kein vertrauenswürdiger Schlüssel für diesen Aussteller)");
         loader.setSource("qrc:/TestDetailsSheet.qml", {
             "certificate": {
                 "type": HealthCertificate.Test,

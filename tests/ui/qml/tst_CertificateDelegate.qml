@@ -40,7 +40,17 @@ TestCase {
                 },
                 "heading": "Vaccination Comirnaty (2/2)"
             }, {
-                "tag": "vaccination without dose information ends in 0/0",
+                "tag": "vaccination without a total names the dose alone",
+                "certificate": {
+                    "type": HealthCertificate.Vaccination,
+                    "disease": "COVID-19",
+                    "vaccine": "",
+                    "dose": 1,
+                    "totalDoses": 0
+                },
+                "heading": "Vaccination COVID-19 (dose 1)"
+            }, {
+                "tag": "vaccination without dose information has no numbers",
                 "certificate": {
                     "type": HealthCertificate.Vaccination,
                     "disease": "COVID-19",
@@ -48,7 +58,7 @@ TestCase {
                     "dose": 0,
                     "totalDoses": 0
                 },
-                "heading": "Vaccination COVID-19 (0/0)"
+                "heading": "Vaccination COVID-19"
             }, {
                 "tag": "test names only the disease",
                 "certificate": {
@@ -78,7 +88,7 @@ TestCase {
             "name": "Erika Mustermann",
             "rawData": "HC1:X"
         }, data.certificate));
-        compare(Helpers.find(view, "heading").text, data.heading);
+        compare(Helpers.plain(Helpers.find(view, "heading").text), data.heading);
     }
 
     function test_nameAndCode() {
@@ -89,7 +99,7 @@ TestCase {
             "rawData": "HC1:PAYLOAD"
         });
         const name = Helpers.find(view, "name");
-        compare(name.text, "<b>Erika</b>");
+        compare(Helpers.plain(name.text), "<b>Erika</b>");
         compare(name.textFormat, Text.PlainText);
         compare(Helpers.find(view, "heading").textFormat, Text.PlainText);
         const barcode = Helpers.find(view, "barcode");

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import org.sanivo.lattix 1.0 as Lattix
 import org.sanivo.healthcertificate 1.0
+import org.sanivo.app 1.0
 import org.sanivo.test 1.0
 import "helpers.js" as Helpers
 
@@ -218,7 +219,7 @@ TestCase {
             "vaccineUrl": data.url
         });
         const vaccine = row("vaccine");
-        compare(vaccine.text, data.text);
+        compare(Helpers.plain(vaccine.text), data.text);
         compare(vaccine.visible, data.visible);
         compare(vaccine.textFormat, Text.StyledText);
     }
@@ -242,7 +243,7 @@ TestCase {
             "manufacturer": "<img src=x>",
             "certificateIssuer": "<i>i</i>"
         });
-        compare(row("name").text, "<b>x</b>");
+        compare(Helpers.plain(row("name").text), "<b>x</b>");
         for (const name of ["name", "dateOfBirth", "date", "disease", "type", "manufacturer", "dose", "country",
                             "issuer", "identifier", "issued", "expires"])
             compare(row(name).textFormat, Text.PlainText, name);
@@ -271,7 +272,8 @@ TestCase {
         makeSheet({
             "country": "DE"
         });
-        compare(row("country").text, "\u{1F1E9}\u{1F1EA} Germany");
+        // The flag only where a font draws it.
+        compare(Helpers.plain(row("country").text), UiHelper.hasFlagFont() ? "\u{1F1E9}\u{1F1EA} Germany" : "Germany");
     }
 
     function test_expiry_data() {
@@ -301,19 +303,21 @@ TestCase {
                 "state": HealthCertificate.ValidSignature,
                 "icon": "dialog-ok",
                 "colour": "positive",
-                "title": "Valid signature"
+                "title": "Valid signature",
+                "signer": "Robert Koch-Institut, DE"
             }, {
                 "tag": "unknown",
                 "state": HealthCertificate.UnknownSignature,
                 "icon": "question",
                 "colour": "neutral",
-                "title": "Unknown signature"
+                "title": "Unknown signature (no trusted key for this issuer)"
             }, {
                 "tag": "invalid",
                 "state": HealthCertificate.InvalidSignature,
                 "icon": "dialog-error-symbolic",
                 "colour": "negative",
-                "title": "Invalid signature"
+                "title": "Invalid signature",
+                "signer": "Bundesministerium, DE"
             }, {
                 "tag": "unchecked hides the row",
                 "state": HealthCertificate.UncheckedSignature,
@@ -323,7 +327,8 @@ TestCase {
 
     function test_signature(data) {
         makeSheet({
-            "signatureState": data.state
+            "signatureState": data.state,
+            "signerName": data.signer
         });
         const signature = row("signature");
         compare(signature.visible, data.icon !== null);
@@ -331,6 +336,11 @@ TestCase {
             return;
         compare(signature.source, data.icon);
         compare(signature.Accessible.name, data.title);
+        // In words too, not by the icon alone.
+        compare(row("signatureText").text, data.title);
+        compare(row("signerName").visible, data.signer !== undefined);
+        if (data.signer !== undefined)
+            compare(Helpers.plain(row("signerName").text), "Signed by " + data.signer);
         compare(signature.height, Lattix.Units.gridUnit);
         const colours = {
             "positive": Lattix.Theme.positiveTextColor,

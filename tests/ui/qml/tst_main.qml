@@ -41,7 +41,7 @@ TestCase {
 
     function test_window() {
         compare(window.title, "Your Certificates");
-        compare(window.minimumWidth, Lattix.Units.gridUnit * 20);
+        compare(window.minimumWidth, Math.min(360, Lattix.Units.gridUnit * 20));
         compare(window.minimumHeight, Lattix.Units.gridUnit * 20);
         compare(window.pageStack.depth, 1);
         compare(page.title, "");
@@ -106,20 +106,71 @@ TestCase {
         verify(reached.tab, "tab bar");
     }
 
-    function test_fullScreen() {
-        // Xvfb has no window manager to confirm the change, so only the request is seen.
-        keyClick(Qt.Key_F11);
-        verify(window.fullScreen);
-        keyClick(Qt.Key_F11);
-        verify(!window.fullScreen);
+    function presentation() {
+        const found = Helpers.find(window.contentItem, "presentation");
+        verify(found);
+        return found;
+    }
 
-        const barcode = item("barcode");
-        mouseDoubleClickSequence(barcode);
-        verify(window.fullScreen);
-        // Else the next two clicks count as the third and fourth of one sequence.
-        wait(Qt.styleHints.mouseDoubleClickInterval + 100);
-        mouseDoubleClickSequence(barcode);
-        verify(!window.fullScreen);
+    // Each way in and each way out once.
+    function test_presentation_data() {
+        const f11 = () => keyClick(Qt.Key_F11);
+        return [{
+                "tag": "F11, left by F11",
+                "enter": f11,
+                "leave": f11
+            }, {
+                "tag": "double click on the code, left by a click",
+                "enter": () => mouseDoubleClickSequence(item("barcode")),
+                "leave": () => mouseClick(presentation())
+            }, {
+                "tag": "the page's action, left by Escape",
+                "enter": () => page.actions.contextualActions[1].trigger(),
+                "leave": () => keyClick(Qt.Key_Escape)
+            }, {
+                "tag": "F11, left by Back",
+                "enter": f11,
+                "leave": () => keyClick(Qt.Key_Left, Qt.AltModifier)
+            }];
+    }
+
+    // Xvfb has no window manager to confirm the full screen, so only the request is seen.
+    function test_presentation(data) {
+        compare(page.actions.contextualActions[1].text, "Show to checker");
+        compare(page.actions.contextualActions[1].icon.name, "view-fullscreen");
+        const normalModules = item("codeView").moduleSize;
+        data.enter();
+        verify(window.presenting);
+        verify(ScreenBrightness.raised);
+        verify(!window.header.visible);
+        const shown = presentation().item;
+        waitForRendering(shown);
+        for (const name of ["name", "dateOfBirth", "stateText", "barcode"])
+            verify(Helpers.find(shown, name).visible, name);
+        verify(!Helpers.find(shown, "heading").visible);
+        compare(String(Helpers.find(shown, "name").color), "#000000");
+        compare(String(shown.color), "#ffffff");
+        const view = Helpers.find(shown, "codeView");
+        verify(view.moduleSize >= normalModules);
+        // A wait, else the leaving click makes a double click with the entering one.
+        wait(Qt.styleHints.mouseDoubleClickInterval + 50);
+        data.leave();
+        verify(!window.presenting);
+        verify(!ScreenBrightness.raised);
+        verify(window.header.visible);
+        verify(!presentation().visible);
+    }
+
+    // The code reads at arm's length in the window's size at start too.
+    function test_moduleSizeAtTheDefaultSize() {
+        const defaultWindow = createTemporaryObject(Qt.createComponent("qrc:/main.qml"), testCase);
+        waitForRendering(defaultWindow.contentItem);
+        const code = Helpers.find(defaultWindow.contentItem, "barcode");
+        const view = Helpers.find(defaultWindow.contentItem, "codeView");
+        tryVerify(() => code.symbolSize.width > 0);
+        console.log("default window", defaultWindow.width, "x", defaultWindow.height, ":", view.moduleSize,
+                    "px per module,", code.symbolSize.width, "modules in", code.width, "x", code.height);
+        verify(view.moduleSize >= 4, view.moduleSize);
     }
 
     function openScanPage() {
