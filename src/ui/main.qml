@@ -141,6 +141,9 @@ Lattix.ApplicationWindow {
 
             CertificateDelegate {
                 anchors.fill: parent
+                // Its size is the window's, not what its contents would like.
+                implicitWidth: parent.width
+                implicitHeight: parent.height
                 presenting: true
                 certificate: CertificateSelection.current
             }

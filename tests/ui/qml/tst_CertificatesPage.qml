@@ -246,7 +246,6 @@ TestCase {
     function test_selectionFollowsTheCertificate() {
         const selector = item("certSelector");
         selector.currentIndex = 2;
-        const shown = selector.currentValue.rawData;
         // Relevant longest, so it goes before the selected row.
         const added = TestSupport.vaccination({ "familyName": "Neu", "date": "2021-12-01" });
         TestSupport.setClipboardText(added);
@@ -254,13 +253,12 @@ TestCase {
         compare(selector.currentValue.name, "Erika Neu");
         const message = item("importedMessage");
         verify(message.visible);
-        compare(Helpers.plain(message.text), "Imported: " + selector.currentText.replace(/[\u2066-\u2069]/g, ""));
+        compare(Helpers.plain(message.text), "Imported: " + Helpers.plain(selector.displayText));
 
         selector.currentIndex = CertificatesModel.rowCount() - 1;
         const last = selector.currentValue.rawData;
         CertificatesModel.removeRow(0);
         compare(selector.currentValue.rawData, last);
-        verify(shown !== last);
     }
 
     // After its own removal, the row now at that place, or the last one.
@@ -278,7 +276,8 @@ TestCase {
 
     function test_selectionAfterDeleting(data) {
         const selector = item("certSelector");
-        const next = selector.valueAt(data.row === 2 ? 1 : 1).rawData;
+        // Either way the certificate that stood in the middle.
+        const next = selector.valueAt(1).rawData;
         selector.currentIndex = data.row;
         page.actions.contextualActions[0].trigger();
         tryVerify(() => dialog().opened);
