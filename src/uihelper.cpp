@@ -3,6 +3,7 @@
 #include <orvohealthcertificateclock.h>
 
 #include <QFontDatabase>
+#include <QKeySequence>
 #include <QLocale>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -95,6 +96,11 @@ QString UiHelper::isolatedWithin(const QString &text, const QString &part)
         return isolated(text);
     }
     return isolated(text.left(at) + isolated(part) + text.mid(at + part.size()));
+}
+
+QString UiHelper::shortcutText(int standardKey)
+{
+    return QKeySequence(QKeySequence::StandardKey(standardKey)).toString(QKeySequence::NativeText);
 }
 
 bool UiHelper::hasFlagFont()

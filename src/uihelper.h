@@ -31,6 +31,8 @@ public:
     Q_INVOKABLE static QString isolated(const QString &text);
     /// @p text with @p part isolated inside it, and the whole isolated as well.
     Q_INVOKABLE static QString isolatedWithin(const QString &text, const QString &part);
+    /// The first key sequence of a standard key (QKeySequence::StandardKey), as menus show it.
+    Q_INVOKABLE static QString shortcutText(int standardKey);
     /// Whether some font draws the regional-indicator letters of flags.
     Q_INVOKABLE static bool hasFlagFont();
 };

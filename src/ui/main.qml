@@ -73,7 +73,7 @@ Lattix.ApplicationWindow {
 
                 text: i18n("Import from file")
                 icon.name: "folder-open"
-                shortcutText: openShortcut.nativeText
+                shortcutText: UiHelper.shortcutText(StandardKey.Open)
                 onTriggered: fileDialog.open()
             },
             Lattix.Action {
@@ -81,7 +81,7 @@ Lattix.ApplicationWindow {
 
                 text: i18n("Import from clipboard")
                 icon.name: "edit-paste"
-                shortcutText: pasteShortcut.nativeText
+                shortcutText: UiHelper.shortcutText(StandardKey.Paste)
                 onTriggered: CertificatesModel.importCertificateFromClipboard()
             },
             Lattix.Action {
@@ -162,15 +162,11 @@ Lattix.ApplicationWindow {
     }
 
     Shortcut {
-        id: openShortcut
-
         sequences: [StandardKey.Open]
         onActivated: importFileAction.trigger()
     }
 
     Shortcut {
-        id: pasteShortcut
-
         sequences: [StandardKey.Paste]
         enabled: !root.textFieldHasFocus()
         onActivated: importClipboardAction.trigger()

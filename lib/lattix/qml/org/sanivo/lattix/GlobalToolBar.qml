@@ -138,6 +138,16 @@ QQC2.ToolBar {
 
                 x: menuButton.mirrored ? 0 : menuButton.width - width
                 y: menuButton.height
+                // As wide as its widest entry, so no text is cut.
+                width: {
+                    let widest = 0;
+                    for (let i = 0; i < menuItems.count; ++i) {
+                        const entry = menuItems.objectAt(i);
+                        if (entry)
+                            widest = Math.max(widest, entry.implicitWidth);
+                    }
+                    return Math.max(implicitWidth, widest + leftPadding + rightPadding);
+                }
 
                 Instantiator {
                     id: menuItems
