@@ -86,7 +86,7 @@ Part testPart(const QVariant &certificate)
 {
     switch (intField(certificate, "result", OrvoTestCertificate::Unknown)) {
     case OrvoTestCertificate::Positive:
-        return { i18n("Positive"), CertificatePresentation::Negative };
+        return { i18nc("test result", "Positive"), CertificatePresentation::Negative };
     case OrvoTestCertificate::Negative: {
         QDateTime taken = field(certificate, "sampleTime").toDateTime();
         if (!taken.isValid()) {
