@@ -177,10 +177,15 @@ Lattix.Page {
                 displayText: root.entryText(currentText, currentValue)
                 Accessible.name: i18n("Saved certificates")
                 // Which certificate is shown is decided beside the store; the selector shows it and
-                // hands on the user's choice.
-                Component.onCompleted: currentIndex = CertificateSelection.currentIndex
+                // hands on the user's choice, once its own start (the first row) is past.
+                property bool _started: false
+
+                Component.onCompleted: {
+                    currentIndex = CertificateSelection.currentIndex;
+                    _started = true;
+                }
                 onCurrentIndexChanged: {
-                    if (currentIndex !== CertificateSelection.currentIndex)
+                    if (_started && currentIndex !== CertificateSelection.currentIndex)
                         CertificateSelection.currentIndex = currentIndex;
                 }
 

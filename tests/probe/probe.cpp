@@ -15,6 +15,7 @@
 //       wait:<ms>       the event loop runs on for that long
 //       until:<object>.<property>=<value>  held until the named item's property reads so (30 s at most)
 //       clear           every row of the store removed
+//       remove:<row>    that row of the store removed
 //       clipboard:<t>   the clipboard's text
 //       drawer:<n>      the drawer's n-th action (from 0) triggered
 
@@ -84,6 +85,26 @@ bool shownOnScreen(const QQuickItem *item)
             return false;
     }
     return true;
+}
+
+// Where each shown text lies, and how wide it draws, for checks that nothing runs off the window.
+void collectTextGeometry(const QQuickItem *item, QJsonArray &texts)
+{
+    if (!item->isVisible())
+        return;
+    const QVariant text = item->property("text");
+    const QVariant painted = item->property("paintedWidth");
+    if (text.isValid() && painted.isValid() && !text.toString().isEmpty() && shownOnScreen(item)) {
+        const QRectF inScene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        texts.append(QJsonObject { { QStringLiteral("text"), text.toString() },
+                                   { QStringLiteral("left"), inScene.left() },
+                                   { QStringLiteral("right"), inScene.right() },
+                                   { QStringLiteral("width"), item->width() },
+                                   { QStringLiteral("paintedWidth"), painted.toDouble() } });
+    }
+    const auto children = item->childItems();
+    for (const QQuickItem *child : children)
+        collectTextGeometry(child, texts);
 }
 
 void collectTexts(const QQuickItem *item, QJsonArray &texts)
@@ -244,6 +265,13 @@ private:
                 && QMetaObject::invokeMethod(model, "removeRows", Q_ARG(int, 0), Q_ARG(int, rows),
                                              Q_ARG(QModelIndex, QModelIndex()));
         }
+        if (verb == QLatin1String("remove")) {
+            QObject *selector = findNamed(window, QStringLiteral("certSelector"));
+            auto *model = selector ? selector->property("model").value<QObject *>() : nullptr;
+            return model
+                && QMetaObject::invokeMethod(model, "removeRows", Q_ARG(int, arg.toInt()), Q_ARG(int, 1),
+                                             Q_ARG(QModelIndex, QModelIndex()));
+        }
         if (verb == QLatin1String("clipboard")) {
             QGuiApplication::clipboard()->setText(arg);
             return true;
@@ -299,6 +327,16 @@ private:
         QJsonArray texts;
         collectTexts(window->contentItem(), texts);
         object.insert(QStringLiteral("texts"), texts);
+        QJsonArray geometry;
+        collectTextGeometry(window->contentItem(), geometry);
+        object.insert(QStringLiteral("textGeometry"), geometry);
+        object.insert(QStringLiteral("windowWidth"), window->width());
+        object.insert(QStringLiteral("minimumWidth"), window->minimumWidth());
+        if (QQuickItem *menuButton = findNamed(window, QStringLiteral("menuButton"))) {
+            const QRectF inScene = menuButton->mapRectToScene(QRectF(0, 0, menuButton->width(), menuButton->height()));
+            object.insert(QStringLiteral("menuButton"),
+                          QJsonArray { inScene.x(), inScene.y(), inScene.width(), inScene.height() });
+        }
         QJsonArray sheetTexts;
         if (auto *loader = findNamed(window, QStringLiteral("loader")))
             collectTexts(loader, sheetTexts);
