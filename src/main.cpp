@@ -18,15 +18,12 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <QUrl>
 
 #include <cstdio>
@@ -43,12 +40,7 @@ int main(int argc, char *argv[])
     }
 
     OrvoLocalizedString::setApplicationDomain("sanivo");
-    // Qt's own texts (standard buttons, the file dialog) in the user's language.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(&qtTranslator);
-    }
+    UiHelper::installQtTranslations();
 
     OrvoAboutData about(
         QStringLiteral("sanivo"), i18n("Sanivo"), QStringLiteral(SANIVO_VERSION_STRING),

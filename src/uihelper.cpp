@@ -3,7 +3,11 @@
 #include <orvohealthcertificateclock.h>
 
 #include <QFontDatabase>
+#include <QCoreApplication>
 #include <QKeySequence>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <QQuickItem>
 #include <QLocale>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -59,8 +63,10 @@ QString UiHelper::shortDateTimeFormat()
     return widenYears(QLocale().dateTimeFormat(QLocale::ShortFormat));
 }
 
-QString UiHelper::isolated(const QString &text)
+QString UiHelper::isolated(const QVariant &value)
 {
+    // Fields a record lacks arrive as undefined.
+    const QString text = value.toString();
     constexpr QChar firstStrongIsolate(0x2068);
     constexpr QChar popDirectionalIsolate(0x2069);
     if (text.isEmpty()) {
@@ -89,18 +95,45 @@ QString UiHelper::isolated(const QString &text)
     return result;
 }
 
-QString UiHelper::isolatedWithin(const QString &text, const QString &part)
+QString UiHelper::isolatedWithin(const QVariant &value, const QVariant &partValue)
 {
+    const QString text = value.toString();
+    const QString part = partValue.toString();
     const int at = part.isEmpty() ? -1 : text.indexOf(part);
     if (at < 0) {
         return isolated(text);
     }
-    return isolated(text.left(at) + isolated(part) + text.mid(at + part.size()));
+    return isolated(QString(text.left(at) + isolated(part) + text.mid(at + part.size())));
 }
 
 QString UiHelper::shortcutText(int standardKey)
 {
     return QKeySequence(QKeySequence::StandardKey(standardKey)).toString(QKeySequence::NativeText);
+}
+
+void UiHelper::stackBefore(QQuickItem *item, QQuickItem *other)
+{
+    if (item && other && item->parentItem() == other->parentItem()) {
+        item->stackBefore(other);
+    }
+}
+
+void UiHelper::stackAfter(QQuickItem *item, QQuickItem *other)
+{
+    if (item && other && item->parentItem() == other->parentItem()) {
+        item->stackAfter(other);
+    }
+}
+
+void UiHelper::installQtTranslations()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
 }
 
 bool UiHelper::hasFlagFont()

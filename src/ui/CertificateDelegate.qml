@@ -31,6 +31,9 @@ QQC2.Page {
     }
 
     objectName: "codeView"
+    // Nothing to do with the keyboard here.
+    focusPolicy: Qt.NoFocus
+    activeFocusOnTab: false
     leftPadding: 0
     rightPadding: 0
     topPadding: 0

@@ -47,6 +47,13 @@ Lattix.Page {
             window.globalDrawer.actions[index].trigger();
     }
 
+    // Tab goes from the selector down through the page: header, views, tab bar.
+    Component.onCompleted: {
+        UiHelper.stackBefore(header, contentItem);
+        UiHelper.stackAfter(footer, contentItem);
+        certSelector.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     title: Lattix.Settings.isMobile ? i18n("Your certificates") : ""
     leftPadding: 0
     rightPadding: 0
@@ -289,6 +296,8 @@ Lattix.Page {
 
         objectName: "swipeView"
         anchors.fill: parent
+        // The tab bar and Ctrl+1/Ctrl+2 switch the views from the keyboard.
+        focusPolicy: Qt.NoFocus
         visible: root.hasValidCertificate
 
         CertificateDelegate {
@@ -326,6 +335,8 @@ Lattix.Page {
 
         QQC2.Button {
             objectName: "emptyImportFile"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             text: i18n("Import from file")
             icon.name: "folder-open"
             onClicked: root.triggerImport(0)
@@ -335,6 +346,8 @@ Lattix.Page {
 
         QQC2.Button {
             objectName: "emptyImportClipboard"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             text: i18n("Import from clipboard")
             icon.name: "edit-paste"
             onClicked: root.triggerImport(1)
@@ -344,6 +357,8 @@ Lattix.Page {
 
         QQC2.Button {
             objectName: "emptyScan"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             text: i18n("Scan QR code")
             icon.name: "view-barcode-qr"
             visible: QtMultimedia.availableCameras.length > 0

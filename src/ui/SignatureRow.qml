@@ -10,7 +10,8 @@ ColumnLayout {
     id: root
 
     required property var certificate
-    readonly property int state: root.certificate ? root.certificate.signatureState : HealthCertificate.UncheckedSignature
+    readonly property int state: root.certificate && root.certificate.signatureState !== undefined
+                                 ? root.certificate.signatureState : HealthCertificate.UncheckedSignature
     readonly property color stateColor: {
         switch (root.state) {
         case HealthCertificate.ValidSignature:

@@ -166,6 +166,7 @@ public Q_SLOTS:
         QCoreApplication::setOrganizationDomain(QStringLiteral("sanivo.org"));
         QCoreApplication::setApplicationName(QStringLiteral("sanivo-uitest"));
         OrvoLocalizedString::setApplicationDomain("sanivo");
+        UiHelper::installQtTranslations();
         m_model = std::make_unique<CertificatesModel>(true);
         m_selection = std::make_unique<CertificateSelection>(m_model.get(), CertificateSelection::InMemory);
         m_brightness = std::make_unique<ScreenBrightness>(ScreenBrightness::sessionBusIfAny());

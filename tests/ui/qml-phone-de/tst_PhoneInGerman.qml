@@ -9,6 +9,29 @@ import "../qml/helpers.js" as Helpers
 TestCase {
     id: testCase
 
+    // Qt's own texts come from its translations, the menu's texts are whole.
+    function test_qtTextsAndTheMenu() {
+        const window = createTemporaryObject(Qt.createComponent("qrc:/main.qml"), testCase, {
+            "width": 360,
+            "height": 720
+        });
+        waitForRendering(window.contentItem);
+        const dialog = Helpers.findObject(window.pageStack.currentItem.contentData, "deleteWarningDialog");
+        dialog.open();
+        tryVerify(() => dialog.opened);
+        const texts = [];
+        for (let i = 0; i < dialog.footer.count; ++i)
+            texts.push(dialog.footer.itemAt(i).text);
+        verify(texts.indexOf("Abbrechen") >= 0, texts.join(","));
+        dialog.close();
+        const toolbar = window.header;
+        toolbar.showMenu();
+        tryVerify(() => toolbar.menu.opened);
+        compare(toolbar.menu.itemAt(1).text, "Aus Zwischenablage importieren");
+        verify(toolbar.menu.width >= toolbar.menu.itemAt(1).implicitWidth, toolbar.menu.width);
+        toolbar.menu.close();
+    }
+
     function test_pageTitleAndBanner() {
         loader.source = "qrc:/CertificatesPage.qml";
         const page = loader.item;
@@ -47,6 +70,54 @@ TestCase {
         compare(Helpers.find(loader.item, "result").text, "Negativ");
         TestSupport.setNow(new Date(NaN));
         loader.source = "";
+    }
+
+    // Every touch target at least 44 px square: toolbar, selector and its entries, tab bar,
+    // dialog buttons, the back arrow.
+    function test_touchTargets() {
+        CertificatesModel.removeRows(0, CertificatesModel.rowCount());
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({})));
+        verify(CertificatesModel.importCertificateFromText(TestSupport.test({})));
+        const window = createTemporaryObject(Qt.createComponent("qrc:/main.qml"), testCase, {
+            "width": 360,
+            "height": 720
+        });
+        waitForRendering(window.contentItem);
+        const targets = [];
+        const collect = (it, test) => {
+            if (it.visible && test(it))
+                targets.push(it);
+            for (let i = 0; i < it.children.length; ++i)
+                collect(it.children[i], test);
+        };
+        const isButton = it => it.objectName === "pageAction" || it.objectName === "menuButton"
+                         || it.objectName === "certSelector" || it.Accessible.role === Accessible.PageTab;
+        collect(window.contentItem.parent, isButton);
+        const selector = Helpers.find(window.contentItem, "certSelector");
+        selector.popup.open();
+        tryVerify(() => selector.popup.opened);
+        collect(selector.popup.contentItem, it => it.objectName === "selectorEntry" ? false : it.highlighted !== undefined && it.text !== undefined && it.width > 0);
+        const dialog = Helpers.findObject(window.pageStack.currentItem.contentData, "deleteWarningDialog");
+        selector.popup.close();
+        dialog.open();
+        tryVerify(() => dialog.opened);
+        for (let i = 0; i < dialog.footer.count; ++i)
+            if (dialog.footer.itemAt(i))
+                targets.push(dialog.footer.itemAt(i));
+        dialog.close();
+        window.globalDrawer.actions[2].trigger();
+        tryCompare(window.pageStack, "depth", 2);
+        waitForRendering(window.contentItem);
+        collect(window.contentItem.parent, it => it.objectName === "backButton");
+        const kinds = {};
+        for (const target of targets) {
+            kinds[target.objectName] = true;
+            verify(target.width >= 44 && target.height >= 44,
+                   (target.objectName || target.text) + " " + target.width + " x " + target.height);
+        }
+        for (const kind of ["pageAction", "menuButton", "certSelector", "backButton"])
+            verify(kinds[kind], kind);
+        verify(targets.length >= 10, targets.length);
     }
 
     name: "PhoneInGerman"

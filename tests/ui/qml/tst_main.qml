@@ -86,24 +86,96 @@ TestCase {
         field.destroy();
     }
 
-    // Tab reaches the selector, the page's action in the toolbar and the tab bar.
+    // The selector has the focus at start; Tab goes down the page, then to the toolbar.
     function test_tabOrder() {
-        const reached = {};
-        for (let i = 0; i < 12; ++i) {
+        tryVerify(() => window.activeFocusItem && window.activeFocusItem.objectName === "certSelector");
+        const order = [];
+        for (let i = 0; i < 8; ++i) {
             keyClick(Qt.Key_Tab);
             const focused = window.activeFocusItem;
             if (!focused)
                 continue;
             if (focused.objectName === "certSelector")
-                reached.selector = true;
-            if (focused.objectName === "pageAction" && focused.text === "Delete")
-                reached.action = true;
+                break;
             if (focused.Accessible.role === Accessible.PageTab)
-                reached.tab = true;
+                order.push("tab");
+            else if (focused.objectName === "pageAction" || focused.objectName === "menuButton")
+                order.push("toolbar");
         }
-        verify(reached.selector, "selector");
-        verify(reached.action, "page action");
-        verify(reached.tab, "tab bar");
+        compare(order.join(","), "tab,tab,toolbar,toolbar,toolbar");
+        compare(window.activeFocusItem.objectName, "certSelector");
+    }
+
+    function tabButton(text) {
+        const found = [];
+        const collect = it => {
+            if (it.Accessible.role === Accessible.PageTab && it.text === text)
+                found.push(it);
+            for (let i = 0; i < it.children.length; ++i)
+                collect(it.children[i]);
+        };
+        collect(page.footer);
+        verify(found.length === 1, text);
+        return found[0];
+    }
+
+    // Return and Enter press the focused button.
+    function test_returnPressesTheFocusedButton_data() {
+        return [{
+                "tag": "Return",
+                "key": Qt.Key_Return
+            }, {
+                "tag": "Enter",
+                "key": Qt.Key_Enter
+            }];
+    }
+
+    function test_returnPressesTheFocusedButton(data) {
+        const swipeView = item("swipeView");
+        tabButton("Detail").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(data.key);
+        compare(swipeView.currentIndex, 1);
+        tabButton("Certificate").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(data.key);
+        compare(swipeView.currentIndex, 0);
+
+        verify(CertificatesModel.importCertificateFromText(TestSupport.test({})));
+        const dialog = Helpers.findObject(page.contentData, "deleteWarningDialog");
+        const buttons = () => {
+            const box = dialog.footer;
+            const list = [];
+            for (let i = 0; i < box.count; ++i)
+                list.push(box.itemAt(i));
+            return list;
+        };
+        page.actions.contextualActions[0].trigger();
+        tryVerify(() => dialog.opened);
+        buttons().find(button => button.text === "Cancel").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(data.key);
+        tryVerify(() => !dialog.visible);
+        compare(CertificatesModel.rowCount(), 2);
+        page.actions.contextualActions[0].trigger();
+        tryVerify(() => dialog.opened);
+        buttons().find(button => button.text === "Delete").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(data.key);
+        tryVerify(() => !dialog.visible);
+        compare(CertificatesModel.rowCount(), 1);
+    }
+
+    function test_menuShowsItsShortcuts() {
+        const toolbar = window.header;
+        toolbar.showMenu();
+        tryVerify(() => toolbar.menu.opened);
+        const shortcuts = [];
+        const collect = it => {
+            if (it.objectName === "menuShortcut" && it.visible)
+                shortcuts.push(it.text);
+            for (let i = 0; i < it.children.length; ++i)
+                collect(it.children[i]);
+        };
+        collect(toolbar.menu.contentItem);
+        compare(shortcuts, ["Ctrl+O", "Ctrl+V"]);
+        toolbar.menu.close();
     }
 
     function presentation() {
