@@ -83,41 +83,47 @@ TestCase {
             "height": 720
         });
         waitForRendering(window.contentItem);
-        const targets = [];
+        const kinds = {};
+        // Checked when found: the toolbar makes its buttons anew for each page.
+        const check = target => {
+            kinds[target.objectName] = (kinds[target.objectName] || 0) + 1;
+            verify(target.width >= 44 && target.height >= 44,
+                   (target.objectName || target.text) + " " + target.width + " x " + target.height);
+        };
         const collect = (it, test) => {
             if (it.visible && test(it))
-                targets.push(it);
+                check(it);
             for (let i = 0; i < it.children.length; ++i)
                 collect(it.children[i], test);
         };
         const isButton = it => it.objectName === "pageAction" || it.objectName === "menuButton"
                          || it.objectName === "certSelector" || it.Accessible.role === Accessible.PageTab;
-        collect(window.contentItem.parent, isButton);
+        collect(window.header, isButton);
+        collect(window.contentItem, isButton);
         const selector = Helpers.find(window.contentItem, "certSelector");
         selector.popup.open();
         tryVerify(() => selector.popup.opened);
-        collect(selector.popup.contentItem, it => it.objectName === "selectorEntry" ? false : it.highlighted !== undefined && it.text !== undefined && it.width > 0);
-        const dialog = Helpers.findObject(window.pageStack.currentItem.contentData, "deleteWarningDialog");
+        collect(selector.popup.contentItem, it => {
+            if (it.objectName === "selectorEntry")
+                check(it.parent);
+            return false;
+        });
         selector.popup.close();
+        const dialog = Helpers.findObject(window.pageStack.currentItem.contentData, "deleteWarningDialog");
         dialog.open();
         tryVerify(() => dialog.opened);
-        for (let i = 0; i < dialog.footer.count; ++i)
-            if (dialog.footer.itemAt(i))
-                targets.push(dialog.footer.itemAt(i));
+        const dialogButtons = dialog.footer.contentChildren;
+        compare(dialogButtons.length, 2);
+        for (let i = 0; i < dialogButtons.length; ++i)
+            check(dialogButtons[i]);
         dialog.close();
         window.globalDrawer.actions[2].trigger();
         tryCompare(window.pageStack, "depth", 2);
         waitForRendering(window.contentItem);
-        collect(window.contentItem.parent, it => it.objectName === "backButton");
-        const kinds = {};
-        for (const target of targets) {
-            kinds[target.objectName] = true;
-            verify(target.width >= 44 && target.height >= 44,
-                   (target.objectName || target.text) + " " + target.width + " x " + target.height);
-        }
+        collect(window.header, it => it.objectName === "backButton");
         for (const kind of ["pageAction", "menuButton", "certSelector", "backButton"])
             verify(kinds[kind], kind);
-        verify(targets.length >= 10, targets.length);
+        compare(kinds[""], 2 + 2 + 2);
     }
 
     name: "PhoneInGerman"
