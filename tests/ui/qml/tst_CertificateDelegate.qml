@@ -108,6 +108,61 @@ TestCase {
         verify(barcode.symbolSize.width > 0);
     }
 
+    // Under the code: name, date of birth and the state in words with an icon (the words
+    // themselves are tested beside the store).
+    function test_stateLineBesideTheCode_data() {
+        return [{
+                "tag": "fully vaccinated",
+                "certificate": {
+                    "type": HealthCertificate.Vaccination,
+                    "vaccinationState": VaccinationCertificate.FullyVaccinated
+                },
+                "text": "Fully vaccinated",
+                "icon": "dialog-ok"
+            }, {
+                "tag": "positive test",
+                "certificate": {
+                    "type": HealthCertificate.Test,
+                    "result": TestCertificate.Positive
+                },
+                "text": "Positive",
+                "icon": "dialog-error-symbolic"
+            }, {
+                "tag": "partially vaccinated",
+                "certificate": {
+                    "type": HealthCertificate.Vaccination,
+                    "vaccinationState": VaccinationCertificate.PartiallyVaccinated
+                },
+                "text": "Partially vaccinated",
+                "icon": "dialog-warning"
+            }];
+    }
+
+    function test_stateLineBesideTheCode(data) {
+        const view = makeView(Object.assign({
+            "name": "Erika Mustermann",
+            "dateOfBirth": new Date(1964, 7, 12),
+            "rawData": "HC1:X",
+            "disease": "COVID-19"
+        }, data.certificate));
+        compare(Helpers.find(view, "stateText").text, data.text);
+        compare(Helpers.find(view, "stateIcon").source, data.icon);
+        verify(Helpers.find(view, "stateLine").visible);
+        verify(Helpers.find(view, "dateOfBirth").text.indexOf("1964") >= 0);
+    }
+
+    // A certificate text cannot turn the text around it: it stands between directional isolates.
+    function test_namesAreIsolated() {
+        const view = makeView({
+            "type": HealthCertificate.Test,
+            "name": "\u202Eevil",
+            "disease": "COVID-19",
+            "rawData": "HC1:X"
+        });
+        compare(Helpers.find(view, "name").text, "\u2068\u202Eevil\u2069");
+        compare(Helpers.find(view, "heading").text, "Test \u2068COVID-19\u2069");
+    }
+
     function test_noCertificateIsTolerated() {
         const view = makeView(undefined);
         compare(Helpers.find(view, "heading").text, "");

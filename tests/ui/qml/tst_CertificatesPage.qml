@@ -334,6 +334,21 @@ TestCase {
         selector.popup.close();
     }
 
+    // Expired entries are marked in the selector, and the holder's name is isolated there.
+    function test_selectorMarksExpiredEntries() {
+        const selector = item("certSelector");
+        TestSupport.setNow(new Date(2021, 5, 10));
+        selector.currentIndex = 1;
+        selector.currentIndex = 0;
+        verify(selector.displayText.indexOf("(expired)") < 0, selector.displayText);
+        TestSupport.setNow(new Date(2030, 0, 1));
+        selector.currentIndex = 1;
+        selector.currentIndex = 0;
+        verify(selector.displayText.endsWith("(expired)"), selector.displayText);
+        verify(selector.displayText.indexOf("\u2068Erika Mustermann\u2069") >= 0, selector.displayText);
+        TestSupport.setNow(new Date(NaN));
+    }
+
     function test_codeViewShowsTheSelection() {
         const selector = item("certSelector");
         selector.currentIndex = 1;

@@ -300,6 +300,37 @@ TestCase {
         compare(CertificatesModel.rowCount(), 2);
     }
 
+    // One scan page at a time; errors of imports made meanwhile show on it.
+    function test_scanPageStaysOneAndShowsErrors() {
+        const scanPage = openScanPage();
+        window.globalDrawer.actions[2].trigger();
+        compare(window.pageStack.depth, 2);
+        verify(window.pageStack.currentItem === scanPage);
+        const banner = Helpers.find(scanPage, "scanError");
+        verify(!banner.visible);
+        TestSupport.setClipboardText("no certificate");
+        window.globalDrawer.actions[1].trigger();
+        verify(banner.visible);
+        compare(banner.text, "Certificate could not be imported: No certificate in clipboard");
+    }
+
+    // The empty page says how to add a certificate and offers the ways.
+    function test_emptyStateOffersTheImports() {
+        CertificatesModel.removeRows(0, CertificatesModel.rowCount());
+        const placeholder = item("placeholder");
+        verify(placeholder.visible);
+        verify(placeholder.explanation !== "");
+        const clipboard = item("emptyImportClipboard");
+        verify(clipboard.visible);
+        verify(item("emptyImportFile").visible);
+        compare(item("emptyScan").visible, QtMultimedia.availableCameras.length > 0);
+        TestSupport.setClipboardText(TestSupport.recovery({}));
+        mouseClick(clipboard);
+        compare(CertificatesModel.rowCount(), 1);
+        verify(page.hasValidCertificate);
+        verify(item("importedMessage").visible);
+    }
+
     function test_leavingTheScanPageByKey_data() {
         return [{
                 "tag": "Escape",
