@@ -45,18 +45,22 @@ QQC2.Page {
 
     // Beside the code where the view is wide, so the code keeps the whole height.
     readonly property bool sideBySide: width >= height + Lattix.Units.gridUnit * 12
+    // Fixed, not taken from the texts: wrapped texts in a layout would keep resizing it.
+    readonly property real infoWidth: sideBySide ? Math.max(Lattix.Units.gridUnit * 12, width - height) : width
 
     contentItem: GridLayout {
-        flow: root.sideBySide ? GridLayout.LeftToRight : GridLayout.TopToBottom
+        // Beside the code, or above it.
         columns: root.sideBySide ? 2 : 1
-        rows: root.sideBySide ? 1 : 2
         columnSpacing: 0
         rowSpacing: 0
 
         ColumnLayout {
             spacing: 0
-            Layout.fillWidth: !root.sideBySide
-            Layout.preferredWidth: root.sideBySide ? Math.max(Lattix.Units.gridUnit * 12, root.width - root.height) : -1
+            Layout.row: 0
+            Layout.column: 0
+            Layout.preferredWidth: root.infoWidth
+            Layout.minimumWidth: root.infoWidth
+            Layout.maximumWidth: root.infoWidth
             Layout.alignment: Qt.AlignVCenter
 
             Lattix.Heading {
@@ -125,7 +129,7 @@ QQC2.Page {
                 visible: stateText.text !== ""
                 spacing: Lattix.Units.smallSpacing
                 Layout.alignment: Qt.AlignHCenter
-                    Layout.maximumWidth: parent.width - 2 * Lattix.Units.smallSpacing
+                    Layout.maximumWidth: root.infoWidth - 2 * Lattix.Units.smallSpacing
                 Layout.topMargin: Lattix.Units.smallSpacing
                 Layout.bottomMargin: Lattix.Units.smallSpacing
 
@@ -156,10 +160,12 @@ QQC2.Page {
         Barquill.Barcode {
             id: barcode
 
+            objectName: "barcode"
+            // Placed outright: the grid keeps rows it once had when its columns change.
+            Layout.row: root.sideBySide ? 0 : 1
+            Layout.column: root.sideBySide ? 1 : 0
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            objectName: "barcode"
             barcodeType: Barquill.Barcode.QRCode
             content: root.certificate ? root.certificate.rawData : ""
             Accessible.role: Accessible.Graphic

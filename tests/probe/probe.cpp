@@ -6,12 +6,14 @@
 //   SANIVO_PROBE_DARK=1          a dark palette
 //   SANIVO_PROBE_SIZE=WxH        the window's size
 //   SANIVO_PROBE_OUT=<folder>    where grab and report steps write
+//   SANIVO_PROBE_NOW=<ISO time>  the time certificates are judged against
 //   SANIVO_PROBE_STEPS=a;b;...   run in turn, one every few hundred milliseconds, then quit:
 //       grab:<name>     the window into <name>.png
 //       report:<name>   <name>.json: the selected payload (Base64) and every visible text
 //       key:<sequence>  a key sequence sent to the window, e.g. key:Ctrl+2
 //       select:<row>    the certificate selector's current index
 //       selectType:<n>  the first row of that kind (0 vaccination, 1 test, 2 recovery)
+//       selectName:<t>  the first row whose holder's name contains t
 //       wait:<ms>       the event loop runs on for that long
 //       until:<object>.<property>=<value>  held until the named item's property reads so (30 s at most)
 //       clear           every row of the store removed
@@ -19,6 +21,7 @@
 //       clipboard:<t>   the clipboard's text
 //       drawer:<n>      the drawer's n-th action (from 0) triggered
 
+#include <orvohealthcertificateclock.h>
 #include <orvorecoverycertificate.h>
 #include <orvotestcertificate.h>
 #include <orvovaccinationcertificate.h>
@@ -257,6 +260,17 @@ private:
             }
             return false;
         }
+        if (verb == QLatin1String("selectName")) {
+            QObject *selector = findNamed(window, QStringLiteral("certSelector"));
+            const int rows = selector ? selector->property("count").toInt() : 0;
+            for (int row = 0; row < rows; ++row) {
+                QVariant value;
+                QMetaObject::invokeMethod(selector, "valueAt", Q_RETURN_ARG(QVariant, value), Q_ARG(int, row));
+                if (holderName(value).contains(arg))
+                    return selector->setProperty("currentIndex", row);
+            }
+            return false;
+        }
         if (verb == QLatin1String("clear")) {
             QObject *selector = findNamed(window, QStringLiteral("certSelector"));
             auto *model = selector ? selector->property("model").value<QObject *>() : nullptr;
@@ -393,6 +407,9 @@ void reportFirstFrame()
 
 void startProbe()
 {
+    if (qEnvironmentVariableIsSet("SANIVO_PROBE_NOW"))
+        OrvoHealthCertificateClock::setCurrentDateTime(
+            QDateTime::fromString(qEnvironmentVariable("SANIVO_PROBE_NOW"), Qt::ISODate));
     if (qEnvironmentVariableIntValue("SANIVO_PROBE_DARK") == 1)
         QGuiApplication::setPalette(darkPalette());
     if (qEnvironmentVariableIntValue("SANIVO_PROBE_FIRST_FRAME") == 1) {

@@ -1,5 +1,6 @@
 // Writes a test and a recovery certificate of the test-mode person into a folder, as
-// "test.txt" and "recovery.txt", so pictures of the program can show every kind.
+// "test.txt" and "recovery.txt", so pictures of the program can show every kind, and a
+// vaccination of someone with a long name as "long-name.txt".
 #include "certificatefixtures.h"
 
 #include <QDir>
@@ -35,7 +36,12 @@ int main(int argc, char *argv[])
     recovery.validUntil = QStringLiteral("2022-01-28");
     recovery.signing.issuedAt = QDateTime(QDate(2021, 8, 29), QTime(9, 0), Qt::UTC);
     recovery.signing.expiresAt = QDateTime(QDate(2022, 1, 28), QTime(9, 0), Qt::UTC);
+    Fixtures::VaccinationSpec longName;
+    longName.person.givenName = QStringLiteral("Alexandra Friederike");
+    longName.person.familyName = QStringLiteral("von Hohenzollern-Sigmaringen-Meckenburg");
+    longName.date = QStringLiteral("2021-09-01");
     const bool ok = write(dir, QStringLiteral("test.txt"), Fixtures::test(test))
-        && write(dir, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery));
+        && write(dir, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery))
+        && write(dir, QStringLiteral("long-name.txt"), Fixtures::vaccination(longName));
     return ok ? 0 : 1;
 }
