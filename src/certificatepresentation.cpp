@@ -8,6 +8,7 @@
 #include <orvovaccinationcertificate.h>
 
 #include <QDateTime>
+#include <QJSValue>
 #include <QLocale>
 #include <QMetaProperty>
 
@@ -19,6 +20,9 @@ namespace {
 // A field of a record (a gadget) or of a map standing in for one.
 QVariant field(const QVariant &certificate, const char *name)
 {
+    if (certificate.userType() == qMetaTypeId<QJSValue>()) {
+        return certificate.value<QJSValue>().property(QLatin1String(name)).toVariant();
+    }
     if (certificate.userType() == QMetaType::QVariantMap) {
         return certificate.toMap().value(QLatin1String(name));
     }
