@@ -128,8 +128,10 @@ QQC2.Page {
                 objectName: "stateLine"
                 visible: stateText.text !== ""
                 spacing: Lattix.Units.smallSpacing
+                // Centred as a whole, the text wrapping only where the row reaches its maximum.
+                Layout.fillWidth: false
                 Layout.alignment: Qt.AlignHCenter
-                    Layout.maximumWidth: root.infoWidth - 2 * Lattix.Units.smallSpacing
+                Layout.maximumWidth: root.infoWidth - 2 * Lattix.Units.smallSpacing
                 Layout.topMargin: Lattix.Units.smallSpacing
                 Layout.bottomMargin: Lattix.Units.smallSpacing
 
