@@ -132,9 +132,9 @@ QVariantMap CertificatePresentation::stateLine(const QVariant &certificate)
     }
     const bool expired = certificateExpired(certificate);
     if (expired) {
-        parts.append({ i18n("Certificate expired on %1",
-                            dateTimeText(field(certificate, "certificateExpiryDate").toDateTime())),
-                       Negative });
+        parts.append(
+            { i18n("Certificate expired on %1", dateTimeText(field(certificate, "certificateExpiryDate").toDateTime())),
+              Negative });
     }
     switch (intField(certificate, "type", -1)) {
     case OrvoHealthCertificate::Vaccination: {

@@ -32,12 +32,11 @@ CertificateSelection::CertificateSelection(CertificatesModel *model, Storage sto
             select(first);
         }
     });
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex &, int first, int last) {
-                if (m_current.isValid() && m_current.row() >= first && m_current.row() <= last) {
-                    m_removedAt = first;
-                }
-            });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        if (m_current.isValid() && m_current.row() >= first && m_current.row() <= last) {
+            m_removedAt = first;
+        }
+    });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
         if (m_removedAt >= 0) {
             const int rows = m_model->rowCount(QModelIndex());

@@ -1,6 +1,6 @@
 #include "certificatepresentation.h"
-#include "certificatesmodel.h"
 #include "certificateselection.h"
+#include "certificatesmodel.h"
 #include "sanivo-version.h"
 #include "screenbrightness.h"
 #include "singleinstance.h"
@@ -106,7 +106,8 @@ int main(int argc, char *argv[])
     });
 
     // Test mode remembers nothing beyond the run.
-    CertificateSelection selection(&model, testMode ? CertificateSelection::InMemory : CertificateSelection::InSettings);
+    CertificateSelection selection(&model,
+                                   testMode ? CertificateSelection::InMemory : CertificateSelection::InSettings);
     ScreenBrightness brightness;
 
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);

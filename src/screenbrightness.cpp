@@ -22,8 +22,7 @@ constexpr int timeout = 2000;
 ScreenBrightness::ScreenBrightness(const QDBusConnection &bus, QObject *parent)
     : QObject(parent)
     , m_bus(bus)
-{
-}
+{ }
 
 QDBusConnection ScreenBrightness::sessionBusIfAny()
 {
@@ -113,8 +112,8 @@ void ScreenBrightness::raisePlasma()
 void ScreenBrightness::raiseGnome()
 {
     const quint64 generation = m_generation;
-    QDBusMessage get = QDBusMessage::createMethodCall(gnomeService, gnomePath, propertiesInterface,
-                                                      QStringLiteral("Get"));
+    QDBusMessage get
+        = QDBusMessage::createMethodCall(gnomeService, gnomePath, propertiesInterface, QStringLiteral("Get"));
     get << gnomeInterface << QStringLiteral("Brightness");
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get, timeout), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation] {
@@ -134,8 +133,8 @@ void ScreenBrightness::setPlasma(int value)
     if (value < 0) {
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(plasmaService, plasmaPath, plasmaInterface,
-                                                       QStringLiteral("setBrightness"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(plasmaService, plasmaPath, plasmaInterface, QStringLiteral("setBrightness"));
     call << value;
     m_bus.asyncCall(call, timeout);
 }
@@ -145,8 +144,8 @@ void ScreenBrightness::setGnome(int value)
     if (value < 0) {
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(gnomeService, gnomePath, propertiesInterface,
-                                                       QStringLiteral("Set"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(gnomeService, gnomePath, propertiesInterface, QStringLiteral("Set"));
     call << gnomeInterface << QStringLiteral("Brightness") << QVariant::fromValue(QDBusVariant(value));
     m_bus.asyncCall(call, timeout);
 }

@@ -2,15 +2,15 @@
 
 #include <orvohealthcertificateclock.h>
 
-#include <QFontDatabase>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QKeySequence>
 #include <QLibraryInfo>
-#include <QTranslator>
-#include <QQuickItem>
 #include <QLocale>
+#include <QQuickItem>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QTranslator>
 
 #include <algorithm>
 

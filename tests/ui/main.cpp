@@ -1,6 +1,6 @@
 #include "certificatepresentation.h"
-#include "certificatesmodel.h"
 #include "certificateselection.h"
+#include "certificatesmodel.h"
 #include "screenbrightness.h"
 #include "uihelper.h"
 

@@ -52,8 +52,8 @@ private Q_SLOTS:
         QTest::newRow("too recent: valid 14 days after the dose")
             << vaccination(OrvoVaccinationCertificate::VaccinationTooRecent)
             << QStringLiteral("Too recent: valid from 6/24/2021") << neutral;
-        QTest::newRow("vaccination expired") << vaccination(OrvoVaccinationCertificate::VaccinationExpired)
-                                             << QStringLiteral("Expired") << negative;
+        QTest::newRow("vaccination expired")
+            << vaccination(OrvoVaccinationCertificate::VaccinationExpired) << QStringLiteral("Expired") << negative;
         QTest::newRow("vaccination state unknown") << vaccination(OrvoVaccinationCertificate::VaccinationStateUnknown)
                                                    << QStringLiteral("Vaccination state unknown") << neutral;
 
@@ -129,8 +129,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QLocale::setDefault(QLocale(locale));
         const QString date = QLocale().toString(QDate(1964, 8, 12), UiHelper::shortDateFormat());
-        const QString time = QLocale().toString(QDateTime(QDate(2022, 6, 1), QTime(10, 0)),
-                                                UiHelper::shortDateTimeFormat());
+        const QString time
+            = QLocale().toString(QDateTime(QDate(2022, 6, 1), QTime(10, 0)), UiHelper::shortDateTimeFormat());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY2(date.contains(QLatin1String("1964")), qPrintable(date));
         QVERIFY2(time.contains(QLatin1String("2022")), qPrintable(time));

@@ -1,5 +1,5 @@
-#include "certificatesmodel.h"
 #include "certificateselection.h"
+#include "certificatesmodel.h"
 
 #include <certificatefixtures.h>
 
@@ -35,10 +35,7 @@ private:
         return rawAt(model, selection.currentIndex());
     }
 
-    static void clearStore(CertificatesModel &model)
-    {
-        model.removeRows(0, model.rowCount(QModelIndex()));
-    }
+    static void clearStore(CertificatesModel &model) { model.removeRows(0, model.rowCount(QModelIndex())); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -168,8 +168,7 @@ private Q_SLOTS:
                         .arg(QString::fromLatin1(pasted)),
                     files));
         const auto selected = [&](const QString &name) {
-            return QByteArray::fromBase64(
-                report(home, name).value(QStringLiteral("selected")).toString().toLatin1());
+            return QByteArray::fromBase64(report(home, name).value(QStringLiteral("selected")).toString().toLatin1());
         };
         QCOMPARE(report(home, QStringLiteral("before")).value(QStringLiteral("currentIndex")).toInt(), 5);
         QCOMPARE(selected(QStringLiteral("pasted")), pasted);
@@ -182,8 +181,8 @@ private Q_SLOTS:
     // Under qt5ct without an icon theme the icons come from the compiled-in theme.
     void iconsUnderQt5ctWithoutAnIconTheme()
     {
-        const QString plugin = QLibraryInfo::location(QLibraryInfo::PluginsPath)
-            + QStringLiteral("/platformthemes/libqt5ct.so");
+        const QString plugin
+            = QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/platformthemes/libqt5ct.so");
         if (!QFile::exists(plugin))
             QSKIP("qt5ct is not installed (Debian package qt5ct)");
         QTemporaryDir home;
@@ -195,10 +194,10 @@ private Q_SLOTS:
         const QJsonArray rect = report(home, QStringLiteral("start")).value(QStringLiteral("menuButton")).toArray();
         QCOMPARE(rect.size(), 4);
         const QImage grab = QImage(home.filePath(QStringLiteral("start.png"))).convertToFormat(QImage::Format_RGB32);
-        const QRect button = QRectF(rect.at(0).toDouble(), rect.at(1).toDouble(), rect.at(2).toDouble(),
-                                    rect.at(3).toDouble())
-                                 .toAlignedRect()
-                                 .adjusted(3, 3, -3, -3);
+        const QRect button
+            = QRectF(rect.at(0).toDouble(), rect.at(1).toDouble(), rect.at(2).toDouble(), rect.at(3).toDouble())
+                  .toAlignedRect()
+                  .adjusted(3, 3, -3, -3);
         int dark = 0;
         for (int y = button.top(); y <= button.bottom(); ++y) {
             for (int x = button.left(); x <= button.right(); ++x)

@@ -63,8 +63,8 @@ private Q_SLOTS:
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
             QSKIP("dbus-daemon is not installed (Debian package dbus)");
-        m_daemon.start(daemon, { QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                 QStringLiteral("--print-address=1") });
+        m_daemon.start(
+            daemon, { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
         QVERIFY(m_daemon.waitForReadyRead(10000));
         m_address = QString::fromLatin1(m_daemon.readLine().trimmed());
         QVERIFY(!m_address.isEmpty());

@@ -64,8 +64,7 @@ private Q_SLOTS:
         QTest::newRow("nothing stays nothing") << QString() << QString();
         QTest::newRow("an override ends with the isolate")
             << QStringLiteral("\u202Eevil") << fsi + QStringLiteral("\u202Eevil") + pdi;
-        QTest::newRow("a pop of its own is dropped")
-            << QStringLiteral("a\u2069b") << fsi + QStringLiteral("ab") + pdi;
+        QTest::newRow("a pop of its own is dropped") << QStringLiteral("a\u2069b") << fsi + QStringLiteral("ab") + pdi;
         QTest::newRow("an isolate left open is closed")
             << QStringLiteral("\u2067a") << fsi + QStringLiteral("\u2067a") + pdi + pdi;
         QTest::newRow("balanced isolates stay")

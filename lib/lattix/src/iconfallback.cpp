@@ -60,7 +60,9 @@ QStringList missingIcons(const QString &theme, const QStringList &names, const Q
     QStringList missing;
     for (const QString &name : names) {
         QSet<QString> visited;
-        if (theme.isEmpty() || (!findIn(theme, name, searchPaths, visited) && !findIn(QStringLiteral("hicolor"), name, searchPaths, visited))) {
+        if (theme.isEmpty()
+            || (!findIn(theme, name, searchPaths, visited)
+                && !findIn(QStringLiteral("hicolor"), name, searchPaths, visited))) {
             missing.append(name);
         }
     }
