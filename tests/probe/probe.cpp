@@ -250,26 +250,10 @@ private:
             return selector && selector->setProperty("currentIndex", arg.toInt());
         }
         if (verb == QLatin1String("selectType")) {
-            QObject *selector = findNamed(window, QStringLiteral("certSelector"));
-            const int rows = selector ? selector->property("count").toInt() : 0;
-            for (int row = 0; row < rows; ++row) {
-                QVariant value;
-                QMetaObject::invokeMethod(selector, "valueAt", Q_RETURN_ARG(QVariant, value), Q_ARG(int, row));
-                if (certificateType(value) == arg.toInt())
-                    return selector->setProperty("currentIndex", row);
-            }
-            return false;
+            return selectFirst(window, [&arg](const QVariant &value) { return certificateType(value) == arg.toInt(); });
         }
         if (verb == QLatin1String("selectName")) {
-            QObject *selector = findNamed(window, QStringLiteral("certSelector"));
-            const int rows = selector ? selector->property("count").toInt() : 0;
-            for (int row = 0; row < rows; ++row) {
-                QVariant value;
-                QMetaObject::invokeMethod(selector, "valueAt", Q_RETURN_ARG(QVariant, value), Q_ARG(int, row));
-                if (holderName(value).contains(arg))
-                    return selector->setProperty("currentIndex", row);
-            }
-            return false;
+            return selectFirst(window, [&arg](const QVariant &value) { return holderName(value).contains(arg); });
         }
         if (verb == QLatin1String("clear")) {
             QObject *selector = findNamed(window, QStringLiteral("certSelector"));
@@ -297,6 +281,21 @@ private:
             return action && QMetaObject::invokeMethod(action, "trigger");
         }
         std::fprintf(stderr, "probe: unknown step %s\n", qPrintable(step));
+        return false;
+    }
+
+    // The selector's first row whose certificate matches.
+    template<typename Matches>
+    static bool selectFirst(QQuickWindow *window, Matches matches)
+    {
+        QObject *selector = findNamed(window, QStringLiteral("certSelector"));
+        const int rows = selector ? selector->property("count").toInt() : 0;
+        for (int row = 0; row < rows; ++row) {
+            QVariant value;
+            QMetaObject::invokeMethod(selector, "valueAt", Q_RETURN_ARG(QVariant, value), Q_ARG(int, row));
+            if (matches(value))
+                return selector->setProperty("currentIndex", row);
+        }
         return false;
     }
 

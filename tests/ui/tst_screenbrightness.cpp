@@ -7,14 +7,22 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <memory>
+
 // Stand-ins for the desktops' brightness services, on a private session bus.
-class PlasmaBrightness : public QObject
+class StandIn : public QObject
+{
+    Q_OBJECT
+public:
+    QList<int> set;
+};
+
+class PlasmaBrightness : public StandIn
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.Solid.PowerManagement.Actions.BrightnessControl")
 public:
     int value = 3000;
-    QList<int> set;
 
 public Q_SLOTS:
     int brightness() const { return value; }
@@ -26,14 +34,13 @@ public Q_SLOTS:
     }
 };
 
-class GnomeScreen : public QObject
+class GnomeScreen : public StandIn
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gnome.SettingsDaemon.Power.Screen")
     Q_PROPERTY(int Brightness READ brightness WRITE setBrightness)
 public:
     int value = 40;
-    QList<int> set;
 
     int brightness() const { return value; }
     void setBrightness(int brightness)
@@ -41,6 +48,38 @@ public:
         value = brightness;
         set.append(brightness);
     }
+};
+
+// A stand-in published on the bus for as long as it lives, and a client beside it.
+struct Desktop
+{
+    Desktop(const QString &address, const QString &name, bool gnome)
+        : name(name)
+        , service(QDBusConnection::connectToBus(address, name + QStringLiteral("-service")))
+        , standIn(gnome ? static_cast<StandIn *>(new GnomeScreen) : new PlasmaBrightness)
+        , serviceName(gnome ? QStringLiteral("org.gnome.SettingsDaemon.Power")
+                            : QStringLiteral("org.kde.Solid.PowerManagement"))
+        , client(QDBusConnection::connectToBus(address, name + QStringLiteral("-client")))
+    {
+        registered = service.registerObject(
+                         gnome ? QStringLiteral("/org/gnome/SettingsDaemon/Power")
+                               : QStringLiteral("/org/kde/Solid/PowerManagement/Actions/BrightnessControl"),
+                         standIn.get(), gnome ? QDBusConnection::ExportAllProperties : QDBusConnection::ExportAllSlots)
+            && service.registerService(serviceName);
+    }
+    ~Desktop()
+    {
+        service.unregisterService(serviceName);
+        QDBusConnection::disconnectFromBus(name + QStringLiteral("-service"));
+        QDBusConnection::disconnectFromBus(name + QStringLiteral("-client"));
+    }
+
+    QString name;
+    QDBusConnection service;
+    std::unique_ptr<StandIn> standIn;
+    QString serviceName;
+    QDBusConnection client;
+    bool registered = false;
 };
 
 class TestScreenBrightness : public QObject
@@ -78,67 +117,42 @@ private Q_SLOTS:
         }
     }
 
-    void plasmaRaisesAndRestores()
+    void raisesAndRestores_data()
     {
-        QDBusConnection service = QDBusConnection::connectToBus(m_address, QStringLiteral("plasma-service"));
-        PlasmaBrightness plasma;
-        QVERIFY(service.registerObject(QStringLiteral("/org/kde/Solid/PowerManagement/Actions/BrightnessControl"),
-                                       &plasma, QDBusConnection::ExportAllSlots));
-        QVERIFY(service.registerService(QStringLiteral("org.kde.Solid.PowerManagement")));
+        QTest::addColumn<bool>("gnome");
+        QTest::addColumn<QList<int>>("set");
+        QTest::newRow("Plasma: to its maximum, then back") << false << QList<int> { 7500, 3000 };
+        QTest::newRow("GNOME: to 100 %, then back") << true << QList<int> { 100, 40 };
+    }
 
-        ScreenBrightness brightness(QDBusConnection::connectToBus(m_address, QStringLiteral("plasma-client")));
+    void raisesAndRestores()
+    {
+        QFETCH(bool, gnome);
+        QFETCH(QList<int>, set);
+        Desktop desktop(m_address, QString::fromLatin1(QTest::currentDataTag()).left(5), gnome);
+        QVERIFY(desktop.registered);
+        ScreenBrightness brightness(desktop.client);
         QSignalSpy settled(&brightness, &ScreenBrightness::settled);
         brightness.raise();
         QVERIFY(brightness.isRaised());
         QVERIFY(settle(settled, 2));
-        QTRY_COMPARE(plasma.set, QList<int> { 7500 });
+        QTRY_COMPARE(desktop.standIn->set, set.mid(0, 1));
         brightness.restore();
-        QTRY_COMPARE(plasma.set, (QList<int> { 7500, 3000 }));
-
-        service.unregisterService(QStringLiteral("org.kde.Solid.PowerManagement"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("plasma-service"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("plasma-client"));
-    }
-
-    void gnomeRaisesAndRestores()
-    {
-        QDBusConnection service = QDBusConnection::connectToBus(m_address, QStringLiteral("gnome-service"));
-        GnomeScreen gnome;
-        QVERIFY(service.registerObject(QStringLiteral("/org/gnome/SettingsDaemon/Power"), &gnome,
-                                       QDBusConnection::ExportAllProperties));
-        QVERIFY(service.registerService(QStringLiteral("org.gnome.SettingsDaemon.Power")));
-
-        ScreenBrightness brightness(QDBusConnection::connectToBus(m_address, QStringLiteral("gnome-client")));
-        QSignalSpy settled(&brightness, &ScreenBrightness::settled);
-        brightness.raise();
-        QVERIFY(settle(settled, 2));
-        QTRY_COMPARE(gnome.set, QList<int> { 100 });
-        brightness.restore();
-        QTRY_COMPARE(gnome.set, (QList<int> { 100, 40 }));
-
-        service.unregisterService(QStringLiteral("org.gnome.SettingsDaemon.Power"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("gnome-service"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("gnome-client"));
+        QTRY_COMPARE(desktop.standIn->set, set);
     }
 
     // A restore before the desktop answered leaves the brightness as it was.
     void restoreBeforeTheAnswer()
     {
-        QDBusConnection service = QDBusConnection::connectToBus(m_address, QStringLiteral("early-service"));
-        PlasmaBrightness plasma;
-        QVERIFY(service.registerObject(QStringLiteral("/org/kde/Solid/PowerManagement/Actions/BrightnessControl"),
-                                       &plasma, QDBusConnection::ExportAllSlots));
-        QVERIFY(service.registerService(QStringLiteral("org.kde.Solid.PowerManagement")));
-        ScreenBrightness brightness(QDBusConnection::connectToBus(m_address, QStringLiteral("early-client")));
+        Desktop desktop(m_address, QStringLiteral("early"), false);
+        QVERIFY(desktop.registered);
+        ScreenBrightness brightness(desktop.client);
         QSignalSpy settled(&brightness, &ScreenBrightness::settled);
         brightness.raise();
         brightness.restore();
         QVERIFY(settle(settled, 1));
         QTest::qWait(100);
-        QVERIFY(plasma.set.isEmpty());
-        service.unregisterService(QStringLiteral("org.kde.Solid.PowerManagement"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("early-service"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("early-client"));
+        QVERIFY(desktop.standIn->set.isEmpty());
     }
 
     void noServiceNoBus()
