@@ -1,12 +1,15 @@
 // Writes the fuzzer's seed corpus: our own fixtures, as payloads and as the COSE bytes inside them.
 #include "base45.h"
 #include "certificatefixtures.h"
+#include "divocfixtures.h"
 #include "schemefixtures.h"
+#include "whofixtures.h"
 
 #include <QCborArray>
 #include <QCborValue>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 
 #include <zlib.h>
 
@@ -83,6 +86,30 @@ int main(int argc, char **argv)
         }
     }
     write(dir, QStringLiteral("nzcp.cose"), cose);
+    const QJsonObject divoc = DivocFixtures::sign(DivocFixtures::vaccinationCredential());
+    const QByteArray divocJson = QJsonDocument(divoc).toJson(QJsonDocument::Compact);
+    write(dir, QStringLiteral("divoc.txt"), DivocFixtures::qrText(divocJson));
+    write(dir, QStringLiteral("divoc.zip"), DivocFixtures::zip({ { QStringLiteral("certificate.json"), divocJson } }));
+    write(dir, QStringLiteral("divoc.json"), divocJson);
+    write(dir, QStringLiteral("divoc-test.json"),
+          QJsonDocument(DivocFixtures::sign(DivocFixtures::testCredential(), DivocFixtures::Key::Ed25519))
+              .toJson(QJsonDocument::Compact));
     write(dir, QStringLiteral("nzcp.claims"), QCborValue::fromCbor(cose).taggedValue().toArray().at(2).toByteArray());
+
+    // The WHO payloads, and their claims as the fuzzer signs them itself; the ICAO seals and their data.
+    WhoFixtures::DdccSpec legacy;
+    legacy.legacy = true;
+    legacy.undefinedValues = true;
+    write(dir, QStringLiteral("icvp.txt"), WhoFixtures::icvp());
+    write(dir, QStringLiteral("icvp.claims"), QCborValue(WhoFixtures::icvpClaims()).toCbor());
+    write(dir, QStringLiteral("ddcc-vs.txt"), WhoFixtures::ddccVaccination());
+    write(dir, QStringLiteral("ddcc-tr.txt"), WhoFixtures::ddccTest());
+    write(dir, QStringLiteral("ddcc-legacy.txt"), WhoFixtures::ddccVaccination(legacy));
+    write(dir, QStringLiteral("ddcc-legacy.cose"), inner(WhoFixtures::ddccVaccination(legacy)));
+    WhoFixtures::IcaoSpec icaoTest;
+    icaoTest.test = true;
+    write(dir, QStringLiteral("icao-vacc.json"), WhoFixtures::icao());
+    write(dir, QStringLiteral("icao-test.json"), WhoFixtures::icao(icaoTest));
+    write(dir, QStringLiteral("icao-vacc.data"), QJsonDocument(WhoFixtures::icaoData()).toJson(QJsonDocument::Compact));
     return 0;
 }

@@ -1,6 +1,8 @@
 #include <certificatefixtures.h>
+#include <divocfixtures.h>
 #include <documentfixtures.h>
 #include <schemefixtures.h>
+#include <whofixtures.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,6 +74,9 @@ class TestInspect : public QObject
             keys.write('[' + shcKeySet(QStringLiteral("https://shc.sanivo.test/issuer"), { 0 }) + ','
                        + shcKeySet(QStringLiteral("https://other.sanivo.test"), { 1 }) + ']');
             did.write(nzcpDidDocument());
+            if (!DivocFixtures::writeKeys(m_schemeTrust.path())) {
+                qFatal("cannot write DIVOC keys");
+            }
             keys.close();
             did.close();
             m_schemeRun = inspect(QStringList { QStringLiteral("--trust-dir"), m_schemeTrust.path() } + m_schemeFiles);
@@ -119,6 +124,34 @@ private Q_SLOTS:
         QCOMPARE(p.value(QLatin1String("signatureState")).toString(), QStringLiteral("ValidSignature"));
         QCOMPARE(p.value(QLatin1String("validUntil")).toString(), QStringLiteral("2021-10-28"));
         QCOMPARE(p.value(QLatin1String("country")).toString(), QStringLiteral("DE"));
+    }
+
+    void whoAndIcaoCodesCarryTheirFields()
+    {
+        QTemporaryDir trust;
+        QVERIFY(Fixtures::writeSignerCertificate(trust.path()));
+        QVERIFY(WhoFixtures::writeCscaCertificate(trust.path()));
+        WhoFixtures::IcvpSpec spec;
+        spec.validUntil = QStringLiteral("2034-01-20");
+        spec.otherSubClaims.insert(5, QStringLiteral("vhlink:/abc"));
+        const QString icvp = writeFile(QStringLiteral("icvp.txt"), WhoFixtures::icvp(spec));
+        const QByteArray sealed = WhoFixtures::icao();
+        const QString icao = writeFile(QStringLiteral("icao.json"), sealed);
+        const Run run = inspect({ QStringLiteral("--trust-dir"), trust.path(), icvp, icao });
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.objects.size(), 2);
+        const QJsonObject yellowFever = run.objects.at(0).value(QLatin1String("properties")).toObject();
+        QCOMPARE(yellowFever.value(QLatin1String("signatureState")).toString(), QStringLiteral("ValidSignature"));
+        QCOMPARE(yellowFever.value(QLatin1String("doseText")).toString(), QStringLiteral("Primary"));
+        QCOMPARE(yellowFever.value(QLatin1String("batch")).toString(), QStringLiteral("YF-2024-17"));
+        QCOMPARE(yellowFever.value(QLatin1String("nationality")).toString(), QStringLiteral("CL"));
+        QCOMPARE(yellowFever.value(QLatin1String("validFrom")).toString(), QString());
+        QCOMPARE(yellowFever.value(QLatin1String("validUntil")).toString(), QStringLiteral("2034-01-20"));
+        QCOMPARE(yellowFever.value(QLatin1String("vhlLink")).toString(), QStringLiteral("vhlink:/abc"));
+        const QJsonObject seal = run.objects.at(1).value(QLatin1String("properties")).toObject();
+        QCOMPARE(seal.value(QLatin1String("signatureState")).toString(), QStringLiteral("ValidSignature"));
+        QCOMPARE(seal.value(QLatin1String("dose")).toInt(), 3);
+        QCOMPARE(seal.value(QLatin1String("rawData")).toString(), QString::fromLatin1(sealed.toBase64()));
     }
 
     void otherSchemes_data()
@@ -233,6 +266,34 @@ private Q_SLOTS:
         pass.version = 2;
         row("NZCP version 2", nzcp(pass), "", {});
         row("NZCP bad Base32", nzcp({}).replace('A', '1'), "", {});
+
+        using DivocFixtures::Key;
+        const QJsonObject divoc = DivocFixtures::sign(DivocFixtures::vaccinationCredential());
+        row("DIVOC vaccination", DivocFixtures::qrText(divoc), "vaccination",
+            props({ { sig, valid },
+                    { QStringLiteral("name"), QStringLiteral("Bhaya Mitra") },
+                    { QStringLiteral("dateOfBirth"), QStringLiteral("1994-02-13") },
+                    { QStringLiteral("dose"), 2 },
+                    { QStringLiteral("vaccine"), QStringLiteral("COVISHIELD") },
+                    { QStringLiteral("batch"), QStringLiteral("MB3428BX") },
+                    { QStringLiteral("nationality"), QStringLiteral("Indian") },
+                    { QStringLiteral("country"), QStringLiteral("IN") },
+                    { QStringLiteral("certificateIssuer"), QStringLiteral("https://cowin.gov.in/") } }));
+        row("DIVOC test", DivocFixtures::qrText(DivocFixtures::sign(DivocFixtures::testCredential(), Key::Ed25519)),
+            "test",
+            props({ { sig, valid },
+                    { QStringLiteral("result"), QStringLiteral("Negative") },
+                    { QStringLiteral("testCenter"), QStringLiteral("City Lab") },
+                    { QStringLiteral("sampleTime"), QStringLiteral("2021-09-16T08:00:00Z") } }));
+        QJsonObject tampered = divoc;
+        tampered.insert(QStringLiteral("issuanceDate"), QStringLiteral("2021-08-28T10:57:57.237Z"));
+        row("DIVOC tampered", DivocFixtures::qrText(tampered), "vaccination", props({ { sig, invalid } }));
+        QJsonObject subject = DivocFixtures::vaccinationCredential();
+        QJsonObject holder = subject.value(QLatin1String("credentialSubject")).toObject();
+        holder.insert(QStringLiteral("id"), QStringLiteral("19882120590"));
+        subject.insert(QStringLiteral("credentialSubject"), holder);
+        row("DIVOC holder outside the signature", DivocFixtures::qrText(DivocFixtures::sign(subject)), "vaccination",
+            props({ { sig, unknown }, { QStringLiteral("name"), QStringLiteral("Bhaya Mitra") } }));
     }
     void otherSchemes()
     {

@@ -1,7 +1,9 @@
 // Writes a test and a recovery certificate of the test-mode person into a folder, as
-// "test.txt" and "recovery.txt", so pictures of the program can show every kind, and a
-// vaccination of someone with a long name as "long-name.txt".
+// "test.txt" and "recovery.txt", so pictures of the program can show every kind; a WHO
+// yellow fever certificate and an ICAO vaccination seal, as "icvp.txt" and "icao.json"; and
+// a vaccination of someone with a long name as "long-name.txt".
 #include "certificatefixtures.h"
+#include "whofixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,8 @@ int main(int argc, char *argv[])
     longName.date = QStringLiteral("2021-09-01");
     const bool ok = write(dir, QStringLiteral("test.txt"), Fixtures::test(test))
         && write(dir, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery))
-        && write(dir, QStringLiteral("long-name.txt"), Fixtures::vaccination(longName));
+        && write(dir, QStringLiteral("long-name.txt"), Fixtures::vaccination(longName))
+        && write(dir, QStringLiteral("icvp.txt"), WhoFixtures::icvp())
+        && write(dir, QStringLiteral("icao.json"), WhoFixtures::icao());
     return ok ? 0 : 1;
 }

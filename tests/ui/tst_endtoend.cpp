@@ -1,4 +1,7 @@
 #include <certificatefixtures.h>
+#include <divocfixtures.h>
+#include <documentfixtures.h>
+#include <whofixtures.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,16 +24,10 @@ class TestEndToEnd : public QObject
     Q_OBJECT
 
 private:
-    enum Mode
-    {
-        TestMode,
-        OwnStore,
-    };
-
     // Runs the program (in test mode, or on a store of its own in home) through the steps;
     // false if it failed or hung.
-    bool run(const QTemporaryDir &home, const QString &steps, const QStringList &files = {},
-             const QMap<QString, QString> &extraEnv = {}, Mode mode = TestMode)
+    bool run(const QTemporaryDir &home, const QString &steps, const QStringList &files = {}, bool testMode = true,
+             const QMap<QString, QString> &extraEnv = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -48,7 +46,7 @@ private:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QStringLiteral(SANIVO_BINARY_DIR "/bin/sanivo-probe"),
-                      (mode == TestMode ? QStringList { QStringLiteral("--testmode") } : QStringList()) + files);
+                      (testMode ? QStringList { QStringLiteral("--testmode") } : QStringList()) + files);
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished();
@@ -131,6 +129,57 @@ private Q_SLOTS:
         QVERIFY(!code.value(QStringLiteral("sheetTexts")).toArray().contains(name));
     }
 
+    // Pictures of the WHO, ICAO and DIVOC codes, named on the command line of a program with an empty
+    // list: each shows its sheet, and the code on the screen reads back to the imported payload.
+    void otherSchemePicturesShowAndReadBack()
+    {
+        using namespace DocumentFixtures;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        WhoFixtures::IcaoSpec seal;
+        seal.test = true;
+        const QList<QPair<QByteArray, QString>> codes = {
+            { WhoFixtures::icvp(), QStringLiteral("Jane Traveller") },
+            { WhoFixtures::ddccVaccination(), QStringLiteral("Aulo Agerio") },
+            { WhoFixtures::ddccTest(), QStringLiteral("Aulo Agerio") },
+            { WhoFixtures::icao(), QStringLiteral("John B. Anyperson") },
+            { WhoFixtures::icao(seal), QStringLiteral("John B. Anyperson") },
+            { DivocFixtures::vaccination(DivocFixtures::Key::Ed25519), QStringLiteral("Bhaya Mitra") },
+            { DivocFixtures::qrText(DivocFixtures::sign(DivocFixtures::testCredential(), DivocFixtures::Key::Ed25519)),
+              QStringLiteral("Asha Rao") },
+        };
+        QStringList files;
+        QString steps;
+        for (int i = 0; i < codes.size(); ++i) {
+            const QByteArray &payload = codes.at(i).first;
+            files.append(home.filePath(QStringLiteral("code%1.png").arg(i)));
+            QFile file(files.last());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(encoded(qrImage(qrMatrix(payload, payload.startsWith('{')), 4), "PNG"));
+            steps
+                += QStringLiteral("select:%1;report:code%1;grab:code%1;key:Ctrl+2;report:detail%1;key:Ctrl+1;").arg(i);
+        }
+        QVERIFY(run(home, steps, files, false));
+
+        QSet<QByteArray> shown;
+        for (int i = 0; i < codes.size(); ++i) {
+            const QJsonObject code = report(home, QStringLiteral("code%1").arg(i));
+            const QByteArray selected
+                = QByteArray::fromBase64(code.value(QStringLiteral("selected")).toString().toLatin1());
+            const QImage grab(home.filePath(QStringLiteral("code%1.png").arg(i)));
+            QVERIFY(!grab.isNull());
+            QCOMPARE(readCode(grab), selected);
+            shown.insert(selected);
+            const QJsonArray texts
+                = report(home, QStringLiteral("detail%1").arg(i)).value(QStringLiteral("sheetTexts")).toArray();
+            QVERIFY2(texts.contains(code.value(QStringLiteral("selectedName"))),
+                     QJsonDocument(texts).toJson().constData());
+        }
+        for (const auto &code : codes) {
+            QVERIFY(shown.contains(code.first));
+        }
+    }
+
     // Files named on the command line are imported before the window exists.
     void failedCommandLineImportLeavesTheBannerHidden()
     {
@@ -189,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(home.isValid());
         QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/qt5ct"))));
         QVERIFY(!writeFile(home, QStringLiteral("config/qt5ct/qt5ct.conf"), "[Appearance]\nstyle=Fusion\n").isEmpty());
-        QVERIFY(run(home, QStringLiteral("report:start;grab:start"), {},
+        QVERIFY(run(home, QStringLiteral("report:start;grab:start"), {}, true,
                     { { QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt5ct") } }));
         const QJsonArray rect = report(home, QStringLiteral("start")).value(QStringLiteral("menuButton")).toArray();
         QCOMPARE(rect.size(), 4);
@@ -215,11 +264,10 @@ private Q_SLOTS:
         spec.person.givenName = QStringLiteral("Alexandra Friederike");
         spec.person.familyName = QStringLiteral("von Hohenzollern-Sigmaringen-Meckenburg");
         const QString file = writeFile(home, QStringLiteral("long.txt"), Fixtures::vaccination(spec));
-        QVERIFY(run(home, QStringLiteral("report:code;grab:code;key:Ctrl+2;report:detail;grab:detail"), { file },
+        QVERIFY(run(home, QStringLiteral("report:code;grab:code;key:Ctrl+2;report:detail;grab:detail"), { file }, false,
                     { { QStringLiteral("SANIVO_PROBE_SIZE"), QStringLiteral("360x720") },
                       { QStringLiteral("SANIVO_FORCE_MOBILE"), QStringLiteral("1") },
-                      { QStringLiteral("QT_FONT_DPI"), QStringLiteral("120") } },
-                    OwnStore));
+                      { QStringLiteral("QT_FONT_DPI"), QStringLiteral("120") } }));
         for (const QString &name : { QStringLiteral("code"), QStringLiteral("detail") }) {
             const QJsonObject shown = report(home, name);
             QCOMPARE(shown.value(QStringLiteral("windowWidth")).toInt(), 360);
@@ -251,8 +299,8 @@ private Q_SLOTS:
             spec.date = QString::fromLatin1(date);
             files.append(writeFile(home, spec.date + QStringLiteral(".txt"), Fixtures::vaccination(spec)));
         }
-        QVERIFY(run(home, QStringLiteral("select:2;report:before"), files, {}, OwnStore));
-        QVERIFY(run(home, QStringLiteral("report:after"), {}, {}, OwnStore));
+        QVERIFY(run(home, QStringLiteral("select:2;report:before"), files, false));
+        QVERIFY(run(home, QStringLiteral("report:after"), {}, false));
         const QJsonObject before = report(home, QStringLiteral("before"));
         const QJsonObject after = report(home, QStringLiteral("after"));
         QCOMPARE(after.value(QStringLiteral("currentIndex")).toInt(), 2);
@@ -261,7 +309,7 @@ private Q_SLOTS:
 
         // Test mode changes nothing of it.
         QVERIFY(run(home, QStringLiteral("select:1;report:demo")));
-        QVERIFY(run(home, QStringLiteral("report:again"), {}, {}, OwnStore));
+        QVERIFY(run(home, QStringLiteral("report:again"), {}, false));
         QCOMPARE(report(home, QStringLiteral("again")).value(QStringLiteral("currentIndex")).toInt(), 2);
     }
 
@@ -276,7 +324,7 @@ private Q_SLOTS:
             spec.date = QString::fromLatin1(date);
             files.append(writeFile(home, spec.date + QStringLiteral(".txt"), Fixtures::vaccination(spec)));
         }
-        QVERIFY(run(home, QStringLiteral("select:1;report:before"), files, {}, OwnStore));
+        QVERIFY(run(home, QStringLiteral("select:1;report:before"), files, false));
         const QString conf = home.filePath(QStringLiteral("config/sanivo/sanivo.conf"));
         QVERIFY(QFile::exists(conf));
         QFile file(conf);
@@ -287,7 +335,7 @@ private Q_SLOTS:
         settings.replace("currentCertificateIndex=1", "currentCertificateIndex=5");
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(settings) == settings.size());
         file.close();
-        QVERIFY(run(home, QStringLiteral("report:after"), {}, {}, OwnStore));
+        QVERIFY(run(home, QStringLiteral("report:after"), {}, false));
         const QJsonObject after = report(home, QStringLiteral("after"));
         QCOMPARE(after.value(QStringLiteral("currentIndex")).toInt(), 1);
         QVERIFY(!after.value(QStringLiteral("payload")).toString().isEmpty());
