@@ -149,7 +149,7 @@ ColumnLayout {
             objectName: "vhlLink"
             Lattix.FormData.label: i18n("Health link:")
             textFormat: Text.PlainText
-            text: root.certificate.vhlLink || ""
+            text: UiHelper.isolated(root.certificate.vhlLink || "")
             visible: text !== ""
             wrapMode: Text.WrapAnywhere
         }

@@ -75,7 +75,7 @@ ColumnLayout {
             Lattix.FormData.label: i18n("Nationality:")
             textFormat: Text.PlainText
             // A country code as its flag and name; a nationality written out as it stands.
-            text: /^[A-Z]{2}$/.test(root.certificate.nationality) ? root.countryText(root.certificate.nationality) : (root.certificate.nationality || "")
+            text: /^[A-Z]{2}$/.test(root.certificate.nationality) ? root.countryText(root.certificate.nationality) : UiHelper.isolated(root.certificate.nationality || "")
             visible: !!root.certificate.nationality
         }
 
@@ -156,7 +156,7 @@ ColumnLayout {
             objectName: "doseText"
             Lattix.FormData.label: i18n("Dose:")
             textFormat: Text.PlainText
-            text: root.certificate.doseText || ""
+            text: UiHelper.isolated(root.certificate.doseText || "")
             visible: text !== ""
         }
 
@@ -164,7 +164,7 @@ ColumnLayout {
             objectName: "batch"
             Lattix.FormData.label: i18n("Batch:")
             textFormat: Text.PlainText
-            text: root.certificate.batch || ""
+            text: UiHelper.isolated(root.certificate.batch || "")
             visible: text !== ""
         }
 
@@ -188,7 +188,7 @@ ColumnLayout {
             objectName: "vhlLink"
             Lattix.FormData.label: i18n("Health link:")
             textFormat: Text.PlainText
-            text: root.certificate.vhlLink || ""
+            text: UiHelper.isolated(root.certificate.vhlLink || "")
             visible: text !== ""
             wrapMode: Text.WrapAnywhere
         }

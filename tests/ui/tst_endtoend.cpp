@@ -170,10 +170,12 @@ private Q_SLOTS:
             QVERIFY(!grab.isNull());
             QCOMPARE(readCode(grab), selected);
             shown.insert(selected);
-            const QJsonArray texts
-                = report(home, QStringLiteral("detail%1").arg(i)).value(QStringLiteral("sheetTexts")).toArray();
-            QVERIFY2(texts.contains(code.value(QStringLiteral("selectedName"))),
-                     QJsonDocument(texts).toJson().constData());
+            QStringList texts;
+            for (const QJsonValue &text :
+                 report(home, QStringLiteral("detail%1").arg(i)).value(QStringLiteral("sheetTexts")).toArray())
+                texts.append(plain(text.toString()));
+            QVERIFY2(texts.contains(code.value(QStringLiteral("selectedName")).toString()),
+                     qUtf8Printable(texts.join(QLatin1Char('|'))));
         }
         for (const auto &code : codes) {
             QVERIFY(shown.contains(code.first));

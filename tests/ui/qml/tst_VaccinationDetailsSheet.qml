@@ -280,12 +280,12 @@ TestCase {
             "vhlLink": "vhlink:/eyJ1cmwiOiJodHRwczovL2V4YW1wbGUub3JnIn0"
         });
         verify(!row("dose").visible);
-        compare(row("doseText").text, "Primary");
-        compare(row("batch").text, "YF-2024-17");
+        compare(Helpers.plain(row("doseText").text), "Primary");
+        compare(Helpers.plain(row("batch").text), "YF-2024-17");
         compare(row("validFrom").text, shortDate(new Date(Date.UTC(2024, 0, 20))));
         compare(row("validUntil").text, shortDate(new Date(Date.UTC(2034, 0, 20))));
-        compare(row("nationality").text, "\u{1F1E8}\u{1F1F1} Chile");
-        compare(row("vhlLink").text, "vhlink:/eyJ1cmwiOiJodHRwczovL2V4YW1wbGUub3JnIn0");
+        compare(Helpers.plain(row("nationality").text), UiHelper.hasFlagFont() ? "\u{1F1E8}\u{1F1F1} Chile" : "Chile");
+        compare(Helpers.plain(row("vhlLink").text), "vhlink:/eyJ1cmwiOiJodHRwczovL2V4YW1wbGUub3JnIn0");
         for (const name of ["doseText", "batch", "validFrom", "validUntil", "nationality", "vhlLink"]) {
             verify(row(name).visible, name);
             compare(row(name).textFormat, Text.PlainText, name);
@@ -296,7 +296,7 @@ TestCase {
         makeSheet({
             "nationality": "Indian"
         });
-        compare(row("nationality").text, "Indian");
+        compare(Helpers.plain(row("nationality").text), "Indian");
     }
 
     function test_whoRowsHiddenWhenUnset() {
