@@ -315,6 +315,22 @@ private Q_SLOTS:
         QCOMPARE(report(home, QStringLiteral("again")).value(QStringLiteral("currentIndex")).toInt(), 2);
     }
 
+    // The window opens at the size it was left at; test mode remembers nothing of it.
+    void windowSizeIsRemembered()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QMap<QString, QString> size { { QStringLiteral("SANIVO_PROBE_SIZE"), QStringLiteral("640x480") } };
+        const QMap<QString, QString> asItOpens { { QStringLiteral("SANIVO_PROBE_SIZE"), QString() } };
+        QVERIFY(run(home, QStringLiteral("wait:300"), {}, false, size));
+        QVERIFY(run(home, QStringLiteral("report:reopened"), {}, false, asItOpens));
+        QCOMPARE(report(home, QStringLiteral("reopened")).value(QStringLiteral("windowWidth")).toInt(), 640);
+        QVERIFY(run(home, QStringLiteral("wait:300"), {}, true,
+                    { { QStringLiteral("SANIVO_PROBE_SIZE"), QStringLiteral("500x450") } }));
+        QVERIFY(run(home, QStringLiteral("report:again"), {}, false, asItOpens));
+        QCOMPARE(report(home, QStringLiteral("again")).value(QStringLiteral("windowWidth")).toInt(), 640);
+    }
+
     // After a removal the remembered position may name no row: the last row is shown.
     void rememberedPositionBeyondTheRows()
     {
