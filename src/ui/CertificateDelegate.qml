@@ -48,20 +48,17 @@ QQC2.Page {
     // Fixed, not taken from the texts: wrapped texts in a layout would keep resizing it.
     readonly property real infoWidth: sideBySide ? Math.max(Lattix.Units.gridUnit * 12, width - height) : width
 
-    contentItem: GridLayout {
-        // Beside the code, or above it.
-        columns: root.sideBySide ? 2 : 1
-        columnSpacing: 0
-        rowSpacing: 0
-
+    // The texts beside the code, or above it; placed by hand, as a grid that changes its
+    // columns keeps the rows it once had.
+    contentItem: Item {
         ColumnLayout {
+            id: info
+
+            anchors.left: parent.left
+            anchors.top: root.sideBySide ? undefined : parent.top
+            anchors.verticalCenter: root.sideBySide ? parent.verticalCenter : undefined
+            width: root.infoWidth
             spacing: 0
-            Layout.row: 0
-            Layout.column: 0
-            Layout.preferredWidth: root.infoWidth
-            Layout.minimumWidth: root.infoWidth
-            Layout.maximumWidth: root.infoWidth
-            Layout.alignment: Qt.AlignVCenter
 
             Lattix.Heading {
                 objectName: "heading"
@@ -163,11 +160,10 @@ QQC2.Page {
             id: barcode
 
             objectName: "barcode"
-            // Placed outright: the grid keeps rows it once had when its columns change.
-            Layout.row: root.sideBySide ? 0 : 1
-            Layout.column: root.sideBySide ? 1 : 0
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            anchors.left: root.sideBySide ? info.right : parent.left
+            anchors.top: root.sideBySide ? parent.top : info.bottom
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
             barcodeType: Barquill.Barcode.QRCode
             content: root.certificate ? root.certificate.rawData : ""
             Accessible.role: Accessible.Graphic
