@@ -386,21 +386,27 @@ Lattix.Page {
         ]
     }
 
+    // Keys of the page rest while the window shows a certificate to a checker.
+    readonly property bool _presenting: {
+        const window = applicationWindow();
+        return !!window && window.presenting === true;
+    }
+
     Shortcut {
         sequences: [StandardKey.Delete]
-        enabled: deleteAction.enabled && root.visible
+        enabled: deleteAction.enabled && root.visible && !root._presenting
         onActivated: deleteAction.trigger()
     }
 
     Shortcut {
         sequence: "Ctrl+1"
-        enabled: root.hasValidCertificate && root.visible
+        enabled: root.hasValidCertificate && root.visible && !root._presenting
         onActivated: swipeView.currentIndex = 0
     }
 
     Shortcut {
         sequence: "Ctrl+2"
-        enabled: root.hasValidCertificate && root.visible
+        enabled: root.hasValidCertificate && root.visible && !root._presenting
         onActivated: swipeView.currentIndex = 1
     }
 }

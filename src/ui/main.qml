@@ -17,7 +17,7 @@ Lattix.ApplicationWindow {
     property bool _sawFullScreen: false
 
     function startPresentation() {
-        if (presenting || !CertificateSelection.current)
+        if (presenting || !CertificateSelection.current || pageStack.depth > 1)
             return;
         _visibilityBeforeFullScreen = visibility === Window.Maximized ? Window.Maximized : Window.Windowed;
         presenting = true;
