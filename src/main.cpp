@@ -5,6 +5,7 @@
 #include "sanivo-version.h"
 #include "screenbrightness.h"
 #include "singleinstance.h"
+#include "trustlistmodel.h"
 #include "uihelper.h"
 
 #include <barquill.h>
@@ -99,13 +100,10 @@ int main(int argc, char *argv[])
 
     CertificatesModel model(testMode);
 
+    // Documents are read while the window runs; a temporary file goes once its import is stored.
     const auto importFiles = [&model](const QStringList &files, bool temporary) {
         for (const QString &file : files) {
-            const QUrl url = QUrl::fromLocalFile(file);
-            model.importCertificate(url);
-            if (temporary) {
-                QFile::remove(url.toLocalFile());
-            }
+            model.importFile(QUrl::fromLocalFile(file), temporary);
         }
     };
     importFiles(parser.positionalArguments(), parser.isSet(isTemporaryOpt));
@@ -123,6 +121,8 @@ int main(int argc, char *argv[])
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", &selection);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "ScreenBrightness", &brightness);
+    TrustListModel trustLists(&model);
+    qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "TrustListModel", &trustLists);
     qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                        [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
     qmlRegisterSingletonType<CertificatePresentation>(
@@ -152,5 +152,9 @@ int main(int argc, char *argv[])
         settings.setValue(windowHeightKey, window->height());
     }
     brightness.restore();
+    if (result == -1) {
+        // Without a window the files named on the command line are still stored.
+        model.waitForImports();
+    }
     return result;
 }

@@ -165,6 +165,54 @@ Lattix.Page {
             showCloseButton: true
         }
 
+        Lattix.InlineMessage {
+            id: trustListMessage
+
+            objectName: "trustListMessage"
+            width: parent.width
+            type: Lattix.MessageType.Positive
+            // A list added at start, before this page was there.
+            visible: CertificatesModel.trustListMessage !== ""
+            text: UiHelper.escaped(CertificatesModel.trustListMessage)
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+        }
+
+        // A document being read; the window stays usable meanwhile.
+        Item {
+            objectName: "importProgress"
+            width: parent.width
+            height: visible ? readingRow.implicitHeight + 2 * Lattix.Units.smallSpacing : 0
+            visible: CertificatesModel.importing
+
+            Row {
+                id: readingRow
+
+                anchors.centerIn: parent
+                spacing: Lattix.Units.largeSpacing
+
+                QQC2.BusyIndicator {
+                    anchors.verticalCenter: parent.verticalCenter
+                    running: CertificatesModel.importing
+                    height: cancelReading.implicitHeight
+                    width: height
+                }
+                QQC2.Label {
+                    objectName: "importProgressText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
+                    text: i18n("Reading %1…", CertificatesModel.importingFile)
+                }
+                QQC2.Button {
+                    id: cancelReading
+
+                    objectName: "cancelImportButton"
+                    text: i18n("Cancel")
+                    onClicked: CertificatesModel.cancelImport()
+                }
+            }
+        }
+
         // Holds the selector's margins, which a column does not give.
         Item {
             width: parent.width
@@ -253,6 +301,10 @@ Lattix.Page {
         function onCertificateImported(row) {
             importedMessage.name = root.entryText(certSelector.textAt(row), certSelector.valueAt(row));
             importedMessage.visible = true;
+        }
+
+        function onTrustListAdded(message) {
+            trustListMessage.visible = true;
         }
 
         // An undo is offered until the next change of the list.

@@ -93,6 +93,11 @@ Lattix.ApplicationWindow {
                     if (!current || current.objectName !== "scanPage")
                         root.pageStack.push(scanBarcodePage);
                 }
+            },
+            Lattix.Action {
+                text: i18n("Trust lists")
+                icon.name: "security-high"
+                onTriggered: applicationWindow().pageStack.push("TrustListsPage.qml")
             }
         ]
     }

@@ -3,6 +3,7 @@
 // yellow fever certificate and an ICAO vaccination seal, as "icvp.txt" and "icao.json"; and
 // a vaccination of someone with a long name as "long-name.txt".
 #include "certificatefixtures.h"
+#include "trustlistfixtures.h"
 #include "whofixtures.h"
 
 #include <QDir>
@@ -46,6 +47,8 @@ int main(int argc, char *argv[])
         && write(dir, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery))
         && write(dir, QStringLiteral("long-name.txt"), Fixtures::vaccination(longName))
         && write(dir, QStringLiteral("icvp.txt"), WhoFixtures::icvp())
-        && write(dir, QStringLiteral("icao.json"), WhoFixtures::icao());
+        && write(dir, QStringLiteral("icao.json"), WhoFixtures::icao())
+        && write(dir, QStringLiteral("did.json"),
+                 TrustListFixtures::whoDid({ TrustListFixtures::WhoEntry { Fixtures::signerCertificateDer() } }));
     return ok ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 #include "certificatepresentation.h"
 #include "certificateselection.h"
 #include "certificatesmodel.h"
+#include "hostiledocuments.h"
 #include "screenbrightness.h"
+#include "trustlistmodel.h"
 #include "uihelper.h"
 
 #include <barquill.h>
@@ -13,6 +15,7 @@
 #include <orvolocalizedcontext.h>
 #include <orvolocalizedstring.h>
 #include <testsupport.h>
+#include <trustlistfixtures.h>
 #include <videoscanner.h>
 
 #include <QClipboard>
@@ -88,6 +91,30 @@ public:
         const QString path = m_files.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content.toUtf8()) < 0)
+            return {};
+        return QUrl::fromLocalFile(path);
+    }
+
+    /// A WHO trust list holding the signer of the fixtures' certificates, in a file named @p name.
+    Q_INVOKABLE QUrl trustListFile(const QString &name)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(
+                   TrustListFixtures::whoDid({ TrustListFixtures::WhoEntry { Fixtures::signerCertificateDer() } }))
+                < 0)
+            return {};
+        return QUrl::fromLocalFile(path);
+    }
+
+    /// A PDF document that keeps its reader busy until the reader's time limit.
+    Q_INVOKABLE QUrl slowDocument()
+    {
+        const QString path = m_files.filePath(QStringLiteral("slow.pdf"));
+        QFile file(path);
+        const QByteArray content = HostileDocuments::pdfWithHugeImage(100000);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
             return {};
         return QUrl::fromLocalFile(path);
     }
@@ -170,6 +197,7 @@ public Q_SLOTS:
         m_model = std::make_unique<CertificatesModel>(true);
         m_selection = std::make_unique<CertificateSelection>(m_model.get(), CertificateSelection::InMemory);
         m_brightness = std::make_unique<ScreenBrightness>(ScreenBrightness::sessionBusIfAny());
+        m_trustLists = std::make_unique<TrustListModel>(m_model.get());
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -179,6 +207,7 @@ public Q_SLOTS:
         LocaleData::initialize(engine);
         OrvoHealthCertificateQml::initialize(engine);
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", m_model.get());
+        qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "TrustListModel", m_trustLists.get());
         qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", m_selection.get());
@@ -194,6 +223,7 @@ private:
     std::unique_ptr<CertificatesModel> m_model;
     std::unique_ptr<CertificateSelection> m_selection;
     std::unique_ptr<ScreenBrightness> m_brightness;
+    std::unique_ptr<TrustListModel> m_trustLists;
     TestSupport m_support;
 };
 

@@ -46,11 +46,11 @@ TestCase {
         compare(window.pageStack.depth, 1);
         compare(page.title, "");
         const actions = window.globalDrawer.actions;
-        compare(actions.length, 3);
-        compare([actions[0].text, actions[1].text, actions[2].text],
-                ["Import from file", "Import from clipboard", "Scan QR code"]);
-        compare([actions[0].icon.name, actions[1].icon.name, actions[2].icon.name],
-                ["folder-open", "edit-paste", "view-barcode-qr"]);
+        compare(actions.length, 4);
+        compare([actions[0].text, actions[1].text, actions[2].text, actions[3].text],
+                ["Import from file", "Import from clipboard", "Scan QR code", "Trust lists"]);
+        compare([actions[0].icon.name, actions[1].icon.name, actions[2].icon.name, actions[3].icon.name],
+                ["folder-open", "edit-paste", "view-barcode-qr", "security-high"]);
     }
 
     // Each file in drop order; a failing one does not stop the next, the banner keeps the last error.
@@ -59,10 +59,11 @@ TestCase {
         const good = TestSupport.file("good.txt", TestSupport.test({}));
         const last = TestSupport.file("last.txt", "no certificate either");
         verify(TestSupport.drop(window.contentItem, [first, good, last]));
-        compare(CertificatesModel.rowCount(), 2);
+        // One file per pass of the event loop, so that many files leave the window live.
+        tryVerify(() => CertificatesModel.rowCount() === 2);
         const banner = item("errorMessage");
+        tryVerify(() => banner.text.indexOf("last.txt") >= 0, 5000, banner.text);
         verify(banner.visible, banner + " " + banner.text + " " + page);
-        verify(banner.text.indexOf("last.txt") >= 0, banner.text);
     }
 
     function test_plainTextDragIsRefused() {
