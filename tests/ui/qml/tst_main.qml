@@ -238,9 +238,13 @@ TestCase {
     function test_moduleSizeAtTheDefaultSize() {
         const defaultWindow = createTemporaryObject(Qt.createComponent("qrc:/main.qml"), testCase);
         waitForRendering(defaultWindow.contentItem);
+        // As a start shows it, without a banner left by an earlier test.
+        for (const banner of ["trustListMessage", "importedMessage", "errorMessage"])
+            Helpers.find(defaultWindow.contentItem, banner).visible = false;
         const code = Helpers.find(defaultWindow.contentItem, "barcode");
         const view = Helpers.find(defaultWindow.contentItem, "codeView");
         tryVerify(() => code.symbolSize.width > 0);
+        waitForRendering(defaultWindow.contentItem);
         console.log("default window", defaultWindow.width, "x", defaultWindow.height, ":", view.moduleSize,
                     "px per module,", code.symbolSize.width, "modules in", code.width, "x", code.height);
         verify(view.moduleSize >= 4, view.moduleSize);
