@@ -28,6 +28,7 @@ set(common
     --keyword=i18n:1
     --keyword=i18nc:1c,2
     --keyword=i18np:1,2
+    --keyword=I18NC_NOOP:1c,2
     --add-comments=i18n
     --package-name=sanivo
     --package-version=${VERSION}

@@ -1,6 +1,9 @@
+#include "certificatepresentation.h"
+#include "certificateselection.h"
 #include "certificatesmodel.h"
 #include "nodisplay.h"
 #include "sanivo-version.h"
+#include "screenbrightness.h"
 #include "singleinstance.h"
 #include "trustlistmodel.h"
 #include "uihelper.h"
@@ -21,6 +24,7 @@
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -40,6 +44,7 @@ int main(int argc, char *argv[])
     }
 
     OrvoLocalizedString::setApplicationDomain("sanivo");
+    UiHelper::installQtTranslations();
 
     OrvoAboutData about(
         QStringLiteral("sanivo"), i18n("Sanivo"), QStringLiteral(SANIVO_VERSION_STRING),
@@ -108,12 +113,33 @@ int main(int argc, char *argv[])
         SingleInstance::raise(roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first()));
     });
 
+    // Test mode remembers nothing beyond the run.
+    CertificateSelection selection(&model,
+                                   testMode ? CertificateSelection::InMemory : CertificateSelection::InSettings);
+    ScreenBrightness brightness;
+
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
+    qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", &selection);
+    qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "ScreenBrightness", &brightness);
     TrustListModel trustLists(&model);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "TrustListModel", &trustLists);
     qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                        [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
+    qmlRegisterSingletonType<CertificatePresentation>(
+        "org.sanivo.app", 1, 0, "CertificatePresentation",
+        [](QQmlEngine *, QJSEngine *) -> QObject * { return new CertificatePresentation; });
     engine.rootContext()->setContextObject(new OrvoLocalizedContext(&engine));
+
+    const QString windowWidthKey = QStringLiteral("Window/width");
+    const QString windowHeightKey = QStringLiteral("Window/height");
+    if (!testMode) {
+        const QSettings settings;
+        const int width = settings.value(windowWidthKey).toInt();
+        const int height = settings.value(windowHeightKey).toInt();
+        if (width > 0 && height > 0) {
+            engine.setInitialProperties({ { QStringLiteral("width"), width }, { QStringLiteral("height"), height } });
+        }
+    }
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
     // The icon is drawn from SVG, which loads its own libraries: that waits until the window shows.
     const auto roots = engine.rootObjects();
@@ -130,6 +156,15 @@ int main(int argc, char *argv[])
     }
 
     const int result = engine.rootObjects().isEmpty() ? -1 : QApplication::exec();
+    const auto windows = engine.rootObjects();
+    auto *window = windows.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(windows.first());
+    // The size of a normal window only, not of one shown full screen.
+    if (!testMode && window && window->windowStates() == Qt::WindowNoState) {
+        QSettings settings;
+        settings.setValue(windowWidthKey, window->width());
+        settings.setValue(windowHeightKey, window->height());
+    }
+    brightness.restore();
     if (result == -1) {
         // Without a window the files named on the command line are still stored.
         model.waitForImports();

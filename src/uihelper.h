@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
+
+class QQuickItem;
 
 // What the documents need beyond bindings: safe rich text from certificate
 // fields, and the time rows are judged against. Published as the Qt Quick
@@ -22,4 +25,25 @@ public:
     Q_INVOKABLE static QString escaped(const QString &text) { return text.toHtmlEscaped(); }
     /// Now, from the certificate library's clock, so tests can fix it.
     Q_INVOKABLE static QDateTime now();
+
+    /// The locale's short date format with two-digit years widened to four.
+    Q_INVOKABLE static QString shortDateFormat();
+    /// The same for the short date and time format.
+    Q_INVOKABLE static QString shortDateTimeFormat();
+    /// @p text between directional isolates, so nothing in it can reorder the text around it.
+    Q_INVOKABLE static QString isolated(const QVariant &text);
+    /// @p text with @p part isolated inside it, and the whole isolated as well.
+    Q_INVOKABLE static QString isolatedWithin(const QVariant &text, const QVariant &part);
+    /// The first key sequence of a standard key (QKeySequence::StandardKey), as menus show it.
+    Q_INVOKABLE static QString shortcutText(int standardKey);
+    /// Moves @p item before, or after, its sibling @p other in the order Tab follows (and drawing).
+    Q_INVOKABLE static void stackBefore(QQuickItem *item, QQuickItem *other);
+    Q_INVOKABLE static void stackAfter(QQuickItem *item, QQuickItem *other);
+    /// Installs Qt's own translations (standard buttons, file dialogs) for the user's language.
+    static void installQtTranslations();
+    /// Whether some font draws the regional-indicator letters of flags.
+    Q_INVOKABLE static bool hasFlagFont();
+    /// Whether a video capture device is attached, asked of the kernel so that Qt Multimedia
+    /// is loaded only when the scan page is.
+    Q_INVOKABLE static bool hasCamera();
 };

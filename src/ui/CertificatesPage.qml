@@ -1,6 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15 as QQC2
-import Qt.labs.settings 1.0 as Labs
+import QtQuick.Layouts 1.15
 import org.sanivo.lattix 1.0 as Lattix
 import org.sanivo.healthcertificate 1.0
 import org.sanivo.app 1.0
@@ -29,17 +29,31 @@ Lattix.Page {
         }
         return "";
     }
-    // A row to select once the combo box has seen the rows just inserted.
-    property int _pendingSelection: -1
     // The detail sheet is made once the detail view is first shown or swiped towards.
     property bool _detailsWanted: false
+    // The certificate last deleted, while its deletion can be undone.
+    property var _deleted: null
 
-    on_PendingSelectionChanged: {
-        if (_pendingSelection >= 0)
-            Qt.callLater(() => {
-                certSelector.currentIndex = _pendingSelection;
-                _pendingSelection = -1;
-            });
+    // A selector entry: the holder's name isolated inside the store's text, expired ones marked.
+    function entryText(text, certificate) {
+        if (!certificate)
+            return UiHelper.isolated(text);
+        const entry = UiHelper.isolatedWithin(text, certificate.name);
+        return CertificatePresentation.isExpired(certificate) ? i18n("%1 (expired)", entry) : entry;
+    }
+
+    // The window's own import actions, offered again on the empty page.
+    function triggerImport(index) {
+        const window = applicationWindow();
+        if (window && window.globalDrawer)
+            window.globalDrawer.actions[index].trigger();
+    }
+
+    // Tab goes from the selector down through the page: header, views, tab bar.
+    Component.onCompleted: {
+        UiHelper.stackBefore(header, contentItem);
+        UiHelper.stackAfter(footer, contentItem);
+        certSelector.forceActiveFocus(Qt.TabFocusReason);
     }
 
     title: Lattix.Settings.isMobile ? i18n("Your certificates") : ""
@@ -59,6 +73,14 @@ Lattix.Page {
                 deleteWarningDialog.active = true;
                 deleteWarningDialog.item.open();
             }
+        },
+        Lattix.Action {
+            id: presentAction
+
+            text: i18n("Show to checker")
+            icon.name: "view-fullscreen"
+            enabled: root.hasValidCertificate
+            onTriggered: applicationWindow().startPresentation()
         }
     ]
 
@@ -71,14 +93,23 @@ Lattix.Page {
         sourceComponent: Lattix.PromptDialog {
             objectName: "deleteWarningDialog"
             title: i18n("Delete Certificate")
-            subtitle: i18n("Do you really want to delete this certificate?")
+            subtitle: i18n("Delete %1?", UiHelper.isolatedWithin(certSelector.currentText, root.hasValidCertificate ? certSelector.currentValue.name : ""))
             standardButtons: QQC2.Dialog.Cancel
             customFooterActions: [
                 Lattix.Action {
                     text: i18n("Delete")
                     icon.name: "edit-delete"
                     onTriggered: {
-                        CertificatesModel.removeRow(certSelector.currentIndex);
+                        const deleted = {
+                            "rawData": certSelector.currentValue.rawData,
+                            "text": certSelector.currentText,
+                            "name": certSelector.currentValue.name
+                        };
+                        if (CertificatesModel.removeRow(certSelector.currentIndex)) {
+                            // Shown only once the row is gone: the removal ends any earlier offer.
+                            root._deleted = deleted;
+                            undoMessage.visible = true;
+                        }
                         deleteWarningDialog.item.close();
                     }
                 }
@@ -88,6 +119,47 @@ Lattix.Page {
 
     header: Column {
         spacing: 0
+
+        Lattix.InlineMessage {
+            id: importedMessage
+
+            property string name
+
+            objectName: "importedMessage"
+            width: parent.width
+            type: Lattix.MessageType.Positive
+            text: i18n("Imported: %1", UiHelper.escaped(name))
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+        }
+
+        Lattix.InlineMessage {
+            id: undoMessage
+
+            objectName: "undoMessage"
+            width: parent.width
+            type: Lattix.MessageType.Information
+            text: root._deleted ? i18n("Deleted: %1", UiHelper.escaped(UiHelper.isolatedWithin(root._deleted.text, root._deleted.name))) : ""
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+            onVisibleChanged: {
+                if (!visible)
+                    root._deleted = null;
+            }
+            actions: [
+                Lattix.Action {
+                    objectName: "undoAction"
+                    text: i18n("Undo")
+                    icon.name: "edit-undo"
+                    onTriggered: {
+                        const payload = root._deleted ? root._deleted.rawData : null;
+                        undoMessage.visible = false;
+                        if (payload)
+                            CertificatesModel.importCertificateFromData(payload);
+                    }
+                }
+            ]
+        }
 
         Lattix.InlineMessage {
             id: importError
@@ -154,7 +226,7 @@ Lattix.Page {
         // Holds the selector's margins, which a column does not give.
         Item {
             width: parent.width
-            height: certSelector.implicitHeight + 2 * Lattix.Units.largeSpacing
+            height: Math.max(certSelector.implicitHeight, Lattix.Units.touchTarget) + 2 * Lattix.Units.largeSpacing
             visible: certSelector.count > 0
 
             QQC2.ComboBox {
@@ -167,13 +239,39 @@ Lattix.Page {
                 valueRole: "certificate"
                 textRole: "display"
                 visible: count > 0
+                displayText: root.entryText(currentText, currentValue)
                 Accessible.name: i18n("Saved certificates")
+                // Which certificate is shown is decided beside the store; the selector shows it and
+                // hands on the user's choice, once its own start (the first row) is past.
+                property bool _started: false
+
+                Component.onCompleted: {
+                    currentIndex = CertificateSelection.currentIndex;
+                    _started = true;
+                }
+                onCurrentIndexChanged: {
+                    if (_started && currentIndex !== CertificateSelection.currentIndex)
+                        CertificateSelection.currentIndex = currentIndex;
+                }
+
+                // Elided, never wider than the window.
+                contentItem: QQC2.Label {
+                    objectName: "selectorText"
+                    leftPadding: Lattix.Units.smallSpacing
+                    rightPadding: certSelector.indicator ? certSelector.indicator.width : 0
+                    text: certSelector.displayText
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                    color: Lattix.Theme.textColor
+                }
 
                 // The style's entries would render markup in a holder's name.
                 delegate: QQC2.ItemDelegate {
                     width: ListView.view ? ListView.view.width : implicitWidth
+                    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding, Lattix.Units.touchTarget)
                     highlighted: certSelector.highlightedIndex === index
-                    text: model.display
+                    text: root.entryText(model.display, model.certificate)
                     Accessible.name: text
 
                     contentItem: QQC2.Label {
@@ -194,8 +292,12 @@ Lattix.Page {
         }
     }
 
-    Labs.Settings {
-        property alias currentCertificateIndex: certSelector.currentIndex
+    Connections {
+        target: CertificateSelection
+
+        function onCurrentIndexChanged() {
+            certSelector.currentIndex = CertificateSelection.currentIndex;
+        }
     }
 
     Connections {
@@ -208,8 +310,6 @@ Lattix.Page {
     }
 
     Connections {
-        property bool hadSelection: true
-
         target: CertificatesModel
 
         function onImportError(error) {
@@ -217,19 +317,23 @@ Lattix.Page {
             importError.visible = true;
         }
 
+        function onCertificateImported(row) {
+            importedMessage.name = root.entryText(certSelector.textAt(row), certSelector.valueAt(row));
+            importedMessage.visible = true;
+        }
+
         function onTrustListAdded(message) {
             trustListMessage.visible = true;
         }
 
-        // The combo box selects nothing by itself when rows arrive while it has no selection,
-        // so the certificate just added would stay hidden.
-        function onRowsAboutToBeInserted(parent, first, last) {
-            hadSelection = !!certSelector.currentValue;
+        // An undo is offered until the next change of the list.
+        function onRowsInserted() {
+            undoMessage.visible = false;
         }
 
-        function onRowsInserted(parent, first, last) {
-            if (!hadSelection)
-                root._pendingSelection = first;
+        function onRowsRemoved() {
+            undoMessage.visible = false;
+            importedMessage.visible = false;
         }
     }
 
@@ -242,6 +346,8 @@ Lattix.Page {
 
         objectName: "swipeView"
         anchors.fill: parent
+        // The tab bar and Ctrl+1/Ctrl+2 switch the views from the keyboard.
+        focusPolicy: Qt.NoFocus
         visible: root.hasValidCertificate
         onCurrentIndexChanged: {
             if (currentIndex === 1)
@@ -273,12 +379,52 @@ Lattix.Page {
         }
     }
 
-    Lattix.PlaceholderMessage {
-        objectName: "placeholder"
+    ColumnLayout {
         anchors.centerIn: swipeView
         width: root.width - Lattix.Units.largeSpacing * 4
         visible: certSelector.count === 0
-        text: i18n("No certificates saved")
+        spacing: Lattix.Units.largeSpacing
+
+        Lattix.PlaceholderMessage {
+            objectName: "placeholder"
+            text: i18n("No certificates saved")
+            explanation: i18n("Add a certificate from a file, from the clipboard, or by scanning its QR code.")
+            Layout.fillWidth: true
+        }
+
+        QQC2.Button {
+            objectName: "emptyImportFile"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            text: i18n("Import from file")
+            icon.name: "folder-open"
+            onClicked: root.triggerImport(0)
+            Layout.alignment: Qt.AlignHCenter
+            Layout.minimumHeight: Lattix.Units.touchTarget
+        }
+
+        QQC2.Button {
+            objectName: "emptyImportClipboard"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            text: i18n("Import from clipboard")
+            icon.name: "edit-paste"
+            onClicked: root.triggerImport(1)
+            Layout.alignment: Qt.AlignHCenter
+            Layout.minimumHeight: Lattix.Units.touchTarget
+        }
+
+        QQC2.Button {
+            objectName: "emptyScan"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            text: i18n("Scan QR code")
+            icon.name: "view-barcode-qr"
+            visible: UiHelper.hasCamera()
+            onClicked: root.triggerImport(2)
+            Layout.alignment: Qt.AlignHCenter
+            Layout.minimumHeight: Lattix.Units.touchTarget
+        }
     }
 
     footer: Lattix.NavigationTabBar {
@@ -299,21 +445,27 @@ Lattix.Page {
         ]
     }
 
+    // Keys of the page rest while the window shows a certificate to a checker.
+    readonly property bool _presenting: {
+        const window = applicationWindow();
+        return !!window && window.presenting === true;
+    }
+
     Shortcut {
         sequences: [StandardKey.Delete]
-        enabled: deleteAction.enabled && root.visible
+        enabled: deleteAction.enabled && root.visible && !root._presenting
         onActivated: deleteAction.trigger()
     }
 
     Shortcut {
         sequence: "Ctrl+1"
-        enabled: root.hasValidCertificate && root.visible
+        enabled: root.hasValidCertificate && root.visible && !root._presenting
         onActivated: swipeView.currentIndex = 0
     }
 
     Shortcut {
         sequence: "Ctrl+2"
-        enabled: root.hasValidCertificate && root.visible
+        enabled: root.hasValidCertificate && root.visible && !root._presenting
         onActivated: swipeView.currentIndex = 1
     }
 }

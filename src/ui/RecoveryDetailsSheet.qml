@@ -17,11 +17,12 @@ ColumnLayout {
     }
 
     function shortDate(d) {
-        return isValid(d) ? Qt.formatDate(d, Qt.locale(), Locale.ShortFormat) : "";
+        // Four-digit years in every locale: a checker compares them with an ID.
+        return isValid(d) ? d.toLocaleDateString(Qt.locale(), UiHelper.shortDateFormat()) : "";
     }
 
     function shortDateTime(d) {
-        return isValid(d) ? Qt.formatDateTime(d, Qt.locale(), Locale.ShortFormat) : "";
+        return isValid(d) ? d.toLocaleString(Qt.locale(), UiHelper.shortDateTimeFormat()) : "";
     }
 
     onCertificateChanged: now = UiHelper.now()
@@ -37,7 +38,9 @@ ColumnLayout {
             objectName: "name"
             Lattix.FormData.label: i18n("Name:")
             textFormat: Text.PlainText
-            text: root.certificate.name
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            text: UiHelper.isolated(root.certificate.name)
         }
 
         QQC2.Label {
@@ -65,7 +68,7 @@ ColumnLayout {
             objectName: "disease"
             Lattix.FormData.label: i18n("Disease:")
             textFormat: Text.PlainText
-            text: root.certificate.disease
+            text: UiHelper.isolated(root.certificate.disease)
         }
 
         QQC2.Label {
@@ -80,6 +83,8 @@ ColumnLayout {
             Lattix.FormData.label: i18n("Valid until:")
             textFormat: Text.PlainText
             text: root.shortDate(root.certificate.validUntil)
+            // Coloured as the expiry is: past its end the recovery no longer counts.
+            color: root.isValid(root.certificate.validUntil) && root.certificate.validUntil.getTime() + 24 * 60 * 60 * 1000 <= root.now.getTime() ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
         }
 
         Lattix.Separator {
@@ -92,7 +97,7 @@ ColumnLayout {
             objectName: "issuer"
             Lattix.FormData.label: i18n("Issuer:")
             textFormat: Text.PlainText
-            text: root.certificate.certificateIssuer
+            text: UiHelper.isolated(root.certificate.certificateIssuer)
             visible: root.certificate.certificateIssuer !== ""
         }
 
@@ -100,7 +105,7 @@ ColumnLayout {
             objectName: "identifier"
             Lattix.FormData.label: i18n("Identifier:")
             textFormat: Text.PlainText
-            text: root.certificate.certificateId
+            text: UiHelper.isolated(root.certificate.certificateId)
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
 
@@ -121,39 +126,9 @@ ColumnLayout {
             color: root.isValid(root.certificate.certificateExpiryDate) && root.certificate.certificateExpiryDate < root.now ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
         }
 
-        Lattix.Icon {
-            objectName: "signature"
+        SignatureRow {
             Lattix.FormData.label: i18n("Signature:")
-            visible: root.certificate.signatureState !== HealthCertificate.UncheckedSignature
-            implicitHeight: Lattix.Units.gridUnit
-            implicitWidth: Lattix.Units.gridUnit
-            source: {
-                switch (root.certificate.signatureState) {
-                case HealthCertificate.ValidSignature:
-                    return "dialog-ok";
-                case HealthCertificate.UnknownSignature:
-                    return "question";
-                }
-                return "dialog-error-symbolic";
-            }
-            color: {
-                switch (root.certificate.signatureState) {
-                case HealthCertificate.ValidSignature:
-                    return Lattix.Theme.positiveTextColor;
-                case HealthCertificate.UnknownSignature:
-                    return Lattix.Theme.neutralTextColor;
-                }
-                return Lattix.Theme.negativeTextColor;
-            }
-            title: {
-                switch (root.certificate.signatureState) {
-                case HealthCertificate.ValidSignature:
-                    return i18n("Valid signature");
-                case HealthCertificate.UnknownSignature:
-                    return i18n("Unknown signature");
-                }
-                return i18n("Invalid signature");
-            }
+            certificate: root.certificate
         }
     }
 }

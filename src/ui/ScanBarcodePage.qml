@@ -14,6 +14,7 @@ Lattix.Page {
     readonly property bool cameraUsable: root.camera !== null && root.camera.errorCode === Camera.NoError
                                          && root.camera.availability === Camera.Available
 
+    objectName: "scanPage"
     title: i18n("Scan QR code")
     leftPadding: 0
     rightPadding: 0
@@ -30,6 +31,28 @@ Lattix.Page {
             root.camera.flash.mode = root.camera.flash.mode === Camera.FlashVideoLight ? Camera.FlashOff : Camera.FlashVideoLight;
             // Triggering a checkable action sets checked itself; the camera's light decides.
             checked = Qt.binding(() => root.camera !== null && root.camera.flash.mode === Camera.FlashVideoLight);
+        }
+    }
+
+    // Errors of imports made while the page is shown (a drop, a paste) appear here, over the picture.
+    header: Lattix.InlineMessage {
+        id: importError
+
+        property string error
+
+        objectName: "scanError"
+        type: Lattix.MessageType.Error
+        text: i18n("Certificate could not be imported: %1", UiHelper.escaped(error))
+        closeButtonText: i18n("Close")
+        showCloseButton: true
+    }
+
+    Connections {
+        target: CertificatesModel
+
+        function onImportError(error) {
+            importError.error = error;
+            importError.visible = true;
         }
     }
 

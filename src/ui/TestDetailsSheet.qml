@@ -22,16 +22,20 @@ ColumnLayout {
     }
 
     function shortDate(d) {
-        return isValid(d) ? Qt.formatDate(d, Qt.locale(), Locale.ShortFormat) : "";
+        // Four-digit years in every locale: a checker compares them with an ID.
+        return isValid(d) ? d.toLocaleDateString(Qt.locale(), UiHelper.shortDateFormat()) : "";
     }
 
     function shortDateTime(d) {
-        return isValid(d) ? Qt.formatDateTime(d, Qt.locale(), Locale.ShortFormat) : "";
+        return isValid(d) ? d.toLocaleString(Qt.locale(), UiHelper.shortDateTimeFormat()) : "";
     }
 
+    // Without a font for flags they would be two empty boxes.
     function countryText(code) {
         const country = Country.fromAlpha2(code);
-        return i18nc("%1 a flag emoji, %2 is a country name", "%1 %2", country.emojiFlag, country.name);
+        if (!UiHelper.hasFlagFont())
+            return UiHelper.isolated(country.name);
+        return i18nc("%1 a flag emoji, %2 is a country name", "%1 %2", country.emojiFlag, UiHelper.isolated(country.name));
     }
 
     function openLink(link) {
@@ -52,7 +56,9 @@ ColumnLayout {
             objectName: "name"
             Lattix.FormData.label: i18n("Name:")
             textFormat: Text.PlainText
-            text: root.certificate.name
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            text: UiHelper.isolated(root.certificate.name)
         }
 
         QQC2.Label {
@@ -82,7 +88,7 @@ ColumnLayout {
             objectName: "disease"
             Lattix.FormData.label: i18n("Disease:")
             textFormat: Text.PlainText
-            text: root.certificate.disease
+            text: UiHelper.isolated(root.certificate.disease)
             visible: root.certificate.disease !== ""
         }
 
@@ -90,14 +96,14 @@ ColumnLayout {
             objectName: "type"
             Lattix.FormData.label: i18n("Type:")
             textFormat: Text.PlainText
-            text: root.certificate.testType
+            text: UiHelper.isolated(i18nc("value set", root.certificate.testType))
             visible: root.certificate.testType !== ""
         }
 
         QQC2.Label {
             objectName: "testName"
             Lattix.FormData.label: i18n("Test:")
-            text: UiHelper.linkText(root.certificate.testName, root.certificate.testUrl)
+            text: UiHelper.linkText(UiHelper.isolated(root.certificate.testName), root.certificate.testUrl)
             visible: root.certificate.testName !== ""
             textFormat: Text.StyledText
             linkColor: Lattix.Theme.linkColor
@@ -110,7 +116,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             text: {
                 if (root.certificate.resultString !== "")
-                    return root.certificate.resultString;
+                    return UiHelper.isolated(i18nc("value set", root.certificate.resultString));
                 switch (root.certificate.result) {
                 case TestCertificate.Positive:
                     return i18nc("test result", "Positive");
@@ -126,7 +132,7 @@ ColumnLayout {
             objectName: "testCenter"
             Lattix.FormData.label: i18n("Test Center:")
             textFormat: Text.PlainText
-            text: root.certificate.testCenter
+            text: UiHelper.isolated(root.certificate.testCenter)
             visible: root.certificate.testCenter !== ""
         }
 
@@ -143,7 +149,7 @@ ColumnLayout {
             objectName: "vhlLink"
             Lattix.FormData.label: i18n("Health link:")
             textFormat: Text.PlainText
-            text: root.certificate.vhlLink || ""
+            text: UiHelper.isolated(root.certificate.vhlLink || "")
             visible: text !== ""
             wrapMode: Text.WrapAnywhere
         }
@@ -158,7 +164,7 @@ ColumnLayout {
             objectName: "issuer"
             Lattix.FormData.label: i18n("Issuer:")
             textFormat: Text.PlainText
-            text: root.certificate.certificateIssuer
+            text: UiHelper.isolated(root.certificate.certificateIssuer)
             visible: root.certificate.certificateIssuer !== ""
         }
 
@@ -166,7 +172,7 @@ ColumnLayout {
             objectName: "identifier"
             Lattix.FormData.label: i18n("Identifier:")
             textFormat: Text.PlainText
-            text: root.certificate.certificateId
+            text: UiHelper.isolated(root.certificate.certificateId)
             visible: root.certificate.certificateId !== ""
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
@@ -188,39 +194,9 @@ ColumnLayout {
             color: root.isValid(root.certificate.certificateExpiryDate) && root.certificate.certificateExpiryDate < root.now ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
         }
 
-        Lattix.Icon {
-            objectName: "signature"
+        SignatureRow {
             Lattix.FormData.label: i18n("Signature:")
-            visible: root.certificate.signatureState !== HealthCertificate.UncheckedSignature
-            implicitHeight: Lattix.Units.gridUnit
-            implicitWidth: Lattix.Units.gridUnit
-            source: {
-                switch (root.certificate.signatureState) {
-                case HealthCertificate.ValidSignature:
-                    return "dialog-ok";
-                case HealthCertificate.UnknownSignature:
-                    return "question";
-                }
-                return "dialog-error-symbolic";
-            }
-            color: {
-                switch (root.certificate.signatureState) {
-                case HealthCertificate.ValidSignature:
-                    return Lattix.Theme.positiveTextColor;
-                case HealthCertificate.UnknownSignature:
-                    return Lattix.Theme.neutralTextColor;
-                }
-                return Lattix.Theme.negativeTextColor;
-            }
-            title: {
-                switch (root.certificate.signatureState) {
-                case HealthCertificate.ValidSignature:
-                    return i18n("Valid signature");
-                case HealthCertificate.UnknownSignature:
-                    return i18n("Unknown signature");
-                }
-                return i18n("Invalid signature");
-            }
+            certificate: root.certificate
         }
     }
 }

@@ -22,16 +22,20 @@ ColumnLayout {
     }
 
     function shortDate(d) {
-        return isValid(d) ? Qt.formatDate(d, Qt.locale(), Locale.ShortFormat) : "";
+        // Four-digit years in every locale: a checker compares them with an ID.
+        return isValid(d) ? d.toLocaleDateString(Qt.locale(), UiHelper.shortDateFormat()) : "";
     }
 
     function shortDateTime(d) {
-        return isValid(d) ? Qt.formatDateTime(d, Qt.locale(), Locale.ShortFormat) : "";
+        return isValid(d) ? d.toLocaleString(Qt.locale(), UiHelper.shortDateTimeFormat()) : "";
     }
 
+    // Without a font for flags they would be two empty boxes.
     function countryText(code) {
         const country = Country.fromAlpha2(code);
-        return i18nc("%1 a flag emoji, %2 is a country name", "%1 %2", country.emojiFlag, country.name);
+        if (!UiHelper.hasFlagFont())
+            return UiHelper.isolated(country.name);
+        return i18nc("%1 a flag emoji, %2 is a country name", "%1 %2", country.emojiFlag, UiHelper.isolated(country.name));
     }
 
     function openLink(link) {
@@ -52,7 +56,9 @@ ColumnLayout {
             objectName: "name"
             Lattix.FormData.label: i18n("Name:")
             textFormat: Text.PlainText
-            text: root.certificate.name
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            text: UiHelper.isolated(root.certificate.name)
         }
 
         QQC2.Label {
@@ -69,7 +75,7 @@ ColumnLayout {
             Lattix.FormData.label: i18n("Nationality:")
             textFormat: Text.PlainText
             // A country code as its flag and name; a nationality written out as it stands.
-            text: /^[A-Z]{2}$/.test(root.certificate.nationality) ? root.countryText(root.certificate.nationality) : (root.certificate.nationality || "")
+            text: /^[A-Z]{2}$/.test(root.certificate.nationality) ? root.countryText(root.certificate.nationality) : UiHelper.isolated(root.certificate.nationality || "")
             visible: !!root.certificate.nationality
         }
 
@@ -97,7 +103,7 @@ ColumnLayout {
             objectName: "disease"
             Lattix.FormData.label: i18n("Disease:")
             textFormat: Text.PlainText
-            text: root.certificate.disease
+            text: UiHelper.isolated(root.certificate.disease)
             visible: root.certificate.disease !== ""
         }
 
@@ -105,14 +111,14 @@ ColumnLayout {
             objectName: "type"
             Lattix.FormData.label: i18n("Type:")
             textFormat: Text.PlainText
-            text: root.certificate.vaccineType
+            text: UiHelper.isolated(i18nc("value set", root.certificate.vaccineType))
             visible: root.certificate.vaccineType !== ""
         }
 
         QQC2.Label {
             objectName: "vaccine"
             Lattix.FormData.label: i18n("Vaccine:")
-            text: UiHelper.linkText(root.certificate.vaccine, root.certificate.vaccineUrl)
+            text: UiHelper.linkText(UiHelper.isolated(root.certificate.vaccine), root.certificate.vaccineUrl)
             visible: text !== ""
             textFormat: Text.StyledText
             linkColor: Lattix.Theme.linkColor
@@ -123,7 +129,7 @@ ColumnLayout {
             objectName: "manufacturer"
             Lattix.FormData.label: i18n("Manufacturer:")
             textFormat: Text.PlainText
-            text: root.certificate.manufacturer
+            text: UiHelper.isolated(root.certificate.manufacturer)
             visible: root.certificate.manufacturer !== ""
         }
 
@@ -150,7 +156,7 @@ ColumnLayout {
             objectName: "doseText"
             Lattix.FormData.label: i18n("Dose:")
             textFormat: Text.PlainText
-            text: root.certificate.doseText || ""
+            text: UiHelper.isolated(root.certificate.doseText || "")
             visible: text !== ""
         }
 
@@ -158,7 +164,7 @@ ColumnLayout {
             objectName: "batch"
             Lattix.FormData.label: i18n("Batch:")
             textFormat: Text.PlainText
-            text: root.certificate.batch || ""
+            text: UiHelper.isolated(root.certificate.batch || "")
             visible: text !== ""
         }
 
@@ -182,7 +188,7 @@ ColumnLayout {
             objectName: "vhlLink"
             Lattix.FormData.label: i18n("Health link:")
             textFormat: Text.PlainText
-            text: root.certificate.vhlLink || ""
+            text: UiHelper.isolated(root.certificate.vhlLink || "")
             visible: text !== ""
             wrapMode: Text.WrapAnywhere
         }
@@ -197,7 +203,7 @@ ColumnLayout {
             objectName: "issuer"
             Lattix.FormData.label: i18n("Issuer:")
             textFormat: Text.PlainText
-            text: root.certificate.certificateIssuer
+            text: UiHelper.isolated(root.certificate.certificateIssuer)
             visible: root.certificate.certificateIssuer !== ""
         }
 
@@ -205,7 +211,7 @@ ColumnLayout {
             objectName: "identifier"
             Lattix.FormData.label: i18n("Identifier:")
             textFormat: Text.PlainText
-            text: root.certificate.certificateId
+            text: UiHelper.isolated(root.certificate.certificateId)
             visible: root.certificate.certificateId !== ""
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
@@ -227,39 +233,9 @@ ColumnLayout {
             color: root.isValid(root.certificate.certificateExpiryDate) && root.certificate.certificateExpiryDate < root.now ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
         }
 
-        Lattix.Icon {
-            objectName: "signature"
+        SignatureRow {
             Lattix.FormData.label: i18n("Signature:")
-            visible: root.certificate.signatureState !== HealthCertificate.UncheckedSignature
-            implicitHeight: Lattix.Units.gridUnit
-            implicitWidth: Lattix.Units.gridUnit
-            source: {
-                switch (root.certificate.signatureState) {
-                case HealthCertificate.ValidSignature:
-                    return "dialog-ok";
-                case HealthCertificate.UnknownSignature:
-                    return "question";
-                }
-                return "dialog-error-symbolic";
-            }
-            color: {
-                switch (root.certificate.signatureState) {
-                case HealthCertificate.ValidSignature:
-                    return Lattix.Theme.positiveTextColor;
-                case HealthCertificate.UnknownSignature:
-                    return Lattix.Theme.neutralTextColor;
-                }
-                return Lattix.Theme.negativeTextColor;
-            }
-            title: {
-                switch (root.certificate.signatureState) {
-                case HealthCertificate.ValidSignature:
-                    return i18n("Valid signature");
-                case HealthCertificate.UnknownSignature:
-                    return i18n("Unknown signature");
-                }
-                return i18n("Invalid signature");
-            }
+            certificate: root.certificate
         }
     }
 }

@@ -7,8 +7,10 @@ import org.sanivo.app 1.0
 Lattix.ApplicationWindow {
     id: root
 
-    // Asked for by F11 or a double click; without a window manager the visibility never confirms it.
-    property bool fullScreen: false
+    // Showing the selected certificate to a checker, full screen; asked for by F11, a double
+    // click on the code or the page's action. Without a window manager the visibility never
+    // confirms the full screen.
+    property bool presenting: false
     // What the window showed before it went full screen.
     property int _visibilityBeforeFullScreen: Window.Windowed
     property bool _sawFullScreen: false
@@ -16,15 +18,26 @@ Lattix.ApplicationWindow {
     // (no Qt Multimedia, no scanner) the page says there is no camera.
     property Component scanBarcodePage: null
 
-    function toggleFullScreen() {
-        if (fullScreen) {
-            fullScreen = false;
-            visibility = _visibilityBeforeFullScreen;
-        } else {
-            _visibilityBeforeFullScreen = visibility === Window.Maximized ? Window.Maximized : Window.Windowed;
-            fullScreen = true;
-            showFullScreen();
-        }
+    function startPresentation() {
+        if (presenting || !CertificateSelection.current || pageStack.depth > 1)
+            return;
+        _visibilityBeforeFullScreen = visibility === Window.Maximized ? Window.Maximized : Window.Windowed;
+        presenting = true;
+        showFullScreen();
+    }
+
+    function stopPresentation() {
+        if (!presenting)
+            return;
+        presenting = false;
+        visibility = _visibilityBeforeFullScreen;
+    }
+
+    function togglePresentation() {
+        if (presenting)
+            stopPresentation();
+        else
+            startPresentation();
     }
 
     // Pasting into a text field must not import the clipboard as well.
@@ -34,6 +47,9 @@ Lattix.ApplicationWindow {
     }
 
     function pushScanPage() {
+        const current = applicationWindow().pageStack.currentItem;
+        if (current && (current.objectName === "scanPage" || current.objectName === "noScannerPage"))
+            return;
         if (!scanBarcodePage) {
             scanBarcodePage = Qt.createComponent("ScanBarcodePage.qml");
             if (scanBarcodePage.status === Component.Error)
@@ -45,13 +61,20 @@ Lattix.ApplicationWindow {
     // Left full screen by the window manager's own means.
     onVisibilityChanged: {
         if (_sawFullScreen && visibility !== Window.FullScreen)
-            fullScreen = false;
+            presenting = false;
         _sawFullScreen = visibility === Window.FullScreen;
+    }
+    onPresentingChanged: {
+        if (presenting)
+            ScreenBrightness.raise();
+        else
+            ScreenBrightness.restore();
     }
     title: i18n("Your Certificates")
     backButtonText: i18n("Back")
     menuButtonText: i18n("Menu")
-    minimumWidth: Lattix.Units.gridUnit * 20
+    // Never more than a phone's width, whatever the font.
+    minimumWidth: Math.min(360, Lattix.Units.gridUnit * 20)
     minimumHeight: Lattix.Units.gridUnit * 20
     pageStack.initialPage: "CertificatesPage.qml"
     pageStack.globalToolBar.toolbarActionAlignment: Qt.AlignLeft
@@ -68,17 +91,20 @@ Lattix.ApplicationWindow {
                     fileDialog.active = true;
                     fileDialog.item.open();
                 }
+                shortcutText: UiHelper.shortcutText(StandardKey.Open)
             },
             Lattix.Action {
                 id: importClipboardAction
 
                 text: i18n("Import from clipboard")
                 icon.name: "edit-paste"
+                shortcutText: UiHelper.shortcutText(StandardKey.Paste)
                 onTriggered: CertificatesModel.importCertificateFromClipboard()
             },
             Lattix.Action {
                 text: i18n("Scan QR code")
                 icon.name: "view-barcode-qr"
+                // One scan page at a time.
                 onTriggered: root.pushScanPage()
             },
             Lattix.Action {
@@ -131,6 +157,45 @@ Lattix.ApplicationWindow {
         }
     }
 
+    Binding {
+        target: root.header
+        property: "visible"
+        value: !root.presenting
+    }
+
+    // Only the code, the name, the date of birth and the state, black on white.
+    Loader {
+        objectName: "presentation"
+        anchors.fill: parent
+        z: 1000
+        active: root.presenting
+        visible: active
+
+        sourceComponent: Rectangle {
+            color: "white"
+
+            CertificateDelegate {
+                anchors.fill: parent
+                // Its size is the window's, not what its contents would like.
+                implicitWidth: parent.width
+                implicitHeight: parent.height
+                presenting: true
+                certificate: CertificateSelection.current
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.stopPresentation()
+            }
+        }
+    }
+
+    Shortcut {
+        sequences: ["Escape", StandardKey.Back, "Back"]
+        enabled: root.presenting
+        onActivated: root.stopPresentation()
+    }
+
     Shortcut {
         sequences: [StandardKey.Open]
         onActivated: importFileAction.trigger()
@@ -144,6 +209,6 @@ Lattix.ApplicationWindow {
 
     Shortcut {
         sequence: "F11"
-        onActivated: root.toggleFullScreen()
+        onActivated: root.togglePresentation()
     }
 }

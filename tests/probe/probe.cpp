@@ -10,6 +10,7 @@
 //   SANIVO_PROBE_DARK=1          a dark palette
 //   SANIVO_PROBE_SIZE=WxH        the window's size
 //   SANIVO_PROBE_OUT=<folder>    where grab and report steps write
+//   SANIVO_PROBE_NOW=<ISO time>  the time certificates are judged against
 //   SANIVO_PROBE_STEPS=a;b;...   run in turn, one every few hundred milliseconds, then quit:
 //       grab:<name>     the window into <name>.png
 //       report:<name>   <name>.json: the selected payload (Base64) and every visible text
@@ -17,13 +18,16 @@
 //       latency:<sequence>  the same, printing "latency <ms>" on stdout at the next frame after it
 //       select:<row>    the certificate selector's current index
 //       selectType:<n>  the first row of that kind (0 vaccination, 1 test, 2 recovery)
+//       selectName:<t>  the first row whose holder's name contains t
 //       wait:<ms>       the event loop runs on for that long
 //       until:<object>.<property>=<value>  held until the named item's property reads so (30 s at most)
 //       clear           every row of the store removed
+//       remove:<row>    that row of the store removed
 //       clipboard:<t>   the clipboard's text
 //       drawer:<n>      the drawer's n-th action (from 0) triggered (SANIVO_PROBE_TIMES=1: printing
 //                       "drawer-latency <ms>" on stdout at the next frame after it)
 
+#include <orvohealthcertificateclock.h>
 #include <orvorecoverycertificate.h>
 #include <orvotestcertificate.h>
 #include <orvovaccinationcertificate.h>
@@ -105,6 +109,26 @@ bool shownOnScreen(const QQuickItem *item)
             return false;
     }
     return true;
+}
+
+// Where each shown text lies, and how wide it draws, for checks that nothing runs off the window.
+void collectTextGeometry(const QQuickItem *item, QJsonArray &texts)
+{
+    if (!item->isVisible())
+        return;
+    const QVariant text = item->property("text");
+    const QVariant painted = item->property("paintedWidth");
+    if (text.isValid() && painted.isValid() && !text.toString().isEmpty() && shownOnScreen(item)) {
+        const QRectF inScene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        texts.append(QJsonObject { { QStringLiteral("text"), text.toString() },
+                                   { QStringLiteral("left"), inScene.left() },
+                                   { QStringLiteral("right"), inScene.right() },
+                                   { QStringLiteral("width"), item->width() },
+                                   { QStringLiteral("paintedWidth"), painted.toDouble() } });
+    }
+    const auto children = item->childItems();
+    for (const QQuickItem *child : children)
+        collectTextGeometry(child, texts);
 }
 
 void collectTexts(const QQuickItem *item, QJsonArray &texts)
@@ -252,15 +276,10 @@ private:
             return selector && selector->setProperty("currentIndex", arg.toInt());
         }
         if (verb == QLatin1String("selectType")) {
-            QObject *selector = findNamed(window, QStringLiteral("certSelector"));
-            const int rows = selector ? selector->property("count").toInt() : 0;
-            for (int row = 0; row < rows; ++row) {
-                QVariant value;
-                QMetaObject::invokeMethod(selector, "valueAt", Q_RETURN_ARG(QVariant, value), Q_ARG(int, row));
-                if (certificateType(value) == arg.toInt())
-                    return selector->setProperty("currentIndex", row);
-            }
-            return false;
+            return selectFirst(window, [&arg](const QVariant &value) { return certificateType(value) == arg.toInt(); });
+        }
+        if (verb == QLatin1String("selectName")) {
+            return selectFirst(window, [&arg](const QVariant &value) { return holderName(value).contains(arg); });
         }
         if (verb == QLatin1String("clear")) {
             QObject *selector = findNamed(window, QStringLiteral("certSelector"));
@@ -268,6 +287,13 @@ private:
             const int rows = selector ? selector->property("count").toInt() : 0;
             return model
                 && QMetaObject::invokeMethod(model, "removeRows", Q_ARG(int, 0), Q_ARG(int, rows),
+                                             Q_ARG(QModelIndex, QModelIndex()));
+        }
+        if (verb == QLatin1String("remove")) {
+            QObject *selector = findNamed(window, QStringLiteral("certSelector"));
+            auto *model = selector ? selector->property("model").value<QObject *>() : nullptr;
+            return model
+                && QMetaObject::invokeMethod(model, "removeRows", Q_ARG(int, arg.toInt()), Q_ARG(int, 1),
                                              Q_ARG(QModelIndex, QModelIndex()));
         }
         if (verb == QLatin1String("clipboard")) {
@@ -297,6 +323,21 @@ private:
             std::fflush(stdout);
             disconnect(*once);
         });
+    }
+
+    // The selector's first row whose certificate matches.
+    template<typename Matches>
+    static bool selectFirst(QQuickWindow *window, Matches matches)
+    {
+        QObject *selector = findNamed(window, QStringLiteral("certSelector"));
+        const int rows = selector ? selector->property("count").toInt() : 0;
+        for (int row = 0; row < rows; ++row) {
+            QVariant value;
+            QMetaObject::invokeMethod(selector, "valueAt", Q_RETURN_ARG(QVariant, value), Q_ARG(int, row));
+            if (matches(value))
+                return selector->setProperty("currentIndex", row);
+        }
+        return false;
     }
 
     // For what another process brings about, such as a later start handing over a file.
@@ -340,6 +381,16 @@ private:
         QJsonArray texts;
         collectTexts(window->contentItem(), texts);
         object.insert(QStringLiteral("texts"), texts);
+        QJsonArray geometry;
+        collectTextGeometry(window->contentItem(), geometry);
+        object.insert(QStringLiteral("textGeometry"), geometry);
+        object.insert(QStringLiteral("windowWidth"), window->width());
+        object.insert(QStringLiteral("minimumWidth"), window->minimumWidth());
+        if (QQuickItem *menuButton = findNamed(window, QStringLiteral("menuButton"))) {
+            const QRectF inScene = menuButton->mapRectToScene(QRectF(0, 0, menuButton->width(), menuButton->height()));
+            object.insert(QStringLiteral("menuButton"),
+                          QJsonArray { inScene.x(), inScene.y(), inScene.width(), inScene.height() });
+        }
         QJsonArray sheetTexts;
         if (auto *loader = findNamed(window, QStringLiteral("loader")))
             collectTexts(loader, sheetTexts);
@@ -428,6 +479,9 @@ void reportFirstFrame()
 void startProbe()
 {
     appMade = monotonicNow();
+    if (qEnvironmentVariableIsSet("SANIVO_PROBE_NOW"))
+        OrvoHealthCertificateClock::setCurrentDateTime(
+            QDateTime::fromString(qEnvironmentVariable("SANIVO_PROBE_NOW"), Qt::ISODate));
     if (qEnvironmentVariableIntValue("SANIVO_PROBE_DARK") == 1)
         QGuiApplication::setPalette(darkPalette());
     if (qEnvironmentVariableIntValue("SANIVO_PROBE_FIRST_FRAME") == 1) {

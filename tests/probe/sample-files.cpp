@@ -1,6 +1,7 @@
 // Writes a test and a recovery certificate of the test-mode person into a folder, as
-// "test.txt" and "recovery.txt", so pictures of the program can show every kind; and a WHO
-// yellow fever certificate and an ICAO vaccination seal, as "icvp.txt" and "icao.json".
+// "test.txt" and "recovery.txt", so pictures of the program can show every kind; a WHO
+// yellow fever certificate and an ICAO vaccination seal, as "icvp.txt" and "icao.json"; and
+// a vaccination of someone with a long name as "long-name.txt".
 #include "certificatefixtures.h"
 #include "trustlistfixtures.h"
 #include "whofixtures.h"
@@ -38,8 +39,13 @@ int main(int argc, char *argv[])
     recovery.validUntil = QStringLiteral("2022-01-28");
     recovery.signing.issuedAt = QDateTime(QDate(2021, 8, 29), QTime(9, 0), Qt::UTC);
     recovery.signing.expiresAt = QDateTime(QDate(2022, 1, 28), QTime(9, 0), Qt::UTC);
+    Fixtures::VaccinationSpec longName;
+    longName.person.givenName = QStringLiteral("Alexandra Friederike");
+    longName.person.familyName = QStringLiteral("von Hohenzollern-Sigmaringen-Meckenburg");
+    longName.date = QStringLiteral("2021-09-01");
     const bool ok = write(dir, QStringLiteral("test.txt"), Fixtures::test(test))
         && write(dir, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery))
+        && write(dir, QStringLiteral("long-name.txt"), Fixtures::vaccination(longName))
         && write(dir, QStringLiteral("icvp.txt"), WhoFixtures::icvp())
         && write(dir, QStringLiteral("icao.json"), WhoFixtures::icao())
         && write(dir, QStringLiteral("did.json"),

@@ -1,5 +1,8 @@
+#include "certificatepresentation.h"
+#include "certificateselection.h"
 #include "certificatesmodel.h"
 #include "hostiledocuments.h"
+#include "screenbrightness.h"
 #include "trustlistmodel.h"
 #include "uihelper.h"
 
@@ -191,7 +194,10 @@ public Q_SLOTS:
         QCoreApplication::setOrganizationDomain(QStringLiteral("sanivo.org"));
         QCoreApplication::setApplicationName(QStringLiteral("sanivo-uitest"));
         OrvoLocalizedString::setApplicationDomain("sanivo");
+        UiHelper::installQtTranslations();
         m_model = std::make_unique<CertificatesModel>(true);
+        m_selection = std::make_unique<CertificateSelection>(m_model.get(), CertificateSelection::InMemory);
+        m_brightness = std::make_unique<ScreenBrightness>(ScreenBrightness::sessionBusIfAny());
         m_trustLists = std::make_unique<TrustListModel>(m_model.get());
     }
 
@@ -209,12 +215,19 @@ public Q_SLOTS:
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "TrustListModel", m_trustLists.get());
         qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
+        qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", m_selection.get());
+        qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "ScreenBrightness", m_brightness.get());
+        qmlRegisterSingletonType<CertificatePresentation>(
+            "org.sanivo.app", 1, 0, "CertificatePresentation",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new CertificatePresentation; });
         qmlRegisterSingletonInstance("org.sanivo.test", 1, 0, "TestSupport", &m_support);
         engine->rootContext()->setContextObject(new OrvoLocalizedContext(engine));
     }
 
 private:
     std::unique_ptr<CertificatesModel> m_model;
+    std::unique_ptr<CertificateSelection> m_selection;
+    std::unique_ptr<ScreenBrightness> m_brightness;
     std::unique_ptr<TrustListModel> m_trustLists;
     TestSupport m_support;
 };

@@ -1,13 +1,17 @@
+#include <certificatefixtures.h>
 #include <divocfixtures.h>
 #include <documentfixtures.h>
 #include <whofixtures.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,16 +24,24 @@ class TestEndToEnd : public QObject
     Q_OBJECT
 
 private:
-    // Runs the program in test mode through the steps; false if it failed or hung.
-    bool run(const QTemporaryDir &home, const QString &steps, const QStringList &files = {}, bool testMode = true)
+    // Runs the program (in test mode, or on a store of its own in home) through the steps;
+    // false if it failed or hung.
+    bool run(const QTemporaryDir &home, const QString &steps, const QStringList &files = {}, bool testMode = true,
+             const QMap<QString, QString> &extraEnv = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        QDir().mkpath(home.filePath(QStringLiteral("runtime")));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QStringLiteral("SANIVO_PROBE_OUT"), home.path());
         env.insert(QStringLiteral("SANIVO_PROBE_SIZE"), QStringLiteral("800x700"));
         env.insert(QStringLiteral("SANIVO_PROBE_STEPS"), steps);
+        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+            env.insert(it.key(), it.value());
         QProcess process;
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -41,6 +53,21 @@ private:
             return false;
         }
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    // Without the directional isolates around certificate texts.
+    static QString plain(QString text)
+    {
+        return text.remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]")));
+    }
+
+    static QString writeFile(const QTemporaryDir &home, const QString &name, const QByteArray &content)
+    {
+        const QString path = home.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return {};
+        return path;
     }
 
     QJsonObject report(const QTemporaryDir &home, const QString &name)
@@ -95,8 +122,10 @@ private Q_SLOTS:
         const QJsonObject detail = report(home, QStringLiteral("detail"));
         const QString name = code.value(QStringLiteral("selectedName")).toString();
         QVERIFY(!name.isEmpty());
-        const QJsonArray texts = detail.value(QStringLiteral("sheetTexts")).toArray();
-        QVERIFY2(texts.contains(name), QJsonDocument(texts).toJson().constData());
+        QStringList texts;
+        for (const QJsonValue &text : detail.value(QStringLiteral("sheetTexts")).toArray())
+            texts.append(plain(text.toString()));
+        QVERIFY2(texts.contains(name), qUtf8Printable(texts.join(QLatin1Char('|'))));
         QVERIFY(!code.value(QStringLiteral("sheetTexts")).toArray().contains(name));
     }
 
@@ -141,10 +170,12 @@ private Q_SLOTS:
             QVERIFY(!grab.isNull());
             QCOMPARE(readCode(grab), selected);
             shown.insert(selected);
-            const QJsonArray texts
-                = report(home, QStringLiteral("detail%1").arg(i)).value(QStringLiteral("sheetTexts")).toArray();
-            QVERIFY2(texts.contains(code.value(QStringLiteral("selectedName"))),
-                     QJsonDocument(texts).toJson().constData());
+            QStringList texts;
+            for (const QJsonValue &text :
+                 report(home, QStringLiteral("detail%1").arg(i)).value(QStringLiteral("sheetTexts")).toArray())
+                texts.append(plain(text.toString()));
+            QVERIFY2(texts.contains(code.value(QStringLiteral("selectedName")).toString()),
+                     qUtf8Printable(texts.join(QLatin1Char('|'))));
         }
         for (const auto &code : codes) {
             QVERIFY(shown.contains(code.first));
@@ -168,17 +199,164 @@ private Q_SLOTS:
                      qUtf8Printable(text.toString()));
     }
 
+    // The window shows what was imported, and keeps showing it while rows go elsewhere.
+    void shownCodeFollowsTheImportAndStaysWhileRowsGo()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        Fixtures::RecoverySpec recovery;
+        Fixtures::TestSpec test;
+        const QStringList files { writeFile(home, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery)),
+                                  writeFile(home, QStringLiteral("test.txt"), Fixtures::test(test)) };
+        Fixtures::VaccinationSpec other;
+        other.person.givenName = QStringLiteral("Otto");
+        other.person.familyName = QStringLiteral("Anders");
+        const QByteArray pasted = Fixtures::vaccination(other);
+        // The last row selected, then another person's vaccination pasted: it lands before the selection.
+        QVERIFY(run(home,
+                    QStringLiteral("select:5;report:before;clipboard:%1;key:Ctrl+V;report:pasted;grab:pasted;"
+                                   "remove:0;report:removed;grab:removed")
+                        .arg(QString::fromLatin1(pasted)),
+                    files));
+        const auto selected = [&](const QString &name) {
+            return QByteArray::fromBase64(report(home, name).value(QStringLiteral("selected")).toString().toLatin1());
+        };
+        QCOMPARE(report(home, QStringLiteral("before")).value(QStringLiteral("currentIndex")).toInt(), 5);
+        QCOMPARE(selected(QStringLiteral("pasted")), pasted);
+        QCOMPARE(readCode(QImage(home.filePath(QStringLiteral("pasted.png")))), pasted);
+        QVERIFY(report(home, QStringLiteral("pasted")).value(QStringLiteral("currentIndex")).toInt() < 5);
+        QCOMPARE(readCode(QImage(home.filePath(QStringLiteral("removed.png")))), pasted);
+        QCOMPARE(selected(QStringLiteral("removed")), pasted);
+    }
+
+    // Under qt5ct without an icon theme the icons come from the compiled-in theme.
+    void iconsUnderQt5ctWithoutAnIconTheme()
+    {
+        const QString plugin
+            = QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/platformthemes/libqt5ct.so");
+        if (!QFile::exists(plugin))
+            QSKIP("qt5ct is not installed (Debian package qt5ct)");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/qt5ct"))));
+        QVERIFY(!writeFile(home, QStringLiteral("config/qt5ct/qt5ct.conf"), "[Appearance]\nstyle=Fusion\n").isEmpty());
+        QVERIFY(run(home, QStringLiteral("report:start;grab:start"), {}, true,
+                    { { QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt5ct") } }));
+        const QJsonArray rect = report(home, QStringLiteral("start")).value(QStringLiteral("menuButton")).toArray();
+        QCOMPARE(rect.size(), 4);
+        const QImage grab = QImage(home.filePath(QStringLiteral("start.png"))).convertToFormat(QImage::Format_RGB32);
+        const QRect button
+            = QRectF(rect.at(0).toDouble(), rect.at(1).toDouble(), rect.at(2).toDouble(), rect.at(3).toDouble())
+                  .toAlignedRect()
+                  .adjusted(3, 3, -3, -3);
+        int dark = 0;
+        for (int y = button.top(); y <= button.bottom(); ++y) {
+            for (int x = button.left(); x <= button.right(); ++x)
+                dark += qGray(grab.pixel(x, y)) < 110 ? 1 : 0;
+        }
+        QVERIFY2(dark > 8, qPrintable(QStringLiteral("%1 dark pixels in the menu button").arg(dark)));
+    }
+
+    // At a phone's width with a larger font a long name wraps and nothing runs off the window.
+    void longNameAtPhoneWidthWithALargerFont()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        Fixtures::VaccinationSpec spec;
+        spec.person.givenName = QStringLiteral("Alexandra Friederike");
+        spec.person.familyName = QStringLiteral("von Hohenzollern-Sigmaringen-Meckenburg");
+        const QString file = writeFile(home, QStringLiteral("long.txt"), Fixtures::vaccination(spec));
+        QVERIFY(run(home, QStringLiteral("report:code;grab:code;key:Ctrl+2;report:detail;grab:detail"), { file }, false,
+                    { { QStringLiteral("SANIVO_PROBE_SIZE"), QStringLiteral("360x720") },
+                      { QStringLiteral("SANIVO_FORCE_MOBILE"), QStringLiteral("1") },
+                      { QStringLiteral("QT_FONT_DPI"), QStringLiteral("120") } }));
+        for (const QString &name : { QStringLiteral("code"), QStringLiteral("detail") }) {
+            const QJsonObject shown = report(home, name);
+            QCOMPARE(shown.value(QStringLiteral("windowWidth")).toInt(), 360);
+            QVERIFY(shown.value(QStringLiteral("minimumWidth")).toInt() <= 360);
+            const QJsonArray texts = shown.value(QStringLiteral("textGeometry")).toArray();
+            bool nameShown = false;
+            for (const QJsonValue &value : texts) {
+                const QJsonObject text = value.toObject();
+                const QString what = text.value(QStringLiteral("text")).toString();
+                nameShown = nameShown || what.contains(QLatin1String("Sigmaringen"));
+                QVERIFY2(text.value(QStringLiteral("left")).toDouble() >= -0.5
+                             && text.value(QStringLiteral("right")).toDouble() <= 360.5,
+                         qUtf8Printable(name + QStringLiteral(": ") + what));
+                QVERIFY2(text.value(QStringLiteral("paintedWidth")).toDouble()
+                             <= text.value(QStringLiteral("width")).toDouble() + 0.5,
+                         qUtf8Printable(name + QStringLiteral(": ") + what));
+            }
+            QVERIFY(nameShown);
+        }
+    }
+
     void selectionIsRememberedAcrossARestart()
     {
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        QVERIFY(run(home, QStringLiteral("select:2;report:before")));
-        QVERIFY(run(home, QStringLiteral("report:after")));
+        QStringList files;
+        for (const char *date : { "2021-03-01", "2021-04-01", "2021-05-01" }) {
+            Fixtures::VaccinationSpec spec;
+            spec.date = QString::fromLatin1(date);
+            files.append(writeFile(home, spec.date + QStringLiteral(".txt"), Fixtures::vaccination(spec)));
+        }
+        QVERIFY(run(home, QStringLiteral("select:2;report:before"), files, false));
+        QVERIFY(run(home, QStringLiteral("report:after"), {}, false));
         const QJsonObject before = report(home, QStringLiteral("before"));
         const QJsonObject after = report(home, QStringLiteral("after"));
         QCOMPARE(after.value(QStringLiteral("currentIndex")).toInt(), 2);
         QCOMPARE(after.value(QStringLiteral("selected")), before.value(QStringLiteral("selected")));
         QVERIFY(!after.value(QStringLiteral("selected")).toString().isEmpty());
+
+        // Test mode changes nothing of it.
+        QVERIFY(run(home, QStringLiteral("select:1;report:demo")));
+        QVERIFY(run(home, QStringLiteral("report:again"), {}, false));
+        QCOMPARE(report(home, QStringLiteral("again")).value(QStringLiteral("currentIndex")).toInt(), 2);
+    }
+
+    // The window opens at the size it was left at; test mode remembers nothing of it.
+    void windowSizeIsRemembered()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QMap<QString, QString> size { { QStringLiteral("SANIVO_PROBE_SIZE"), QStringLiteral("640x480") } };
+        const QMap<QString, QString> asItOpens { { QStringLiteral("SANIVO_PROBE_SIZE"), QString() } };
+        QVERIFY(run(home, QStringLiteral("wait:300"), {}, false, size));
+        QVERIFY(run(home, QStringLiteral("report:reopened"), {}, false, asItOpens));
+        QCOMPARE(report(home, QStringLiteral("reopened")).value(QStringLiteral("windowWidth")).toInt(), 640);
+        QVERIFY(run(home, QStringLiteral("wait:300"), {}, true,
+                    { { QStringLiteral("SANIVO_PROBE_SIZE"), QStringLiteral("500x450") } }));
+        QVERIFY(run(home, QStringLiteral("report:again"), {}, false, asItOpens));
+        QCOMPARE(report(home, QStringLiteral("again")).value(QStringLiteral("windowWidth")).toInt(), 640);
+    }
+
+    // After a removal the remembered position may name no row: the last row is shown.
+    void rememberedPositionBeyondTheRows()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QStringList files;
+        for (const char *date : { "2021-03-01", "2021-04-01" }) {
+            Fixtures::VaccinationSpec spec;
+            spec.date = QString::fromLatin1(date);
+            files.append(writeFile(home, spec.date + QStringLiteral(".txt"), Fixtures::vaccination(spec)));
+        }
+        QVERIFY(run(home, QStringLiteral("select:1;report:before"), files, false));
+        const QString conf = home.filePath(QStringLiteral("config/sanivo/sanivo.conf"));
+        QVERIFY(QFile::exists(conf));
+        QFile file(conf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray settings = file.readAll();
+        file.close();
+        QVERIFY2(settings.contains("currentCertificateIndex=1"), settings.constData());
+        settings.replace("currentCertificateIndex=1", "currentCertificateIndex=5");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(settings) == settings.size());
+        file.close();
+        QVERIFY(run(home, QStringLiteral("report:after"), {}, false));
+        const QJsonObject after = report(home, QStringLiteral("after"));
+        QCOMPARE(after.value(QStringLiteral("currentIndex")).toInt(), 1);
+        QVERIFY(!after.value(QStringLiteral("payload")).toString().isEmpty());
     }
 };
 

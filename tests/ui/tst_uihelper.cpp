@@ -52,6 +52,42 @@ private Q_SLOTS:
         QCOMPARE(UiHelper::linkText(name, QUrl(url)), expected);
         QCOMPARE(UiHelper::isWebUrl(QUrl(url)), expected.startsWith(QLatin1String("<a ")));
     }
+
+    // Whatever a certificate's text holds, it cannot reach beyond its isolate.
+    void isolated_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString fsi(QChar(0x2068));
+        const QString pdi(QChar(0x2069));
+        QTest::newRow("plain text") << QStringLiteral("Erika") << fsi + QStringLiteral("Erika") + pdi;
+        QTest::newRow("nothing stays nothing") << QString() << QString();
+        QTest::newRow("an override ends with the isolate")
+            << QStringLiteral("\u202Eevil") << fsi + QStringLiteral("\u202Eevil") + pdi;
+        QTest::newRow("a pop of its own is dropped") << QStringLiteral("a\u2069b") << fsi + QStringLiteral("ab") + pdi;
+        QTest::newRow("an isolate left open is closed")
+            << QStringLiteral("\u2067a") << fsi + QStringLiteral("\u2067a") + pdi + pdi;
+        QTest::newRow("balanced isolates stay")
+            << QStringLiteral("\u2066a\u2069") << fsi + QStringLiteral("\u2066a\u2069") + pdi;
+    }
+
+    void isolated()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(UiHelper::isolated(text), expected);
+    }
+
+    void isolatedWithin()
+    {
+        const QString fsi(QChar(0x2068));
+        const QString pdi(QChar(0x2069));
+        QCOMPARE(UiHelper::isolatedWithin(QStringLiteral("Vaccination (\u202Eevil)"), QStringLiteral("\u202Eevil")),
+                 fsi + QStringLiteral("Vaccination (") + fsi + QStringLiteral("\u202Eevil") + pdi + QStringLiteral(")")
+                     + pdi);
+        QCOMPARE(UiHelper::isolatedWithin(QStringLiteral("Recovery"), QStringLiteral("Max")),
+                 fsi + QStringLiteral("Recovery") + pdi);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUiHelper)

@@ -2,6 +2,10 @@
 
 #include <QHash>
 
+// Marks the display texts the detail sheets translate, in the context "value set", for
+// xgettext; the tables hold the English texts themselves.
+#define I18NC_NOOP(context, text) text
+
 namespace {
 struct Entry
 {
@@ -14,15 +18,15 @@ constexpr Entry disease[] = {
 };
 
 constexpr Entry vaccineType[] = {
-    { "1119305005", "SARS-CoV-2 antigen vaccine" },
-    { "1119349007", "SARS-CoV-2 mRNA vaccine" },
-    { "J07BX03", "covid-19 vaccines (deprecated) (inactive)" },
-    { "1162643001", "SARS-CoV-2 recombinant spike protein antigen vaccine" },
-    { "1157024006", "Inactivated whole SARS-CoV-2 antigen vaccine" },
-    { "29061000087103", "COVID-19 non-replicating viral vector vaccine" },
-    { "28531000087107", "COVID-19 vaccine" },
-    { "30141000087107", "SARS-CoV-2 virus-like particle antigen vaccine" },
-    { "1187593009", "SARS-CoV-2 DNA plasmid encoding spike protein vaccine" },
+    { "1119305005", I18NC_NOOP("value set", "SARS-CoV-2 antigen vaccine") },
+    { "1119349007", I18NC_NOOP("value set", "SARS-CoV-2 mRNA vaccine") },
+    { "J07BX03", I18NC_NOOP("value set", "covid-19 vaccines") },
+    { "1162643001", I18NC_NOOP("value set", "SARS-CoV-2 recombinant spike protein antigen vaccine") },
+    { "1157024006", I18NC_NOOP("value set", "Inactivated whole SARS-CoV-2 antigen vaccine") },
+    { "29061000087103", I18NC_NOOP("value set", "COVID-19 non-replicating viral vector vaccine") },
+    { "28531000087107", I18NC_NOOP("value set", "COVID-19 vaccine") },
+    { "30141000087107", I18NC_NOOP("value set", "SARS-CoV-2 virus-like particle antigen vaccine") },
+    { "1187593009", I18NC_NOOP("value set", "SARS-CoV-2 DNA plasmid encoding spike protein vaccine") },
 };
 
 constexpr Entry product[] = {
@@ -103,13 +107,13 @@ constexpr Entry manufacturer[] = {
 };
 
 constexpr Entry testType[] = {
-    { "LP6464-4", "Nucleic acid amplification with probe detection" },
-    { "LP217198-3", "Rapid immunoassay" },
+    { "LP6464-4", I18NC_NOOP("value set", "Nucleic acid amplification with probe detection") },
+    { "LP217198-3", I18NC_NOOP("value set", "Rapid immunoassay") },
 };
 
 constexpr Entry testResult[] = {
-    { "260415000", "Not detected" },
-    { "260373001", "Detected" },
+    { "260415000", I18NC_NOOP("value set", "Not detected") },
+    { "260373001", I18NC_NOOP("value set", "Detected") },
 };
 
 constexpr Entry testDevice[] = {

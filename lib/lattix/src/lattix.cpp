@@ -1,6 +1,7 @@
 #include "lattix.h"
 
 #include "formdata.h"
+#include "iconfallback.h"
 #include "messagetype.h"
 #include "pageactions.h"
 #include "settings.h"
@@ -8,6 +9,7 @@
 #include "units.h"
 #include "windowregistry.h"
 
+#include <QGuiApplication>
 #include <QJSValue>
 #include <QQmlEngine>
 #include <QString>
@@ -68,6 +70,11 @@ void initialize(QQmlEngine *engine)
 {
     initLattixResources();
     registerTypes();
+    static bool iconsChecked = false;
+    if (!iconsChecked && qGuiApp) {
+        iconsChecked = true;
+        installIconFallback();
+    }
     if (!engine)
         return;
     engine->addImportPath(QStringLiteral("qrc:/lattix"));

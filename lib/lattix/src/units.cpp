@@ -1,5 +1,7 @@
 #include "units.h"
 
+#include "settings.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <cmath>
@@ -8,6 +10,8 @@ namespace Lattix {
 
 Units::Units(QObject *parent)
     : QObject(parent)
+    // The usual least size of a touch target on phones, in device-independent pixels.
+    , m_touchTarget(Settings::detectMobile(QProcessEnvironment::systemEnvironment()) ? 44 : 0)
 {
     update();
     if (qGuiApp)

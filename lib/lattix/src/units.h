@@ -15,6 +15,8 @@ class Units : public QObject
     Q_PROPERTY(QVariantMap iconSizes READ iconSizes NOTIFY unitsChanged)
     Q_PROPERTY(int shortDuration READ shortDuration CONSTANT)
     Q_PROPERTY(int longDuration READ longDuration CONSTANT)
+    /// Least width and height of anything touched on a phone (0 elsewhere: a mouse needs no margin).
+    Q_PROPERTY(int touchTarget READ touchTarget CONSTANT)
 public:
     explicit Units(QObject *parent = nullptr);
 
@@ -25,6 +27,7 @@ public:
     QVariantMap iconSizes() const;
     int shortDuration() const { return 100; }
     int longDuration() const { return 200; }
+    int touchTarget() const { return m_touchTarget; }
 
 Q_SIGNALS:
     void unitsChanged();
@@ -34,6 +37,7 @@ private:
 
     int m_gridUnit = 18;
     int m_smallSpacing = 4;
+    int m_touchTarget = 0;
 };
 
 } // namespace Lattix

@@ -9,6 +9,30 @@ import "../qml/helpers.js" as Helpers
 TestCase {
     id: testCase
 
+    // Qt's own texts come from its translations, the menu's texts are whole.
+    function test_qtTextsAndTheMenu() {
+        const window = createTemporaryObject(Qt.createComponent("qrc:/main.qml"), testCase, {
+            "width": 360,
+            "height": 720
+        });
+        waitForRendering(window.contentItem);
+        // The dialog is made when first opened.
+        window.pageStack.currentItem.actions.contextualActions[0].trigger();
+        const dialog = Helpers.findObject(window.pageStack.currentItem.contentData, "deleteWarningDialog");
+        tryVerify(() => dialog.opened);
+        const texts = [];
+        for (let i = 0; i < dialog.footer.count; ++i)
+            texts.push(dialog.footer.itemAt(i).text);
+        verify(texts.indexOf("Abbrechen") >= 0, texts.join(","));
+        dialog.close();
+        const toolbar = window.header;
+        toolbar.showMenu();
+        tryVerify(() => toolbar.menu.opened);
+        compare(toolbar.menu.itemAt(1).text, "Aus Zwischenablage importieren");
+        verify(toolbar.menu.width >= toolbar.menu.itemAt(1).implicitWidth, toolbar.menu.width);
+        toolbar.menu.close();
+    }
+
     function test_pageTitleAndBanner() {
         loader.source = "qrc:/CertificatesPage.qml";
         const page = loader.item;
@@ -35,7 +59,8 @@ TestCase {
             }
         });
         verify(Helpers.find(loader.item, "date").text.endsWith("(vor 10 Tagen)"));
-        compare(Helpers.find(loader.item, "signature").Accessible.name, "Unbekannte Signatur");
+        compare(Helpers.find(loader.item, "signature").Accessible.name,
+                "Unbekannte Signatur (kein vertrauenswürdiger Schlüssel für diesen Aussteller)");
         loader.setSource("qrc:/TestDetailsSheet.qml", {
             "certificate": {
                 "type": HealthCertificate.Test,
@@ -46,6 +71,61 @@ TestCase {
         compare(Helpers.find(loader.item, "result").text, "Negativ");
         TestSupport.setNow(new Date(NaN));
         loader.source = "";
+    }
+
+    // Every touch target at least 44 px square: toolbar, selector and its entries, tab bar,
+    // dialog buttons, the back arrow.
+    function test_touchTargets() {
+        CertificatesModel.removeRows(0, CertificatesModel.rowCount());
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({})));
+        verify(CertificatesModel.importCertificateFromText(TestSupport.test({})));
+        const window = createTemporaryObject(Qt.createComponent("qrc:/main.qml"), testCase, {
+            "width": 360,
+            "height": 720
+        });
+        waitForRendering(window.contentItem);
+        const kinds = {};
+        // Checked when found: the toolbar makes its buttons anew for each page.
+        const check = target => {
+            kinds[target.objectName] = (kinds[target.objectName] || 0) + 1;
+            verify(target.width >= 44 && target.height >= 44,
+                   (target.objectName || target.text) + " " + target.width + " x " + target.height);
+        };
+        const collect = (it, test) => {
+            if (it.visible && test(it))
+                check(it);
+            for (let i = 0; i < it.children.length; ++i)
+                collect(it.children[i], test);
+        };
+        const isButton = it => it.objectName === "pageAction" || it.objectName === "menuButton"
+                         || it.objectName === "certSelector" || it.Accessible.role === Accessible.PageTab;
+        collect(window.header, isButton);
+        collect(window.contentItem, isButton);
+        const selector = Helpers.find(window.contentItem, "certSelector");
+        selector.popup.open();
+        tryVerify(() => selector.popup.opened);
+        collect(selector.popup.contentItem, it => {
+            if (it.objectName === "selectorEntry")
+                check(it.parent);
+            return false;
+        });
+        selector.popup.close();
+        // The dialog is made when first opened.
+        window.pageStack.currentItem.actions.contextualActions[0].trigger();
+        const dialog = Helpers.findObject(window.pageStack.currentItem.contentData, "deleteWarningDialog");
+        tryVerify(() => dialog.opened);
+        const dialogButtons = dialog.footer.contentChildren;
+        compare(dialogButtons.length, 2);
+        for (let i = 0; i < dialogButtons.length; ++i)
+            check(dialogButtons[i]);
+        dialog.close();
+        window.globalDrawer.actions[2].trigger();
+        tryCompare(window.pageStack, "depth", 2);
+        waitForRendering(window.contentItem);
+        collect(window.header, it => it.objectName === "backButton");
+        for (const kind of ["pageAction", "menuButton", "certSelector", "backButton"])
+            verify(kinds[kind], kind);
+        compare(kinds[""], 2 + 2 + 2);
     }
 
     name: "PhoneInGerman"

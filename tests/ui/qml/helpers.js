@@ -39,3 +39,8 @@ function findObject(list, name) {
     }
     return null;
 }
+
+// text without the directional isolates the documents put around certificate texts.
+function plain(text) {
+    return String(text).replace(/[\u2066-\u2069]/g, "");
+}

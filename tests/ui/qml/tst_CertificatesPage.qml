@@ -93,7 +93,7 @@ TestCase {
         page.actions.contextualActions[0].trigger();
         tryVerify(() => dialog().opened);
         compare(dialog().title, "Delete Certificate");
-        compare(dialog().subtitle, "Do you really want to delete this certificate?");
+        compare(Helpers.plain(dialog().subtitle), "Delete " + selector.currentText + "?");
         dialog().reject();
         tryVerify(() => !dialog().visible);
         compare(CertificatesModel.rowCount(), 3);
@@ -220,7 +220,7 @@ TestCase {
         const sheet = item("loader").item;
         selector.currentIndex = tests[1];
         verify(item("loader").item === sheet);
-        compare(Helpers.find(sheet, "name").text, selector.valueAt(tests[1]).name);
+        compare(Helpers.plain(Helpers.find(sheet, "name").text), selector.valueAt(tests[1]).name);
     }
 
     function test_tabBarFollowsSwiping() {
@@ -277,13 +277,76 @@ TestCase {
         verify(item("swipeView").visible);
     }
 
-    function test_selectionStaysWhenRowsArrive() {
+    // The imported certificate is shown; a change elsewhere keeps the one shown.
+    function test_selectionFollowsTheCertificate() {
         const selector = item("certSelector");
         selector.currentIndex = 2;
-        const before = selector.currentIndex;
-        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": "Neu" })));
-        wait(50);
-        compare(selector.currentIndex, before);
+        // Relevant longest, so it goes before the selected row.
+        const added = TestSupport.vaccination({ "familyName": "Neu", "date": "2021-12-01" });
+        TestSupport.setClipboardText(added);
+        CertificatesModel.importCertificateFromClipboard();
+        compare(selector.currentValue.name, "Erika Neu");
+        const message = item("importedMessage");
+        verify(message.visible);
+        compare(Helpers.plain(message.text), "Imported: " + Helpers.plain(selector.displayText));
+
+        selector.currentIndex = CertificatesModel.rowCount() - 1;
+        const last = selector.currentValue.rawData;
+        CertificatesModel.removeRow(0);
+        compare(selector.currentValue.rawData, last);
+    }
+
+    // After its own removal, the row now at that place, or the last one.
+    function test_selectionAfterDeleting_data() {
+        return [{
+                "tag": "the first of three",
+                "row": 0,
+                "next": 0
+            }, {
+                "tag": "the last of three",
+                "row": 2,
+                "next": 1
+            }];
+    }
+
+    function test_selectionAfterDeleting(data) {
+        const selector = item("certSelector");
+        // Either way the certificate that stood in the middle.
+        const next = selector.valueAt(1).rawData;
+        selector.currentIndex = data.row;
+        page.actions.contextualActions[0].trigger();
+        tryVerify(() => dialog().opened);
+        dialog().customFooterActions[0].trigger();
+        tryVerify(() => !dialog().visible);
+        compare(selector.currentIndex, data.next);
+        compare(selector.currentValue.rawData, next);
+        verify(page.hasValidCertificate);
+    }
+
+    function test_undoRestoresTheDeletedCertificate() {
+        const selector = item("certSelector");
+        selector.currentIndex = 1;
+        const deleted = selector.currentValue.rawData;
+        const text = selector.currentText;
+        page.actions.contextualActions[0].trigger();
+        tryVerify(() => dialog().opened);
+        dialog().customFooterActions[0].trigger();
+        const undo = item("undoMessage");
+        verify(undo.visible);
+        compare(Helpers.plain(undo.text), "Deleted: " + text);
+        undo.actions[0].trigger();
+        verify(!undo.visible);
+        compare(CertificatesModel.rowCount(), 3);
+        compare(selector.currentValue.rawData, deleted);
+
+        // Offered only until the next change.
+        selector.currentIndex = 0;
+        page.actions.contextualActions[0].trigger();
+        tryVerify(() => dialog().opened);
+        dialog().customFooterActions[0].trigger();
+        verify(undo.visible);
+        verify(CertificatesModel.importCertificateFromText(TestSupport.test({ "familyName": "Anders" })));
+        verify(!undo.visible);
     }
 
     function test_selectorEntriesArePlainText() {
@@ -304,6 +367,21 @@ TestCase {
         verify(bold);
         compare(bold.textFormat, Text.PlainText);
         selector.popup.close();
+    }
+
+    // Expired entries are marked in the selector, and the holder's name is isolated there.
+    function test_selectorMarksExpiredEntries() {
+        const selector = item("certSelector");
+        TestSupport.setNow(new Date(2021, 5, 10));
+        selector.currentIndex = 1;
+        selector.currentIndex = 0;
+        verify(selector.displayText.indexOf("(expired)") < 0, selector.displayText);
+        TestSupport.setNow(new Date(2030, 0, 1));
+        selector.currentIndex = 1;
+        selector.currentIndex = 0;
+        verify(selector.displayText.endsWith("(expired)"), selector.displayText);
+        verify(selector.displayText.indexOf("\u2068Erika Mustermann\u2069") >= 0, selector.displayText);
+        TestSupport.setNow(new Date(NaN));
     }
 
     function test_codeViewShowsTheSelection() {

@@ -36,6 +36,29 @@ TestCase {
         loader.source = "";
     }
 
+    // "Valid until:" is coloured as the expiry is: negative once the day is past.
+    function test_validUntilColour_data() {
+        return [{
+                "tag": "on its last day: normal",
+                "now": new Date(2021, 9, 28, 23, 0),
+                "negative": false
+            }, {
+                "tag": "the day after: negative",
+                "now": new Date(2021, 9, 29, 0, 30),
+                "negative": true
+            }];
+    }
+
+    function test_validUntilColour(data) {
+        TestSupport.setNow(data.now);
+        loader.setSource("qrc:/RecoveryDetailsSheet.qml", {
+            "certificate": recovery({
+                "validUntil": new Date(2021, 9, 28)
+            })
+        });
+        verify(Helpers.sameColour(row("validUntil").color, data.negative ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor));
+    }
+
     function test_rowsWithoutValuesStayShown() {
         loader.setSource("qrc:/RecoveryDetailsSheet.qml", {
             "certificate": recovery({

@@ -120,7 +120,7 @@ TestCase {
         });
         const result = row("result");
         verify(result.visible);
-        compare(result.text, data.text);
+        compare(Helpers.plain(result.text), data.text);
         verify(Helpers.sameColour(result.color, data.negative ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor));
     }
 
@@ -153,7 +153,7 @@ TestCase {
         const testName = row("testName");
         compare(testName.visible, data.visible);
         if (data.visible)
-            compare(testName.text, data.text);
+            compare(Helpers.plain(testName.text), data.text);
     }
 
     function test_hiddenAndShownRows() {
@@ -177,9 +177,9 @@ TestCase {
             "testCenter": "Elsewhere",
             "result": TestCertificate.Positive
         });
-        compare(row("name").text, "<b>Max</b>");
+        compare(Helpers.plain(row("name").text), "<b>Max</b>");
         compare(row("name").textFormat, Text.PlainText);
-        compare(row("testCenter").text, "Elsewhere");
+        compare(Helpers.plain(row("testCenter").text), "Elsewhere");
         compare(row("result").text, "Positive");
     }
 

@@ -46,7 +46,7 @@ TestCase {
     }
 
     function test_dropListThenRemoveIt() {
-        compare(signatureShown(), "Unknown signature");
+        compare(signatureShown(), "Unknown signature (no trusted key for this issuer)");
         verify(TestSupport.drop(window.contentItem, [TestSupport.trustListFile("did.json")]));
         const message = item(window.contentItem, "trustListMessage");
         tryVerify(() => message.visible);
@@ -76,7 +76,7 @@ TestCase {
         dialog.customFooterActions[0].trigger();
         tryCompare(lists, "count", 0);
         window.pageStack.pop();
-        compare(signatureShown(), "Unknown signature");
+        compare(signatureShown(), "Unknown signature (no trusted key for this issuer)");
     }
 
     name: "TrustLists"

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtTest 1.15
 import org.sanivo.lattix 1.0 as Lattix
 import org.sanivo.healthcertificate 1.0
+import org.sanivo.app 1.0
 import org.sanivo.test 1.0
 import "helpers.js" as Helpers
 
@@ -218,7 +219,7 @@ TestCase {
             "vaccineUrl": data.url
         });
         const vaccine = row("vaccine");
-        compare(vaccine.text, data.text);
+        compare(Helpers.plain(vaccine.text), data.text);
         compare(vaccine.visible, data.visible);
         compare(vaccine.textFormat, Text.StyledText);
     }
@@ -242,7 +243,7 @@ TestCase {
             "manufacturer": "<img src=x>",
             "certificateIssuer": "<i>i</i>"
         });
-        compare(row("name").text, "<b>x</b>");
+        compare(Helpers.plain(row("name").text), "<b>x</b>");
         for (const name of ["name", "dateOfBirth", "date", "disease", "type", "manufacturer", "dose", "country",
                             "issuer", "identifier", "issued", "expires"])
             compare(row(name).textFormat, Text.PlainText, name);
@@ -279,12 +280,12 @@ TestCase {
             "vhlLink": "vhlink:/eyJ1cmwiOiJodHRwczovL2V4YW1wbGUub3JnIn0"
         });
         verify(!row("dose").visible);
-        compare(row("doseText").text, "Primary");
-        compare(row("batch").text, "YF-2024-17");
+        compare(Helpers.plain(row("doseText").text), "Primary");
+        compare(Helpers.plain(row("batch").text), "YF-2024-17");
         compare(row("validFrom").text, shortDate(new Date(Date.UTC(2024, 0, 20))));
         compare(row("validUntil").text, shortDate(new Date(Date.UTC(2034, 0, 20))));
-        compare(row("nationality").text, "\u{1F1E8}\u{1F1F1} Chile");
-        compare(row("vhlLink").text, "vhlink:/eyJ1cmwiOiJodHRwczovL2V4YW1wbGUub3JnIn0");
+        compare(Helpers.plain(row("nationality").text), UiHelper.hasFlagFont() ? "\u{1F1E8}\u{1F1F1} Chile" : "Chile");
+        compare(Helpers.plain(row("vhlLink").text), "vhlink:/eyJ1cmwiOiJodHRwczovL2V4YW1wbGUub3JnIn0");
         for (const name of ["doseText", "batch", "validFrom", "validUntil", "nationality", "vhlLink"]) {
             verify(row(name).visible, name);
             compare(row(name).textFormat, Text.PlainText, name);
@@ -295,7 +296,7 @@ TestCase {
         makeSheet({
             "nationality": "Indian"
         });
-        compare(row("nationality").text, "Indian");
+        compare(Helpers.plain(row("nationality").text), "Indian");
     }
 
     function test_whoRowsHiddenWhenUnset() {
@@ -308,7 +309,8 @@ TestCase {
         makeSheet({
             "country": "DE"
         });
-        compare(row("country").text, "\u{1F1E9}\u{1F1EA} Germany");
+        // The flag only where a font draws it.
+        compare(Helpers.plain(row("country").text), UiHelper.hasFlagFont() ? "\u{1F1E9}\u{1F1EA} Germany" : "Germany");
     }
 
     function test_expiry_data() {
@@ -338,19 +340,21 @@ TestCase {
                 "state": HealthCertificate.ValidSignature,
                 "icon": "dialog-ok",
                 "colour": "positive",
-                "title": "Valid signature"
+                "title": "Valid signature",
+                "signer": "Robert Koch-Institut, DE"
             }, {
                 "tag": "unknown",
                 "state": HealthCertificate.UnknownSignature,
                 "icon": "question",
                 "colour": "neutral",
-                "title": "Unknown signature"
+                "title": "Unknown signature (no trusted key for this issuer)"
             }, {
                 "tag": "invalid",
                 "state": HealthCertificate.InvalidSignature,
                 "icon": "dialog-error-symbolic",
                 "colour": "negative",
-                "title": "Invalid signature"
+                "title": "Invalid signature",
+                "signer": "Bundesministerium, DE"
             }, {
                 "tag": "unchecked hides the row",
                 "state": HealthCertificate.UncheckedSignature,
@@ -360,7 +364,8 @@ TestCase {
 
     function test_signature(data) {
         makeSheet({
-            "signatureState": data.state
+            "signatureState": data.state,
+            "signerName": data.signer
         });
         const signature = row("signature");
         compare(signature.visible, data.icon !== null);
@@ -368,6 +373,11 @@ TestCase {
             return;
         compare(signature.source, data.icon);
         compare(signature.Accessible.name, data.title);
+        // In words too, not by the icon alone.
+        compare(row("signatureText").text, data.title);
+        compare(row("signerName").visible, data.signer !== undefined);
+        if (data.signer !== undefined)
+            compare(Helpers.plain(row("signerName").text), "Signed by " + data.signer);
         compare(signature.height, Lattix.Units.gridUnit);
         const colours = {
             "positive": Lattix.Theme.positiveTextColor,

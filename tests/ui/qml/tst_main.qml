@@ -41,7 +41,7 @@ TestCase {
 
     function test_window() {
         compare(window.title, "Your Certificates");
-        compare(window.minimumWidth, Lattix.Units.gridUnit * 20);
+        compare(window.minimumWidth, Math.min(360, Lattix.Units.gridUnit * 20));
         compare(window.minimumHeight, Lattix.Units.gridUnit * 20);
         compare(window.pageStack.depth, 1);
         compare(page.title, "");
@@ -87,40 +87,168 @@ TestCase {
         field.destroy();
     }
 
-    // Tab reaches the selector, the page's action in the toolbar and the tab bar.
+    // The selector has the focus at start; Tab goes down the page, then to the toolbar.
     function test_tabOrder() {
-        const reached = {};
-        for (let i = 0; i < 12; ++i) {
+        tryVerify(() => window.activeFocusItem && window.activeFocusItem.objectName === "certSelector");
+        const order = [];
+        for (let i = 0; i < 8; ++i) {
             keyClick(Qt.Key_Tab);
             const focused = window.activeFocusItem;
             if (!focused)
                 continue;
             if (focused.objectName === "certSelector")
-                reached.selector = true;
-            if (focused.objectName === "pageAction" && focused.text === "Delete")
-                reached.action = true;
+                break;
             if (focused.Accessible.role === Accessible.PageTab)
-                reached.tab = true;
+                order.push("tab");
+            else if (focused.objectName === "pageAction" || focused.objectName === "menuButton")
+                order.push("toolbar");
         }
-        verify(reached.selector, "selector");
-        verify(reached.action, "page action");
-        verify(reached.tab, "tab bar");
+        compare(order.join(","), "tab,tab,toolbar,toolbar,toolbar");
+        compare(window.activeFocusItem.objectName, "certSelector");
     }
 
-    function test_fullScreen() {
-        // Xvfb has no window manager to confirm the change, so only the request is seen.
-        keyClick(Qt.Key_F11);
-        verify(window.fullScreen);
-        keyClick(Qt.Key_F11);
-        verify(!window.fullScreen);
+    function tabButton(text) {
+        const found = [];
+        const collect = it => {
+            if (it.Accessible.role === Accessible.PageTab && it.text === text)
+                found.push(it);
+            for (let i = 0; i < it.children.length; ++i)
+                collect(it.children[i]);
+        };
+        collect(page.footer);
+        verify(found.length === 1, text);
+        return found[0];
+    }
 
-        const barcode = item("barcode");
-        mouseDoubleClickSequence(barcode);
-        verify(window.fullScreen);
-        // Else the next two clicks count as the third and fourth of one sequence.
-        wait(Qt.styleHints.mouseDoubleClickInterval + 100);
-        mouseDoubleClickSequence(barcode);
-        verify(!window.fullScreen);
+    // Return and Enter press the focused button.
+    function test_returnPressesTheFocusedButton_data() {
+        return [{
+                "tag": "Return",
+                "key": Qt.Key_Return
+            }, {
+                "tag": "Enter",
+                "key": Qt.Key_Enter
+            }];
+    }
+
+    function test_returnPressesTheFocusedButton(data) {
+        const swipeView = item("swipeView");
+        tabButton("Detail").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(data.key);
+        compare(swipeView.currentIndex, 1);
+        tabButton("Certificate").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(data.key);
+        compare(swipeView.currentIndex, 0);
+
+        verify(CertificatesModel.importCertificateFromText(TestSupport.test({})));
+        // The dialog is made when first opened.
+        page.actions.contextualActions[0].trigger();
+        const dialog = Helpers.findObject(page.contentData, "deleteWarningDialog");
+        const buttons = () => {
+            const box = dialog.footer;
+            const list = [];
+            for (let i = 0; i < box.count; ++i)
+                list.push(box.itemAt(i));
+            return list;
+        };
+        tryVerify(() => dialog.opened);
+        buttons().find(button => button.text === "Cancel").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(data.key);
+        tryVerify(() => !dialog.visible);
+        compare(CertificatesModel.rowCount(), 2);
+        page.actions.contextualActions[0].trigger();
+        tryVerify(() => dialog.opened);
+        buttons().find(button => button.text === "Delete").forceActiveFocus(Qt.TabFocusReason);
+        keyClick(data.key);
+        tryVerify(() => !dialog.visible);
+        compare(CertificatesModel.rowCount(), 1);
+    }
+
+    function test_menuShowsItsShortcuts() {
+        const toolbar = window.header;
+        toolbar.showMenu();
+        tryVerify(() => toolbar.menu.opened);
+        const shortcuts = [];
+        const collect = it => {
+            if (it.objectName === "menuShortcut" && it.visible)
+                shortcuts.push(it.text);
+            for (let i = 0; i < it.children.length; ++i)
+                collect(it.children[i]);
+        };
+        collect(toolbar.menu.contentItem);
+        compare(shortcuts, ["Ctrl+O", "Ctrl+V"]);
+        toolbar.menu.close();
+    }
+
+    function presentation() {
+        const found = Helpers.find(window.contentItem, "presentation");
+        verify(found);
+        return found;
+    }
+
+    // Each way in and each way out once.
+    function test_presentation_data() {
+        const f11 = () => keyClick(Qt.Key_F11);
+        return [{
+                "tag": "F11, left by F11",
+                "enter": f11,
+                "leave": f11
+            }, {
+                "tag": "double click on the code, left by a click",
+                "enter": () => mouseDoubleClickSequence(item("barcode")),
+                "leave": () => mouseClick(presentation())
+            }, {
+                "tag": "the page's action, left by Escape",
+                "enter": () => page.actions.contextualActions[1].trigger(),
+                "leave": () => keyClick(Qt.Key_Escape)
+            }, {
+                "tag": "F11, left by Back",
+                "enter": f11,
+                "leave": () => keyClick(Qt.Key_Left, Qt.AltModifier)
+            }];
+    }
+
+    // Xvfb has no window manager to confirm the full screen, so only the request is seen.
+    function test_presentation(data) {
+        compare(page.actions.contextualActions[1].text, "Show to checker");
+        compare(page.actions.contextualActions[1].icon.name, "view-fullscreen");
+        const normalModules = item("codeView").moduleSize;
+        data.enter();
+        verify(window.presenting);
+        verify(ScreenBrightness.raised);
+        verify(!window.header.visible);
+        const shown = presentation().item;
+        waitForRendering(shown);
+        for (const name of ["name", "dateOfBirth", "stateText", "barcode"])
+            verify(Helpers.find(shown, name).visible, name);
+        verify(!Helpers.find(shown, "heading").visible);
+        compare(String(Helpers.find(shown, "name").color), "#000000");
+        compare(String(shown.color), "#ffffff");
+        const view = Helpers.find(shown, "codeView");
+        verify(view.moduleSize >= normalModules);
+        // A wait, else the leaving click makes a double click with the entering one.
+        wait(Qt.styleHints.mouseDoubleClickInterval + 50);
+        data.leave();
+        verify(!window.presenting);
+        verify(!ScreenBrightness.raised);
+        verify(window.header.visible);
+        verify(!presentation().visible);
+    }
+
+    // The code reads at arm's length in the window's size at start too.
+    function test_moduleSizeAtTheDefaultSize() {
+        const defaultWindow = createTemporaryObject(Qt.createComponent("qrc:/main.qml"), testCase);
+        waitForRendering(defaultWindow.contentItem);
+        // As a start shows it, without a banner left by an earlier test.
+        for (const banner of ["trustListMessage", "importedMessage", "errorMessage"])
+            Helpers.find(defaultWindow.contentItem, banner).visible = false;
+        const code = Helpers.find(defaultWindow.contentItem, "barcode");
+        const view = Helpers.find(defaultWindow.contentItem, "codeView");
+        tryVerify(() => code.symbolSize.width > 0);
+        waitForRendering(defaultWindow.contentItem);
+        console.log("default window", defaultWindow.width, "x", defaultWindow.height, ":", view.moduleSize,
+                    "px per module,", code.symbolSize.width, "modules in", code.width, "x", code.height);
+        verify(view.moduleSize >= 4, view.moduleSize);
     }
 
     function test_fileDialogIsMadeWhenFirstOpened() {
@@ -186,6 +314,37 @@ TestCase {
         TestSupport.scanData(scannerOf(scanPage), TestSupport.recovery({}));
         compare(window.pageStack.depth, 1);
         compare(CertificatesModel.rowCount(), 2);
+    }
+
+    // One scan page at a time; errors of imports made meanwhile show on it.
+    function test_scanPageStaysOneAndShowsErrors() {
+        const scanPage = openScanPage();
+        window.globalDrawer.actions[2].trigger();
+        compare(window.pageStack.depth, 2);
+        verify(window.pageStack.currentItem === scanPage);
+        const banner = Helpers.find(scanPage, "scanError");
+        verify(!banner.visible);
+        TestSupport.setClipboardText("no certificate");
+        window.globalDrawer.actions[1].trigger();
+        verify(banner.visible);
+        compare(banner.text, "Certificate could not be imported: No certificate in clipboard");
+    }
+
+    // The empty page says how to add a certificate and offers the ways.
+    function test_emptyStateOffersTheImports() {
+        CertificatesModel.removeRows(0, CertificatesModel.rowCount());
+        const placeholder = item("placeholder");
+        verify(placeholder.visible);
+        verify(placeholder.explanation !== "");
+        const clipboard = item("emptyImportClipboard");
+        verify(clipboard.visible);
+        verify(item("emptyImportFile").visible);
+        compare(item("emptyScan").visible, QtMultimedia.availableCameras.length > 0);
+        TestSupport.setClipboardText(TestSupport.recovery({}));
+        mouseClick(clipboard);
+        compare(CertificatesModel.rowCount(), 1);
+        verify(page.hasValidCertificate);
+        verify(item("importedMessage").visible);
     }
 
     function test_leavingTheScanPageByKey_data() {

@@ -8,6 +8,8 @@ QQC2.Action {
     property string iconName
     /// Text of the tool tip where the action shows as an icon only (default: the text).
     property string tooltip: text
+    /// The action's key sequence as menus show it; the shortcut itself is the document's affair.
+    property string shortcutText
 
     icon.name: iconName
 }

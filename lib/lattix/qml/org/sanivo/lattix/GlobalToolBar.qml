@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15 as QQC2
 import QtQuick.Layouts 1.15
+import QtQuick.Controls.impl 2.15 as QQC2Impl
 import org.sanivo.lattix 1.0
 
 QQC2.ToolBar {
@@ -43,6 +44,8 @@ QQC2.ToolBar {
             id: backButton
 
             objectName: "backButton"
+            Layout.minimumWidth: Units.touchTarget
+            Layout.minimumHeight: Units.touchTarget
             visible: root.pageStack !== null && root.pageStack.depth > 1
             icon.name: "go-previous"
             icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
@@ -59,6 +62,8 @@ QQC2.ToolBar {
             id: drawerButton
 
             objectName: "drawerButton"
+            Layout.minimumWidth: Units.touchTarget
+            Layout.minimumHeight: Units.touchTarget
             visible: root.drawer !== null && !root.drawer.isMenu
             icon.name: "application-menu"
             icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
@@ -92,6 +97,8 @@ QQC2.ToolBar {
 
             QQC2.ToolButton {
                 objectName: "pageAction"
+                Layout.minimumWidth: Units.touchTarget
+                Layout.minimumHeight: Units.touchTarget
                 action: modelData
                 visible: modelData.visible !== false
                 icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
@@ -111,6 +118,8 @@ QQC2.ToolBar {
             id: menuButton
 
             objectName: "menuButton"
+            Layout.minimumWidth: Units.touchTarget
+            Layout.minimumHeight: Units.touchTarget
             visible: root.drawer !== null && root.drawer.isMenu
             icon.name: "open-menu"
             icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
@@ -132,15 +141,54 @@ QQC2.ToolBar {
 
                     x: menuButton.mirrored ? 0 : menuButton.width - width
                     y: menuButton.height
+                    // As wide as its widest entry, so no text is cut.
+                    width: {
+                        let widest = 0;
+                        for (let i = 0; i < menuItems.count; ++i) {
+                            const entry = menuItems.objectAt(i);
+                            if (entry)
+                                widest = Math.max(widest, entry.implicitWidth);
+                        }
+                        return Math.max(implicitWidth, widest + leftPadding + rightPadding);
+                    }
 
                     Instantiator {
+                        id: menuItems
+
                         model: root.drawer ? root.drawer.actions : []
 
                         QQC2.MenuItem {
+                            id: menuItem
+
+                            readonly property color textColor: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
+
                             action: modelData
                             visible: modelData.visible !== false
-                            icon.color: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
-                            height: visible ? implicitHeight : 0
+                            icon.color: textColor
+                            height: visible ? Math.max(implicitHeight, Units.touchTarget) : 0
+
+                            // The text whole, and the action's shortcut after it.
+                            contentItem: RowLayout {
+                                spacing: Units.largeSpacing * 2
+
+                                QQC2Impl.IconLabel {
+                                    icon: menuItem.icon
+                                    text: menuItem.text
+                                    font: menuItem.font
+                                    color: menuItem.textColor
+                                    spacing: menuItem.spacing
+                                    alignment: Qt.AlignLeft
+                                    Layout.fillWidth: true
+                                }
+
+                                QQC2.Label {
+                                    objectName: "menuShortcut"
+                                    text: modelData.shortcutText !== undefined ? modelData.shortcutText : ""
+                                    visible: text !== ""
+                                    color: menuItem.textColor
+                                    opacity: 0.7
+                                }
+                            }
                         }
 
                         onObjectAdded: menu.insertItem(index, object)

@@ -113,6 +113,8 @@ QQC2.Control {
                     visible: modelData.visible !== false
                     Accessible.name: modelData.text
                     Layout.alignment: Qt.AlignTop
+                    Layout.minimumWidth: Units.touchTarget
+                    Layout.minimumHeight: Units.touchTarget
                 }
             }
 
@@ -120,6 +122,8 @@ QQC2.Control {
                 id: closeButton
 
                 objectName: "closeButton"
+                Layout.minimumWidth: Units.touchTarget
+                Layout.minimumHeight: Units.touchTarget
                 visible: root.showCloseButton
                 icon.name: "window-close"
                 icon.color: enabled ? Theme.textColor : Theme.disabledTextColor

@@ -45,12 +45,15 @@ QQC2.ToolBar {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.maximumWidth: Units.gridUnit * 8
-                Layout.minimumWidth: Units.gridUnit * 3
+                Layout.minimumWidth: Math.max(Units.gridUnit * 3, Units.touchTarget)
+                Layout.minimumHeight: Units.touchTarget
                 // A checked button makes itself checkable and so unchecks on a click; the action decides.
                 onClicked: {
                     tabAction.trigger();
                     checked = Qt.binding(() => tabAction.checked);
                 }
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
 
                 Rectangle {
                     anchors.top: parent.top

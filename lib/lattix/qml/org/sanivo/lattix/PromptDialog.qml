@@ -29,6 +29,15 @@ QQC2.Dialog {
         id: buttonBox
 
         visible: count > 0
+
+        // Return and Enter press the focused button, as Space does.
+        delegate: QQC2.Button {
+            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding, Units.touchTarget)
+            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding, Units.touchTarget)
+            Accessible.name: text
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+        }
     }
 
     // A Repeater inside the button box leaves its buttons unplaced, so they are added one by one.
@@ -59,6 +68,10 @@ QQC2.Dialog {
             property QtObject footerAction
 
             action: footerAction
+            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding, Units.touchTarget)
+            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding, Units.touchTarget)
+            Keys.onReturnPressed: footerAction.trigger()
+            Keys.onEnterPressed: footerAction.trigger()
             icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
             visible: footerAction.visible !== false
             Accessible.name: text

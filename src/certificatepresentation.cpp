@@ -1,0 +1,188 @@
+#include "certificatepresentation.h"
+
+#include "uihelper.h"
+
+#include <orvohealthcertificate.h>
+#include <orvolocalizedstring.h>
+#include <orvotestcertificate.h>
+#include <orvovaccinationcertificate.h>
+
+#include <QDateTime>
+#include <QJSValue>
+#include <QLocale>
+#include <QMetaProperty>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A field of a record (a gadget) or of a map standing in for one.
+QVariant field(const QVariant &certificate, const char *name)
+{
+    if (certificate.userType() == qMetaTypeId<QJSValue>()) {
+        return certificate.value<QJSValue>().property(QLatin1String(name)).toVariant();
+    }
+    if (certificate.userType() == QMetaType::QVariantMap) {
+        return certificate.toMap().value(QLatin1String(name));
+    }
+    const QMetaObject *meta = QMetaType::metaObjectForType(certificate.userType());
+    const int index = meta ? meta->indexOfProperty(name) : -1;
+    return index < 0 ? QVariant() : meta->property(index).readOnGadget(certificate.constData());
+}
+
+int intField(const QVariant &certificate, const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = field(certificate, name).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+QString dateText(const QDate &date)
+{
+    return QLocale().toString(date, UiHelper::shortDateFormat());
+}
+
+QString dateTimeText(const QDateTime &time)
+{
+    return QLocale().toString(time.toLocalTime(), UiHelper::shortDateTimeFormat());
+}
+
+QDateTime now()
+{
+    return UiHelper::now();
+}
+
+bool certificateExpired(const QVariant &certificate)
+{
+    const QDateTime expiry = field(certificate, "certificateExpiryDate").toDateTime();
+    return expiry.isValid() && expiry < now();
+}
+
+struct Part
+{
+    QString text;
+    CertificatePresentation::Level level;
+};
+
+Part vaccinationPart(const QVariant &certificate)
+{
+    switch (intField(certificate, "vaccinationState", OrvoVaccinationCertificate::VaccinationStateUnknown)) {
+    case OrvoVaccinationCertificate::FullyVaccinated:
+        return { i18n("Fully vaccinated"), CertificatePresentation::Positive };
+    case OrvoVaccinationCertificate::PartiallyVaccinated:
+        return { i18n("Partially vaccinated"), CertificatePresentation::Neutral };
+    case OrvoVaccinationCertificate::VaccinationTooRecent: {
+        // A completed series counts 14 days after its last dose; a pass without doses from its issue.
+        const QDate date = field(certificate, "date").toDate();
+        const QDate from = date.isValid() && intField(certificate, "dose", 0) > 0
+            ? date.addDays(14)
+            : field(certificate, "certificateIssueDate").toDateTime().toLocalTime().date();
+        return { i18n("Too recent: valid from %1", dateText(from)), CertificatePresentation::Neutral };
+    }
+    case OrvoVaccinationCertificate::VaccinationExpired:
+        return { i18n("Expired"), CertificatePresentation::Negative };
+    }
+    return { i18n("Vaccination state unknown"), CertificatePresentation::Neutral };
+}
+
+Part testPart(const QVariant &certificate)
+{
+    switch (intField(certificate, "result", OrvoTestCertificate::Unknown)) {
+    case OrvoTestCertificate::Positive:
+        return { i18nc("test result", "Positive"), CertificatePresentation::Negative };
+    case OrvoTestCertificate::Negative: {
+        QDateTime taken = field(certificate, "sampleTime").toDateTime();
+        if (!taken.isValid()) {
+            taken = field(certificate, "date").toDate().startOfDay();
+        }
+        const qint64 hours = std::max<qint64>(0, taken.secsTo(now()) / 3600);
+        // As the test sheet judges a test's age.
+        return { i18n("Negative, taken %1 (%2 hours ago)", dateTimeText(taken), hours),
+                 hours < 48 ? CertificatePresentation::Positive : CertificatePresentation::Neutral };
+    }
+    }
+    const QString result = field(certificate, "resultString").toString();
+    return { result.isEmpty() ? i18n("Test result unknown") : result, CertificatePresentation::Neutral };
+}
+
+Part recoveryPart(const QVariant &certificate)
+{
+    const QDate until = field(certificate, "validUntil").toDate();
+    if (!until.isValid()) {
+        return { i18n("Validity unknown"), CertificatePresentation::Neutral };
+    }
+    if (until < now().toLocalTime().date()) {
+        return { i18n("Expired on %1", dateText(until)), CertificatePresentation::Negative };
+    }
+    return { i18n("Valid until %1", dateText(until)), CertificatePresentation::Positive };
+}
+
+} // namespace
+
+QVariantMap CertificatePresentation::stateLine(const QVariant &certificate)
+{
+    if (!certificate.isValid()) {
+        return {};
+    }
+    QVector<Part> parts;
+    if (intField(certificate, "signatureState", OrvoHealthCertificate::UncheckedSignature)
+        == OrvoHealthCertificate::InvalidSignature) {
+        parts.append({ i18n("Invalid signature"), Negative });
+    }
+    const bool expired = certificateExpired(certificate);
+    if (expired) {
+        parts.append(
+            { i18n("Certificate expired on %1", dateTimeText(field(certificate, "certificateExpiryDate").toDateTime())),
+              Negative });
+    }
+    switch (intField(certificate, "type", -1)) {
+    case OrvoHealthCertificate::Vaccination: {
+        const Part part = vaccinationPart(certificate);
+        // Said already by the certificate's own expiry.
+        if (!expired || part.level != Negative) {
+            parts.append(part);
+        }
+        break;
+    }
+    case OrvoHealthCertificate::Test:
+        parts.append(testPart(certificate));
+        break;
+    case OrvoHealthCertificate::Recovery:
+        parts.append(recoveryPart(certificate));
+        break;
+    default:
+        if (parts.isEmpty()) {
+            return {};
+        }
+    }
+
+    QString text = parts.first().text;
+    Level level = parts.first().level;
+    for (int i = 1; i < parts.size(); ++i) {
+        text = i18nc("joins the parts of a certificate's state line", "%1 · %2", text, parts.at(i).text);
+        level = std::max(level, parts.at(i).level);
+    }
+    static const char *const icons[] = { "dialog-ok", "dialog-warning", "dialog-error-symbolic" };
+    return {
+        { QStringLiteral("text"), text },
+        { QStringLiteral("level"), int(level) },
+        { QStringLiteral("icon"), QString::fromLatin1(icons[level]) },
+    };
+}
+
+bool CertificatePresentation::isExpired(const QVariant &certificate)
+{
+    if (certificateExpired(certificate)) {
+        return true;
+    }
+    switch (intField(certificate, "type", -1)) {
+    case OrvoHealthCertificate::Vaccination:
+        return intField(certificate, "vaccinationState", -1) == OrvoVaccinationCertificate::VaccinationExpired;
+    case OrvoHealthCertificate::Recovery: {
+        const QDate until = field(certificate, "validUntil").toDate();
+        return until.isValid() && until < now().toLocalTime().date();
+    }
+    }
+    return false;
+}

@@ -1,0 +1,142 @@
+#include "certificatepresentation.h"
+#include "uihelper.h"
+
+#include <orvohealthcertificate.h>
+#include <orvohealthcertificateclock.h>
+#include <orvotestcertificate.h>
+#include <orvovaccinationcertificate.h>
+
+#include <QLocale>
+#include <QTest>
+
+// The state line beside the code: the words a checker reads, first what makes a certificate void.
+class TestCertificatePresentation : public QObject
+{
+    Q_OBJECT
+
+private:
+    const QDateTime m_now = QDateTime(QDate(2021, 6, 15), QTime(12, 0), Qt::LocalTime);
+
+    static QVariantMap vaccination(int state, const QVariantMap &more = {})
+    {
+        QVariantMap map { { QStringLiteral("type"), int(OrvoHealthCertificate::Vaccination) },
+                          { QStringLiteral("vaccinationState"), state },
+                          { QStringLiteral("dose"), 2 },
+                          { QStringLiteral("date"), QDate(2021, 6, 10) } };
+        map.insert(more);
+        return map;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        OrvoHealthCertificateClock::setCurrentDateTime(m_now);
+    }
+
+    void cleanupTestCase() { OrvoHealthCertificateClock::setCurrentDateTime(QDateTime()); }
+
+    void stateLine_data()
+    {
+        QTest::addColumn<QVariantMap>("certificate");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("level");
+
+        const int positive = CertificatePresentation::Positive;
+        const int neutral = CertificatePresentation::Neutral;
+        const int negative = CertificatePresentation::Negative;
+        QTest::newRow("fully vaccinated") << vaccination(OrvoVaccinationCertificate::FullyVaccinated)
+                                          << QStringLiteral("Fully vaccinated") << positive;
+        QTest::newRow("partially vaccinated") << vaccination(OrvoVaccinationCertificate::PartiallyVaccinated)
+                                              << QStringLiteral("Partially vaccinated") << neutral;
+        QTest::newRow("too recent: valid 14 days after the dose")
+            << vaccination(OrvoVaccinationCertificate::VaccinationTooRecent)
+            << QStringLiteral("Too recent: valid from 6/24/2021") << neutral;
+        QTest::newRow("vaccination expired")
+            << vaccination(OrvoVaccinationCertificate::VaccinationExpired) << QStringLiteral("Expired") << negative;
+        QTest::newRow("vaccination state unknown") << vaccination(OrvoVaccinationCertificate::VaccinationStateUnknown)
+                                                   << QStringLiteral("Vaccination state unknown") << neutral;
+
+        const QVariantMap negativeTest { { QStringLiteral("type"), int(OrvoHealthCertificate::Test) },
+                                         { QStringLiteral("result"), int(OrvoTestCertificate::Negative) },
+                                         { QStringLiteral("sampleTime"), m_now.addSecs(-5 * 3600 - 59) } };
+        QTest::newRow("negative test, its age in whole hours")
+            << negativeTest << QStringLiteral("Negative, taken 6/15/2021 6:59 AM (5 hours ago)") << positive;
+        QVariantMap oldTest = negativeTest;
+        oldTest.insert(QStringLiteral("sampleTime"), m_now.addDays(-3));
+        QTest::newRow("negative test of three days ago: neutral")
+            << oldTest << QStringLiteral("Negative, taken 6/12/2021 12:00 PM (72 hours ago)") << neutral;
+        QVariantMap positiveTest = negativeTest;
+        positiveTest.insert(QStringLiteral("result"), int(OrvoTestCertificate::Positive));
+        QTest::newRow("positive test") << positiveTest << QStringLiteral("Positive") << negative;
+
+        const QVariantMap recovery { { QStringLiteral("type"), int(OrvoHealthCertificate::Recovery) },
+                                     { QStringLiteral("validUntil"), QDate(2021, 6, 15) } };
+        QTest::newRow("recovery valid to the end of today")
+            << recovery << QStringLiteral("Valid until 6/15/2021") << positive;
+        QVariantMap pastRecovery = recovery;
+        pastRecovery.insert(QStringLiteral("validUntil"), QDate(2021, 6, 14));
+        QTest::newRow("recovery past its end") << pastRecovery << QStringLiteral("Expired on 6/14/2021") << negative;
+
+        QTest::newRow("an expired certificate says so first")
+            << vaccination(OrvoVaccinationCertificate::VaccinationExpired,
+                           { { QStringLiteral("certificateExpiryDate"), m_now.addDays(-1) } })
+            << QStringLiteral("Certificate expired on 6/14/2021 12:00 PM") << negative;
+        QVariantMap expiredRecovery = recovery;
+        expiredRecovery.insert(QStringLiteral("certificateExpiryDate"), m_now.addSecs(-60));
+        QTest::newRow("an expired recovery certificate, still within its validity")
+            << expiredRecovery << QStringLiteral("Certificate expired on 6/15/2021 11:59 AM · Valid until 6/15/2021")
+            << negative;
+        QTest::newRow("an invalid signature says so first")
+            << vaccination(OrvoVaccinationCertificate::FullyVaccinated,
+                           { { QStringLiteral("signatureState"), int(OrvoHealthCertificate::InvalidSignature) } })
+            << QStringLiteral("Invalid signature · Fully vaccinated") << negative;
+        QTest::newRow("an unknown signer is no fault")
+            << vaccination(OrvoVaccinationCertificate::FullyVaccinated,
+                           { { QStringLiteral("signatureState"), int(OrvoHealthCertificate::UnknownSignature) } })
+            << QStringLiteral("Fully vaccinated") << positive;
+    }
+
+    void stateLine()
+    {
+        QFETCH(QVariantMap, certificate);
+        QFETCH(QString, text);
+        QFETCH(int, level);
+        const QVariantMap line = CertificatePresentation::stateLine(certificate);
+        QCOMPARE(line.value(QStringLiteral("text")).toString(), text);
+        QCOMPARE(line.value(QStringLiteral("level")).toInt(), level);
+        const char *const icons[] = { "dialog-ok", "dialog-warning", "dialog-error-symbolic" };
+        QCOMPARE(line.value(QStringLiteral("icon")).toString(), QString::fromLatin1(icons[level]));
+    }
+
+    void nothingForNoCertificate()
+    {
+        QVERIFY(CertificatePresentation::stateLine(QVariant()).isEmpty());
+        QVERIFY(CertificatePresentation::stateLine(QVariantMap { { QStringLiteral("type"), 7 } }).isEmpty());
+    }
+
+    void fourDigitYears_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("en_US") << QStringLiteral("en_US");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE");
+        QTest::newRow("fr_FR") << QStringLiteral("fr_FR");
+        QTest::newRow("ja_JP") << QStringLiteral("ja_JP");
+    }
+
+    void fourDigitYears()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        const QString date = QLocale().toString(QDate(1964, 8, 12), UiHelper::shortDateFormat());
+        const QString time
+            = QLocale().toString(QDateTime(QDate(2022, 6, 1), QTime(10, 0)), UiHelper::shortDateTimeFormat());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY2(date.contains(QLatin1String("1964")), qPrintable(date));
+        QVERIFY2(time.contains(QLatin1String("2022")), qPrintable(time));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCertificatePresentation)
+
+#include "tst_certificatepresentation.moc"

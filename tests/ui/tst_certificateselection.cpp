@@ -1,0 +1,163 @@
+#include "certificateselection.h"
+#include "certificatesmodel.h"
+
+#include <certificatefixtures.h>
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+// Which certificate the window shows while the store changes under it, and what is remembered.
+class TestCertificateSelection : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray vaccination(const QString &familyName, const QString &date)
+    {
+        Fixtures::VaccinationSpec spec;
+        spec.person.familyName = familyName;
+        spec.date = date;
+        spec.signing.expiresAt = QDateTime(QDate::fromString(date, Qt::ISODate).addYears(1), QTime(0, 0), Qt::UTC);
+        return Fixtures::vaccination(spec);
+    }
+
+    static QByteArray rawAt(const CertificatesModel &model, int row)
+    {
+        return model.data(model.index(row, 0), CertificatesModel::CertificateRole)
+            .value<OrvoVaccinationCertificate>()
+            .rawData();
+    }
+
+    static QByteArray selected(const CertificatesModel &model, const CertificateSelection &selection)
+    {
+        return rawAt(model, selection.currentIndex());
+    }
+
+    static void clearStore(CertificatesModel &model) { model.removeRows(0, model.rowCount(QModelIndex())); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationDomain(QStringLiteral("sanivo.org"));
+        QCoreApplication::setApplicationName(QStringLiteral("sanivo-selectiontest"));
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        CertificatesModel model(false);
+        clearStore(model);
+    }
+
+    void followsItsCertificateAndSelectsEachImport()
+    {
+        CertificatesModel model(false);
+        CertificateSelection selection(&model, CertificateSelection::InMemory);
+        // Later vaccinations stay relevant longer, so they stand first.
+        QVERIFY(model.importCertificateFromData(vaccination(QStringLiteral("A"), QStringLiteral("2021-03-01"))));
+        QVERIFY(model.importCertificateFromData(vaccination(QStringLiteral("B"), QStringLiteral("2021-04-01"))));
+        QCOMPARE(selection.currentIndex(), 0);
+        selection.setCurrentIndex(1);
+        const QByteArray shown = selected(model, selection);
+
+        // An import before it: the new one is shown.
+        const QByteArray newer = vaccination(QStringLiteral("C"), QStringLiteral("2021-05-01"));
+        QVERIFY(model.importCertificateFromData(newer));
+        QCOMPARE(selected(model, selection), newer);
+
+        // A removal elsewhere leaves the shown one shown.
+        selection.setCurrentIndex(2);
+        QCOMPARE(selected(model, selection), shown);
+        QVERIFY(model.removeRow(0));
+        QCOMPARE(selected(model, selection), shown);
+        QCOMPARE(selection.currentIndex(), 1);
+
+        // A duplicate adds nothing and moves nothing.
+        selection.setCurrentIndex(0);
+        QVERIFY(model.importCertificateFromData(shown));
+        QCOMPARE(model.rowCount(QModelIndex()), 2);
+        QCOMPARE(selection.currentIndex(), 0);
+    }
+
+    void afterItsRemoval_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("the first of three: the next, now first") << 0 << 0;
+        QTest::newRow("the middle: the next") << 1 << 1;
+        QTest::newRow("the last: the one before") << 2 << 1;
+    }
+
+    void afterItsRemoval()
+    {
+        QFETCH(int, row);
+        QFETCH(int, expected);
+        CertificatesModel model(false);
+        CertificateSelection selection(&model, CertificateSelection::InMemory);
+        for (const char *date : { "2021-03-01", "2021-04-01", "2021-05-01" }) {
+            QVERIFY(model.importCertificateFromData(vaccination(QStringLiteral("X"), QString::fromLatin1(date))));
+        }
+        const QByteArray next = rawAt(model, row == 2 ? 1 : row + 1);
+        selection.setCurrentIndex(row);
+        QSignalSpy changed(&selection, &CertificateSelection::currentChanged);
+        QVERIFY(model.removeRow(row));
+        QCOMPARE(selection.currentIndex(), expected);
+        QCOMPARE(selected(model, selection), next);
+        QCOMPARE(changed.count(), 1);
+
+        // Down to none: nothing selected; the next import is.
+        clearStore(model);
+        QCOMPARE(selection.currentIndex(), -1);
+        QVERIFY(!selection.current().isValid());
+        QVERIFY(model.importCertificateFromData(vaccination(QStringLiteral("Y"), QStringLiteral("2021-06-01"))));
+        QCOMPARE(selection.currentIndex(), 0);
+    }
+
+    void rememberedPosition_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("within the rows") << QVariant(1) << 1;
+        QTest::newRow("beyond the rows: the last") << QVariant(7) << 2;
+        QTest::newRow("none stored: the first") << QVariant() << 0;
+        QTest::newRow("stored while empty: the first") << QVariant(-1) << 0;
+    }
+
+    void rememberedPosition()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, expected);
+        {
+            CertificatesModel model(false);
+            for (const char *date : { "2021-03-01", "2021-04-01", "2021-05-01" }) {
+                QVERIFY(model.importCertificateFromData(vaccination(QStringLiteral("X"), QString::fromLatin1(date))));
+            }
+        }
+        if (stored.isValid()) {
+            QSettings().setValue(QStringLiteral("currentCertificateIndex"), stored);
+        }
+        CertificatesModel model(false);
+        CertificateSelection selection(&model, CertificateSelection::InSettings);
+        QCOMPARE(selection.currentIndex(), expected);
+        selection.setCurrentIndex(0);
+        QCOMPARE(QSettings().value(QStringLiteral("currentCertificateIndex")).toInt(), 0);
+    }
+
+    // Test mode stores nothing: neither reads nor writes the user's remembered position.
+    void inMemoryLeavesTheSettingsAlone()
+    {
+        QSettings().setValue(QStringLiteral("currentCertificateIndex"), 2);
+        CertificatesModel model(true);
+        CertificateSelection selection(&model, CertificateSelection::InMemory);
+        QCOMPARE(selection.currentIndex(), 0);
+        selection.setCurrentIndex(3);
+        QCOMPARE(selection.currentIndex(), 3);
+        QCOMPARE(QSettings().value(QStringLiteral("currentCertificateIndex")).toInt(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCertificateSelection)
+
+#include "tst_certificateselection.moc"
