@@ -129,6 +129,16 @@ QQC2.ToolBar {
 
                 x: menuButton.mirrored ? 0 : menuButton.width - width
                 y: menuButton.height
+                // As wide as the widest item, so no translation is cut short, and never wider than the window.
+                width: {
+                    let widest = implicitWidth;
+                    for (let i = 0; i < count; ++i) {
+                        const item = itemAt(i);
+                        if (item && item.visible)
+                            widest = Math.max(widest, item.implicitWidth + leftPadding + rightPadding);
+                    }
+                    return root.window ? Math.min(widest, root.window.width) : widest;
+                }
 
                 Instantiator {
                     id: menuItems
