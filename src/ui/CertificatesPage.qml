@@ -192,6 +192,8 @@ Lattix.Page {
         objectName: "swipeView"
         anchors.fill: parent
         visible: root.hasValidCertificate
+        // A mirrored list shows the wrong page; the pages keep their order, their contents mirror.
+        Component.onCompleted: contentItem.LayoutMirroring.enabled = false
 
         CertificateDelegate {
             certificate: certSelector.currentValue

@@ -37,6 +37,9 @@ Lattix.ApplicationWindow {
             fullScreen = false;
         _sawFullScreen = visibility === Window.FullScreen;
     }
+    // Right to left wherever the locale reads so, the controls' own mirroring included.
+    LayoutMirroring.enabled: Qt.locale().textDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
     title: i18n("Your Certificates")
     backButtonText: i18n("Back")
     menuButtonText: i18n("Menu")
