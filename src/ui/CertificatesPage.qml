@@ -192,18 +192,23 @@ Lattix.Page {
         objectName: "swipeView"
         anchors.fill: parent
         visible: root.hasValidCertificate
-        // A mirrored list shows the wrong page; the pages keep their order, their contents mirror.
-        Component.onCompleted: contentItem.LayoutMirroring.enabled = false
+        // A mirrored list starts on the wrong page: the pages keep their order, their contents mirror.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
 
         CertificateDelegate {
             certificate: certSelector.currentValue
             implicitWidth: swipeView.width
+            LayoutMirroring.enabled: root.LayoutMirroring.enabled
+            LayoutMirroring.childrenInherit: true
         }
 
         Lattix.ScrollablePage {
             id: detailPage
 
             padding: Lattix.Units.largeSpacing
+            LayoutMirroring.enabled: root.LayoutMirroring.enabled
+            LayoutMirroring.childrenInherit: true
 
             Loader {
                 id: loader

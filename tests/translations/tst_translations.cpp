@@ -468,6 +468,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_COMPARE(m_window->size(), size);
         QTRY_VERIFY(selector() && selector()->property("count").toInt() == m_model->rowCount({}));
+        // It opens on the code.
+        QQuickItem *swipeView = findItem(page(), QStringLiteral("swipeView"));
+        QVERIFY(swipeView);
+        QTest::qWait(300);
+        QCOMPARE(swipeView->property("currentIndex").toInt(), 0);
+        QTRY_VERIFY(QRectF(0, 0, m_window->width(), m_window->height())
+                        .contains(sceneRect(findItem(page(), QStringLiteral("barcode"))).center()));
 
         const bool mirrored = rightToLeft();
         const QString form = QString::fromLatin1(phone ? "phone" : "desktop");
