@@ -35,7 +35,8 @@
 
 namespace {
 
-struct Language {
+struct Language
+{
     const char *code;
     // The locale a user of the language typically has, for numbers and dates.
     const char *locale;
@@ -48,7 +49,8 @@ struct Language {
 const QVector<Language> &languages()
 {
     static const QVector<Language> table = {
-        { "ar", "ar_EG",
+        { "ar",
+          "ar_EG",
           "nplurals=6; plural=(n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5);",
           { 0, 1, 2 } },
         { "de", "de_DE", "nplurals=2; plural=(n != 1);", {} },
@@ -56,12 +58,15 @@ const QVector<Language> &languages()
         { "fr", "fr_FR", "nplurals=2; plural=(n > 1);", {} },
         { "it", "it_IT", "nplurals=2; plural=(n != 1);", {} },
         { "nl", "nl_NL", "nplurals=2; plural=(n != 1);", {} },
-        { "pl", "pl_PL", "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
+        { "pl",
+          "pl_PL",
+          "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
           { 0 } },
         { "pt", "pt_PT", "nplurals=2; plural=(n != 1);", {} },
         { "ro", "ro_RO", "nplurals=3; plural=(n==1 ? 0 : (n==0 || (n%100 > 0 && n%100 < 20)) ? 1 : 2);", { 0 } },
         { "tr", "tr_TR", "nplurals=2; plural=(n != 1);", {} },
-        { "uk", "uk_UA",
+        { "uk",
+          "uk_UA",
           "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
           {} },
     };
@@ -77,7 +82,8 @@ const Language *findLanguage(const QString &code)
     return nullptr;
 }
 
-struct Entry {
+struct Entry
+{
     QString context;
     QString id;
     QString plural;
@@ -86,7 +92,8 @@ struct Entry {
     QString key() const { return context + QChar(4) + id; }
 };
 
-struct Catalogue {
+struct Catalogue
+{
     QString error;
     QMap<QString, QString> header;
     QVector<Entry> entries;
@@ -270,9 +277,10 @@ class TestTranslations : public QObject
         QStringList problems;
         auto all = texts(root);
         if (labelsOnly)
-            all.erase(std::remove_if(all.begin(), all.end(),
-                                     [](const QQuickItem *item) { return !item->property("__lattixFormLabel").toBool(); }),
-                      all.end());
+            all.erase(
+                std::remove_if(all.begin(), all.end(),
+                               [](const QQuickItem *item) { return !item->property("__lattixFormLabel").toBool(); }),
+                all.end());
         for (const QQuickItem *item : all) {
             const QString text = item->property("text").toString();
             const QRectF rect = sceneRect(item);
@@ -317,10 +325,10 @@ class TestTranslations : public QObject
         // Until the swipe has come to rest.
         auto *list = QQmlProperty::read(swipeView, QStringLiteral("contentItem")).value<QQuickItem *>();
         return list && QTest::qWaitFor([&] {
-            const qreal x = QQmlProperty::read(list, QStringLiteral("contentX")).toReal();
-            return qAbs(qAbs(x - list->property("originX").toReal()) - index * swipeView->width()) < 1
-                && !list->property("moving").toBool();
-        });
+                   const qreal x = QQmlProperty::read(list, QStringLiteral("contentX")).toReal();
+                   return qAbs(qAbs(x - list->property("originX").toReal()) - index * swipeView->width()) < 1
+                       && !list->property("moving").toBool();
+               });
     }
 
     bool rightToLeft() const { return QLocale().textDirection() == Qt::RightToLeft; }
@@ -412,9 +420,11 @@ private Q_SLOTS:
         QVERIFY2(found, "missing");
         QVERIFY2(!found->fuzzy, "fuzzy");
         QCOMPARE(found->plural, plural);
-        const int forms = plural.isEmpty()
-            ? 1
-            : catalogue.header.value(QStringLiteral("Plural-Forms")).section(QLatin1Char('='), 1, 1).section(QLatin1Char(';'), 0, 0).toInt();
+        const int forms = plural.isEmpty() ? 1
+                                           : catalogue.header.value(QStringLiteral("Plural-Forms"))
+                                                 .section(QLatin1Char('='), 1, 1)
+                                                 .section(QLatin1Char(';'), 0, 0)
+                                                 .toInt();
         QCOMPARE(found->translations.size(), forms);
         const QSet<QString> expected = placeholders(plural.isEmpty() ? id : plural);
         for (int form = 0; form < forms; ++form) {
@@ -483,8 +493,8 @@ private Q_SLOTS:
         QQuickItem *tabBar = QQmlProperty::read(page(), QStringLiteral("footer")).value<QQuickItem *>();
         QVERIFY(toolBar && tabBar);
 
-        for (int type : { OrvoHealthCertificate::Vaccination, OrvoHealthCertificate::Test,
-                          OrvoHealthCertificate::Recovery }) {
+        for (int type :
+             { OrvoHealthCertificate::Vaccination, OrvoHealthCertificate::Test, OrvoHealthCertificate::Recovery }) {
             const QString where = form + QStringLiteral(", certificate kind %1, ").arg(type);
             QVERIFY(selectType(type));
             QVERIFY(showView(0));
@@ -498,7 +508,6 @@ private Q_SLOTS:
             QVERIFY(barcode);
             const QImage shot = m_window->grabWindow().copy(sceneRect(barcode).toAlignedRect());
             bool codeMirrored = true;
-            const QVariant certificate = selector()->property("currentValue");
             const QByteArray expected = QQmlProperty::read(barcode, QStringLiteral("content")).toByteArray();
             QVERIFY(!expected.isEmpty());
             QCOMPARE(readCode(shot, &codeMirrored), expected);

@@ -61,6 +61,7 @@ QString i18nc(const char *context, const char *text, const Args &...args)
 template<typename... Args>
 QString i18np(const char *singular, const char *plural, int count, const Args &...args)
 {
-    return OrvoLocalizedString::substitute(OrvoLocalizedString::translatePlural(nullptr, singular, plural, count),
-                                           { OrvoLocalizedString::toArgument(count), OrvoLocalizedString::toArgument(args)... });
+    return OrvoLocalizedString::substitute(
+        OrvoLocalizedString::translatePlural(nullptr, singular, plural, count),
+        { OrvoLocalizedString::toArgument(count), OrvoLocalizedString::toArgument(args)... });
 }

@@ -132,7 +132,8 @@ private Q_SLOTS:
         QCOMPARE(i18n("%1/%2", 1, 12345), arabic);
         OrvoLocalizedContext context;
         QCOMPARE(context.i18n(QStringLiteral("%1/%2"), 1.0, 12345), arabic);
-        QCOMPARE(context.i18np(QStringLiteral("%1 day"), QStringLiteral("%1 days"), 2.0), QStringLiteral("\u0662 days"));
+        QCOMPARE(context.i18np(QStringLiteral("%1 day"), QStringLiteral("%1 days"), 2.0),
+                 QStringLiteral("\u0662 days"));
     }
 
     void qmlContext_data()
