@@ -44,7 +44,8 @@ sanivo_require_qt(Svg libqt5svg5-dev)
 sanivo_require(OpenSSL libssl-dev 3.0)
 sanivo_require(ZLIB zlib1g-dev)
 sanivo_require(ZXing libzxing-dev)
-sanivo_require_pkgconfig(QUAZIP quazip libquazip5-dev)
+# QuaZip 1.x; PkgConfig::QUAZIP is the target everything links.
+sanivo_require_pkgconfig(QUAZIP quazip1-qt5 libquazip1-qt5-dev)
 sanivo_require_pkgconfig(POPPLER_QT5 poppler-qt5 libpoppler-qt5-dev)
 sanivo_require_pkgconfig(QRENCODE libqrencode libqrencode-dev)
 

@@ -1,6 +1,7 @@
 # cmake -DXGETTEXT=... -DSOURCE_DIR=... -DPOT=... -DVERSION=... -P extract-messages.cmake
 #
-# Collects the texts of the C++ and QML sources (tests excluded) and rewrites
+# Collects the texts of the C++ and QML sources (tests excluded) and of the
+# desktop integration files of data/, and rewrites
 # the template only when more than its creation date has changed.
 
 foreach(var XGETTEXT SOURCE_DIR POT VERSION)
@@ -49,6 +50,21 @@ if(qml_files)
         RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "xgettext failed on the QML sources")
+    endif()
+endif()
+
+# The desktop file, the metainfo and the MIME type: their own keywords (desktop
+# files) and ITS rules (XML), found from the file names.
+file(GLOB data_files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/data/*.desktop.in" "${SOURCE_DIR}/data/*.xml.in")
+if(data_files)
+    list(SORT data_files)
+    execute_process(
+        COMMAND "${XGETTEXT}" --from-code=UTF-8 --no-wrap --package-name=sanivo --package-version=${VERSION}
+                --msgid-bugs-address=developers@sanivo.org --sort-by-file -j -o "${fresh}" ${data_files}
+        WORKING_DIRECTORY "${SOURCE_DIR}"
+        RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "xgettext failed on the files of data/")
     endif()
 endif()
 

@@ -1,4 +1,5 @@
 #include "certificatesmodel.h"
+#include "nodisplay.h"
 #include "sanivo-version.h"
 #include "singleinstance.h"
 #include "uihelper.h"
@@ -30,7 +31,10 @@ int main(int argc, char *argv[])
     // Our own symbolic icons, compiled in, for every name the user's theme lacks.
     QIcon::setFallbackThemeName(QStringLiteral("sanivo"));
 
+    const bool noDisplay = noDisplayUseMinimalPlatform(argc, argv);
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("org.sanivo.Sanivo"), QIcon(QStringLiteral(":/icons/org.sanivo.Sanivo.svg"))));
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
     }
@@ -57,6 +61,12 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("file"), i18n("File to import."), QStringLiteral("[file...]"));
     parser.process(app);
     about.processCommandLine(&parser);
+    if (noDisplay) {
+        std::fprintf(
+            stderr, "%s\n",
+            qPrintable(i18n("Sanivo needs a graphical session, but neither DISPLAY nor WAYLAND_DISPLAY is set.")));
+        return 1;
+    }
 
     const bool testMode = parser.isSet(QStringLiteral("testmode"));
 

@@ -11,7 +11,10 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/sanivo bin/sanivo-inspect share/locale/de/LC_MESSAGES/sanivo.mo \
          share/applications/org.sanivo.Sanivo.desktop share/metainfo/org.sanivo.Sanivo.metainfo.xml \
-         share/icons/hicolor/scalable/apps/org.sanivo.Sanivo.svg "$libexecdir/sanivo/sanivo-pdf-reader"; do
+         share/icons/hicolor/scalable/apps/org.sanivo.Sanivo.svg "$libexecdir/sanivo/sanivo-pdf-reader" \
+         share/icons/hicolor/16x16/apps/org.sanivo.Sanivo.png share/icons/hicolor/256x256/apps/org.sanivo.Sanivo.png \
+         share/icons/hicolor/symbolic/apps/org.sanivo.Sanivo-symbolic.svg share/mime/packages/org.sanivo.Sanivo.xml \
+         share/man/man1/sanivo.1.gz share/man/man1/sanivo-inspect.1.gz share/doc/sanivo/copyright; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 
@@ -19,6 +22,15 @@ export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LANGUAGE=de
 help=$("$prefix/bin/sanivo" --help)
 echo "$help" | grep -q "Mit Testdaten anzeigen" || { echo "catalogue not found from $prefix:"; echo "$help"; exit 1; }
 "$prefix/bin/sanivo" --version | grep -q "^sanivo " || { echo "sanivo --version failed"; exit 1; }
+# Every option --help lists is in the manual page.
+for program in sanivo sanivo-inspect; do
+    page=$(gzip -dc "$prefix/share/man/man1/$program.1.gz")
+    for option in $("$prefix/bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+        roff=$(echo "$option" | sed 's/-/\\-/g')
+        printf "%s\n" "$page" | grep -qF -- "$roff" || { echo "$program.1 lacks $option"; exit 1; }
+    done
+done
+
 # The installed program must start the installed reader, not the build's.
 unset SANIVO_PLUGIN_DIR
 if [ -x "$build/bin/tripdoc-benchdocs" ]; then

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the Debian package into a throw-away folder, unpacks it with dpkg -x
-# and checks its dependencies and that the packaged sanivo-inspect reads a PDF
-# from there.
+# Builds the Debian package into a throw-away folder, lints it (any lintian
+# error or warning fails), unpacks it with dpkg -x and checks its dependencies
+# and that the packaged sanivo-inspect reads a PDF from there.
 #   check-package.sh BUILD_DIR
 set -eu
 build=$1
@@ -10,9 +10,8 @@ trap 'rm -rf "$work"' EXIT
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
     || { echo "cpack failed:"; cat "$work/cpack.log"; exit 1; }
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-deb="$work/out/sanivo_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || { echo "not built: $deb"; ls "$work/out"; exit 1; }
+deb=$(ls "$work/out"/sanivo_*_"$(dpkg --print-architecture)".deb 2>/dev/null || true)
+[ -n "$deb" ] && [ -f "$deb" ] || { echo "no package built:"; ls "$work/out"; exit 1; }
 
 # One library found by dpkg-shlibdeps, one run-time module from our own list.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -20,9 +19,27 @@ for dep in libqt5core5a qml-module-qtquick2; do
     echo "$depends" | grep -q "$dep" || { echo "Depends lacks $dep: $depends"; exit 1; }
 done
 
+# The camera's plugins are only recommended: Sanivo starts without them.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "$recommends" | grep -q gstreamer1.0-plugins-bad || { echo "Recommends lacks gstreamer1.0-plugins-bad: $recommends"; exit 1; }
+if echo "$depends" | grep -q gstreamer; then echo "Depends names GStreamer: $depends"; exit 1; fi
+
+if command -v lintian >/dev/null 2>&1; then
+    # Errors and warnings fail; so do the hardening and stripping remarks, mere infos to lintian.
+    if ! lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 \
+        || grep -Eq 'hardening-no-(relro|bindnow|pie)|binary-has-unneeded-section' "$work/lintian.log"; then
+        echo "lintian:"
+        grep -v 'running with root privileges' "$work/lintian.log"
+        exit 1
+    fi
+else
+    echo "lintian not installed: the package was not linted"
+fi
+
 dpkg -x "$deb" "$work/root"
 for f in usr/bin/sanivo usr/bin/sanivo-inspect usr/share/locale/de/LC_MESSAGES/sanivo.mo \
-         usr/share/applications/org.sanivo.Sanivo.desktop; do
+         usr/share/applications/org.sanivo.Sanivo.desktop usr/share/doc/sanivo/copyright \
+         usr/share/doc/sanivo/changelog.gz usr/share/man/man1/sanivo.1.gz; do
     [ -e "$work/root/$f" ] || { echo "not packaged: $f"; exit 1; }
 done
 

@@ -111,6 +111,40 @@ private Q_SLOTS:
         }
     }
 
+    // Over SSH or on a text console: no display at all, and no platform chosen.
+    void withoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("help") << QStringList { QStringLiteral("--help") } << 0 << QStringLiteral("--testmode");
+        QTest::newRow("version") << QStringList { QStringLiteral("--version") } << 0 << QStringLiteral("sanivo 23.");
+        QTest::newRow("unknown option") << QStringList { QStringLiteral("--no-such-option") } << 1
+                                        << QStringLiteral("Unknown option 'no-such-option'");
+        QTest::newRow("a real start") << QStringList { QStringLiteral("--testmode") } << 1
+                                      << QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY");
+    }
+
+    void withoutDisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QTemporaryDir home;
+        QProcessEnvironment env = environment(home);
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_QUICK_BACKEND" }) {
+            env.remove(QString::fromLatin1(name));
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program(), args);
+        QVERIFY(process.waitForFinished(20000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit, qPrintable(out));
+        QCOMPARE(process.exitCode(), exitCode);
+        QVERIFY2(out.contains(output), qPrintable(out));
+    }
+
     void missingFileStartsWithOneWarning()
     {
         QTemporaryDir home;

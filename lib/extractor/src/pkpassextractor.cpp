@@ -7,10 +7,10 @@
 #include <QJsonObject>
 #include <QTextCodec>
 
-#include <quazip5/quazip.h>
-#include <quazip5/quazipfile.h>
-#include <quazip5/quazipfileinfo.h>
-#include <quazip5/unzip.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/unzip.h>
 
 namespace Tripdoc {
 

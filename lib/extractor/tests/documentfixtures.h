@@ -16,9 +16,9 @@
 #include <QVector>
 
 #include <qrencode.h>
-#include <quazip5/quazip.h>
-#include <quazip5/quazipfile.h>
-#include <quazip5/quazipnewinfo.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 #include <cmath>
 #include <functional>
