@@ -1,9 +1,11 @@
 #include "certificatefixtures.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateparser.h"
+#include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
 #include "truststore.h"
+#include "whofixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,6 +28,7 @@ void trustOnce()
         did.open(QIODevice::WriteOnly);
         did.write(SchemeFixtures::nzcpDidDocument());
         did.close();
+        WhoFixtures::writeCscaCertificate(dir.path());
         OrvoHealthCertificate::addTrustDirectory(dir.path());
         return true;
     }();
@@ -35,7 +38,9 @@ void trustOnce()
 void run(benchmark::State &state, const QByteArray &payload, OrvoHealthCertificate::SignatureValidation expected)
 {
     trustOnce();
-    if (OrvoHealthCertificateParser::parse(payload).value<OrvoVaccinationCertificate>().signatureState() != expected) {
+    const QVariant record = OrvoHealthCertificateParser::parse(payload);
+    if (record.value<OrvoVaccinationCertificate>().signatureState() != expected
+        && record.value<OrvoTestCertificate>().signatureState() != expected) {
         state.SkipWithError("unexpected signature state");
         return;
     }
@@ -97,6 +102,63 @@ void BM_ParseNzcpUnknownKey(benchmark::State &state)
     run(state, SchemeFixtures::nzcp(spec), OrvoHealthCertificate::UnknownSignature);
 }
 
+// The WHO payloads share the EU envelope; an unknown key id costs everything but the signature check.
+void BM_ParseIcvpTrustedSigner(benchmark::State &state)
+{
+    run(state, WhoFixtures::icvp(), OrvoHealthCertificate::ValidSignature);
+}
+
+void BM_ParseIcvpUnknownSigner(benchmark::State &state)
+{
+    WhoFixtures::IcvpSpec spec;
+    spec.signing.kid = QByteArray::fromHex("0011223344556677");
+    run(state, WhoFixtures::icvp(spec), OrvoHealthCertificate::UnknownSignature);
+}
+
+void BM_ParseDdccTrustedSigner(benchmark::State &state)
+{
+    run(state, WhoFixtures::ddccVaccination(), OrvoHealthCertificate::ValidSignature);
+}
+
+void BM_ParseDdccUnknownSigner(benchmark::State &state)
+{
+    WhoFixtures::DdccSpec spec;
+    spec.signing.kid = QByteArray::fromHex("0011223344556677");
+    run(state, WhoFixtures::ddccVaccination(spec), OrvoHealthCertificate::UnknownSignature);
+}
+
+void BM_ParseDdccLegacy(benchmark::State &state)
+{
+    WhoFixtures::DdccSpec spec;
+    spec.legacy = true;
+    run(state, WhoFixtures::ddccVaccination(spec), OrvoHealthCertificate::UnknownSignature);
+}
+
+void BM_ParseIcaoTrustedSigner(benchmark::State &state)
+{
+    run(state, WhoFixtures::icao(), OrvoHealthCertificate::ValidSignature);
+}
+
+// Everything but the cryptography, canonical form included: the seal names an algorithm we do not check.
+void BM_ParseIcaoWithoutCrypto(benchmark::State &state)
+{
+    run(state, WhoFixtures::icao().replace("\"ES256\"", "\"ES384\""), OrvoHealthCertificate::InvalidSignature);
+}
+
+void BM_ParseIcaoTestTrustedSigner(benchmark::State &state)
+{
+    WhoFixtures::IcaoSpec spec;
+    spec.test = true;
+    run(state, WhoFixtures::icao(spec), OrvoHealthCertificate::ValidSignature);
+}
+
+void BM_ParseIcaoTestWithoutCrypto(benchmark::State &state)
+{
+    WhoFixtures::IcaoSpec spec;
+    spec.test = true;
+    run(state, WhoFixtures::icao(spec).replace("\"ES256\"", "\"ES384\""), OrvoHealthCertificate::InvalidSignature);
+}
+
 void BM_RejectDeflateBomb(benchmark::State &state)
 {
     const QByteArray bomb = Fixtures::deflateBomb(1024 * 1024);
@@ -113,6 +175,15 @@ BENCHMARK(BM_ParseShcTrustedKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseShcUnknownKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseNzcpTrustedKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseNzcpUnknownKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseIcvpTrustedSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseIcvpUnknownSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDdccTrustedSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDdccUnknownSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDdccLegacy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseIcaoTrustedSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseIcaoWithoutCrypto)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseIcaoTestTrustedSigner)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseIcaoTestWithoutCrypto)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RejectDeflateBomb)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

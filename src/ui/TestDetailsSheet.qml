@@ -138,6 +138,16 @@ ColumnLayout {
             visible: root.certificate.country !== ""
         }
 
+        // A WHO certificate's health link, shown as text only.
+        QQC2.Label {
+            objectName: "vhlLink"
+            Lattix.FormData.label: i18n("Health link:")
+            textFormat: Text.PlainText
+            text: root.certificate.vhlLink || ""
+            visible: text !== ""
+            wrapMode: Text.WrapAnywhere
+        }
+
         Lattix.Separator {
             objectName: "certificateSection"
             Lattix.FormData.isSection: true

@@ -63,6 +63,16 @@ ColumnLayout {
             visible: root.isValid(root.certificate.dateOfBirth)
         }
 
+        // The holder's nationality, where a WHO certificate gives it.
+        QQC2.Label {
+            objectName: "nationality"
+            Lattix.FormData.label: i18n("Nationality:")
+            textFormat: Text.PlainText
+            // A country code as its flag and name; a nationality written out as it stands.
+            text: /^[A-Z]{2}$/.test(root.certificate.nationality) ? root.countryText(root.certificate.nationality) : (root.certificate.nationality || "")
+            visible: !!root.certificate.nationality
+        }
+
         Lattix.Separator {
             objectName: "vaccinationSection"
             Lattix.FormData.isSection: true
@@ -133,6 +143,48 @@ ColumnLayout {
             textFormat: Text.PlainText
             text: root.countryText(root.certificate.country)
             visible: root.certificate.country !== ""
+        }
+
+        // Fields that WHO and ICAO certificates add, shown only where a certificate has them.
+        QQC2.Label {
+            objectName: "doseText"
+            Lattix.FormData.label: i18n("Dose:")
+            textFormat: Text.PlainText
+            text: root.certificate.doseText || ""
+            visible: text !== ""
+        }
+
+        QQC2.Label {
+            objectName: "batch"
+            Lattix.FormData.label: i18n("Batch:")
+            textFormat: Text.PlainText
+            text: root.certificate.batch || ""
+            visible: text !== ""
+        }
+
+        QQC2.Label {
+            objectName: "validFrom"
+            Lattix.FormData.label: i18n("Valid from:")
+            textFormat: Text.PlainText
+            text: root.shortDate(root.certificate.validFrom)
+            visible: root.isValid(root.certificate.validFrom)
+        }
+
+        QQC2.Label {
+            objectName: "validUntil"
+            Lattix.FormData.label: i18n("Valid until:")
+            textFormat: Text.PlainText
+            text: root.shortDate(root.certificate.validUntil)
+            visible: root.isValid(root.certificate.validUntil)
+        }
+
+        QQC2.Label {
+            objectName: "vhlLink"
+            Lattix.FormData.label: i18n("Health link:")
+            textFormat: Text.PlainText
+            text: root.certificate.vhlLink || ""
+            visible: text !== ""
+            wrapMode: Text.WrapAnywhere
         }
 
         Lattix.Separator {

@@ -3,6 +3,10 @@
 #include "schemefixtures.h"
 #include "shcdecoder.h"
 #include "truststore.h"
+#include "whofixtures.h"
+
+#include <QCborMap>
+#include <QCborValue>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +15,8 @@
 // the chunk memory), and as the bytes inside each scheme's outer layers: inside
 // "HC1:", Base45 and zlib; as the JWS text and as the deflated JSON of a card;
 // as the COSE message and as the claims of a pass. So mutations also reach
-// the COSE, CBOR, JWS and JSON decoding.
+// the COSE, CBOR, JWS and JSON decoding. The WHO payloads meet it as the claims of a signed "HC1:"
+// code, the ICAO seals as the signed data of a code with a real signature block.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool trusted = [] {
@@ -19,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TrustStore::instance().addIssuerKeys(
             SchemeFixtures::shcKeySet(QStringLiteral("https://shc.sanivo.test/issuer")));
         TrustStore::instance().addIssuerKeys(SchemeFixtures::nzcpDidDocument());
+        TrustStore::instance().addCertificate(WhoFixtures::cscaCertificateDer());
         return TrustStore::instance().addCertificate(Fixtures::signerCertificateDer());
     }();
     Q_UNUSED(trusted)
@@ -37,6 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         OrvoHealthCertificateParser::parse(SchemeFixtures::shcFromJws(SchemeFixtures::shcJwsFromJson(bytes)));
         OrvoHealthCertificateParser::parse("NZCP:/1/" + SchemeFixtures::base32(bytes));
         OrvoHealthCertificateParser::parse(SchemeFixtures::nzcpFromClaims(bytes));
+        const QCborValue claims = QCborValue::fromCbor(bytes);
+        if (claims.isMap()) {
+            OrvoHealthCertificateParser::parse(Fixtures::fromClaims(claims.toMap()));
+        }
+        static const QByteArray seal = WhoFixtures::icao();
+        static const int sigAt = seal.indexOf("{\"alg\"");
+        static const QByteArray sig = seal.mid(sigAt, seal.indexOf('}', sigAt) + 1 - sigAt);
+        OrvoHealthCertificateParser::parse("{\"sig\":" + sig + ",\"data\":" + bytes + "}");
     }
     return 0;
 }

@@ -2,11 +2,13 @@
 #include "base45.h"
 #include "certificatefixtures.h"
 #include "schemefixtures.h"
+#include "whofixtures.h"
 
 #include <QCborArray>
 #include <QCborValue>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 
 #include <zlib.h>
 
@@ -84,5 +86,21 @@ int main(int argc, char **argv)
     }
     write(dir, QStringLiteral("nzcp.cose"), cose);
     write(dir, QStringLiteral("nzcp.claims"), QCborValue::fromCbor(cose).taggedValue().toArray().at(2).toByteArray());
+
+    // The WHO payloads, and their claims as the fuzzer signs them itself; the ICAO seals and their data.
+    WhoFixtures::DdccSpec legacy;
+    legacy.legacy = true;
+    legacy.undefinedValues = true;
+    write(dir, QStringLiteral("icvp.txt"), WhoFixtures::icvp());
+    write(dir, QStringLiteral("icvp.claims"), QCborValue(WhoFixtures::icvpClaims()).toCbor());
+    write(dir, QStringLiteral("ddcc-vs.txt"), WhoFixtures::ddccVaccination());
+    write(dir, QStringLiteral("ddcc-tr.txt"), WhoFixtures::ddccTest());
+    write(dir, QStringLiteral("ddcc-legacy.txt"), WhoFixtures::ddccVaccination(legacy));
+    write(dir, QStringLiteral("ddcc-legacy.cose"), inner(WhoFixtures::ddccVaccination(legacy)));
+    WhoFixtures::IcaoSpec icaoTest;
+    icaoTest.test = true;
+    write(dir, QStringLiteral("icao-vacc.json"), WhoFixtures::icao());
+    write(dir, QStringLiteral("icao-test.json"), WhoFixtures::icao(icaoTest));
+    write(dir, QStringLiteral("icao-vacc.data"), QJsonDocument(WhoFixtures::icaoData()).toJson(QJsonDocument::Compact));
     return 0;
 }

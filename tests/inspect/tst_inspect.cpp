@@ -1,6 +1,7 @@
 #include <certificatefixtures.h>
 #include <documentfixtures.h>
 #include <schemefixtures.h>
+#include <whofixtures.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -119,6 +120,34 @@ private Q_SLOTS:
         QCOMPARE(p.value(QLatin1String("signatureState")).toString(), QStringLiteral("ValidSignature"));
         QCOMPARE(p.value(QLatin1String("validUntil")).toString(), QStringLiteral("2021-10-28"));
         QCOMPARE(p.value(QLatin1String("country")).toString(), QStringLiteral("DE"));
+    }
+
+    void whoAndIcaoCodesCarryTheirFields()
+    {
+        QTemporaryDir trust;
+        QVERIFY(Fixtures::writeSignerCertificate(trust.path()));
+        QVERIFY(WhoFixtures::writeCscaCertificate(trust.path()));
+        WhoFixtures::IcvpSpec spec;
+        spec.validUntil = QStringLiteral("2034-01-20");
+        spec.otherSubClaims.insert(5, QStringLiteral("vhlink:/abc"));
+        const QString icvp = writeFile(QStringLiteral("icvp.txt"), WhoFixtures::icvp(spec));
+        const QByteArray sealed = WhoFixtures::icao();
+        const QString icao = writeFile(QStringLiteral("icao.json"), sealed);
+        const Run run = inspect({ QStringLiteral("--trust-dir"), trust.path(), icvp, icao });
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.objects.size(), 2);
+        const QJsonObject yellowFever = run.objects.at(0).value(QLatin1String("properties")).toObject();
+        QCOMPARE(yellowFever.value(QLatin1String("signatureState")).toString(), QStringLiteral("ValidSignature"));
+        QCOMPARE(yellowFever.value(QLatin1String("doseText")).toString(), QStringLiteral("Primary"));
+        QCOMPARE(yellowFever.value(QLatin1String("batch")).toString(), QStringLiteral("YF-2024-17"));
+        QCOMPARE(yellowFever.value(QLatin1String("nationality")).toString(), QStringLiteral("CL"));
+        QCOMPARE(yellowFever.value(QLatin1String("validFrom")).toString(), QString());
+        QCOMPARE(yellowFever.value(QLatin1String("validUntil")).toString(), QStringLiteral("2034-01-20"));
+        QCOMPARE(yellowFever.value(QLatin1String("vhlLink")).toString(), QStringLiteral("vhlink:/abc"));
+        const QJsonObject seal = run.objects.at(1).value(QLatin1String("properties")).toObject();
+        QCOMPARE(seal.value(QLatin1String("signatureState")).toString(), QStringLiteral("ValidSignature"));
+        QCOMPARE(seal.value(QLatin1String("dose")).toInt(), 3);
+        QCOMPARE(seal.value(QLatin1String("rawData")).toString(), QString::fromLatin1(sealed.toBase64()));
     }
 
     void otherSchemes_data()

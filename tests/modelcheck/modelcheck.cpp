@@ -4,6 +4,9 @@
 #include <documentfixtures.h>
 #include <orvohealthcertificateclock.h>
 #include <schemefixtures.h>
+#include <whofixtures.h>
+
+#include <barcoderenderer.h>
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -864,6 +867,89 @@ private Q_SLOTS:
         store.model->importCertificate(QUrl::fromLocalFile(path));
         QCOMPARE(store.errors.count(), 0);
         QCOMPARE(store.rows(), 4 + addedTypes.size());
+    }
+
+    // The WHO and ICAO codes through every way in; the code the store keeps draws as a QR code that
+    // reads back to the same payload.
+    void whoAndIcaoCodesImport_data()
+    {
+        using namespace DocumentFixtures;
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("type");
+
+        WhoFixtures::DdccSpec legacy;
+        legacy.legacy = true;
+        legacy.undefinedValues = true;
+        WhoFixtures::IcaoSpec icaoTest;
+        icaoTest.test = true;
+        icaoTest.name = QStringLiteral("Jürgen Ärger");
+        const QList<std::tuple<const char *, QByteArray, int>> formats = {
+            { "ICVP", WhoFixtures::icvp(), 0 },
+            { "DDCC:VS", WhoFixtures::ddccVaccination(), 0 },
+            { "DDCC:TR", WhoFixtures::ddccTest(), 1 },
+            { "DDCC older layout", WhoFixtures::ddccVaccination(legacy), 0 },
+            { "ICAO vaccination", WhoFixtures::icao(), 0 },
+            { "ICAO test", WhoFixtures::icao(icaoTest), 1 },
+        };
+        for (const auto &format : formats) {
+            for (const char *way : { "text", "data", "text file", "picture", "PDF page" }) {
+                QTest::addRow("%s as %s", std::get<0>(format), way)
+                    << QString::fromLatin1(way) << std::get<1>(format) << std::get<2>(format);
+            }
+        }
+    }
+
+    void whoAndIcaoCodesImport()
+    {
+        using namespace DocumentFixtures;
+        QFETCH(QString, way);
+        QFETCH(QByteArray, payload);
+        QFETCH(int, type);
+
+        Store store(true);
+        const bool json = payload.startsWith('{');
+        if (way == QLatin1String("text")) {
+            QVERIFY(store.model->importCertificateFromText(QString::fromUtf8(payload)));
+        } else if (way == QLatin1String("data")) {
+            QVERIFY(store.model->importCertificateFromData(payload));
+        } else if (way == QLatin1String("text file")) {
+            store.model->importCertificate(QUrl::fromLocalFile(writeFile(QStringLiteral("code.txt"), payload + '\n')));
+        } else if (way == QLatin1String("picture")) {
+            const QImage picture = qrImage(qrMatrix(payload, json), 4);
+            store.model->importCertificate(
+                QUrl::fromLocalFile(writeFile(QStringLiteral("code.png"), encoded(picture, "PNG"))));
+        } else {
+            store.model->importCertificate(QUrl::fromLocalFile(writeFile(
+                QStringLiteral("code.pdf"), pdf({ { PdfCode { qrMatrix(payload, json), { 30, 60 }, 90, false } } }))));
+        }
+        QCOMPARE(store.errors.count(), 0);
+        QCOMPARE(store.rows(), 5);
+        int row = 0;
+        while (row < 4 && store.raw(row) != payload) {
+            ++row;
+        }
+        QCOMPARE(store.raw(row), payload);
+        QCOMPARE(store.type(row), type);
+
+        if (way == QLatin1String("picture")) {
+            // What the code view draws, read again by a fresh store.
+            const QImage shown
+                = Barquill::BarcodeRenderer::render(store.raw(row), Barquill::BarcodeType::QRCode, QSize(800, 800));
+            QImage screen(shown.size(), QImage::Format_RGB32);
+            screen.fill(Qt::white);
+            QPainter(&screen).drawImage(0, 0, shown);
+            Store again(true);
+            again.model->importCertificate(
+                QUrl::fromLocalFile(writeFile(QStringLiteral("shown.png"), encoded(screen, "PNG"))));
+            QCOMPARE(again.errors.count(), 0);
+            QCOMPARE(again.rows(), 5);
+            QList<QByteArray> raws;
+            for (int i = 0; i < again.rows(); ++i) {
+                raws.append(again.raw(i));
+            }
+            QVERIFY(raws.contains(payload));
+        }
     }
 
     void chunksArriveOneImportAtATime_data()

@@ -1,6 +1,8 @@
 // Writes a test and a recovery certificate of the test-mode person into a folder, as
-// "test.txt" and "recovery.txt", so pictures of the program can show every kind.
+// "test.txt" and "recovery.txt", so pictures of the program can show every kind; and a WHO
+// yellow fever certificate and an ICAO vaccination seal, as "icvp.txt" and "icao.json".
 #include "certificatefixtures.h"
+#include "whofixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +38,8 @@ int main(int argc, char *argv[])
     recovery.signing.issuedAt = QDateTime(QDate(2021, 8, 29), QTime(9, 0), Qt::UTC);
     recovery.signing.expiresAt = QDateTime(QDate(2022, 1, 28), QTime(9, 0), Qt::UTC);
     const bool ok = write(dir, QStringLiteral("test.txt"), Fixtures::test(test))
-        && write(dir, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery));
+        && write(dir, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery))
+        && write(dir, QStringLiteral("icvp.txt"), WhoFixtures::icvp())
+        && write(dir, QStringLiteral("icao.json"), WhoFixtures::icao());
     return ok ? 0 : 1;
 }

@@ -1,9 +1,13 @@
+#include <documentfixtures.h>
+#include <whofixtures.h>
+
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,7 +20,7 @@ class TestEndToEnd : public QObject
 
 private:
     // Runs the program in test mode through the steps; false if it failed or hung.
-    bool run(const QTemporaryDir &home, const QString &steps, const QStringList &files = {})
+    bool run(const QTemporaryDir &home, const QString &steps, const QStringList &files = {}, bool testMode = true)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -29,7 +33,7 @@ private:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QStringLiteral(SANIVO_BINARY_DIR "/bin/sanivo-probe"),
-                      QStringList { QStringLiteral("--testmode") } + files);
+                      (testMode ? QStringList { QStringLiteral("--testmode") } : QStringList()) + files);
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished();
@@ -93,6 +97,54 @@ private Q_SLOTS:
         const QJsonArray texts = detail.value(QStringLiteral("sheetTexts")).toArray();
         QVERIFY2(texts.contains(name), QJsonDocument(texts).toJson().constData());
         QVERIFY(!code.value(QStringLiteral("sheetTexts")).toArray().contains(name));
+    }
+
+    // Pictures of the WHO and ICAO codes, named on the command line of a program with an empty list:
+    // each shows its sheet, and the code on the screen reads back to the imported payload.
+    void whoAndIcaoPicturesShowAndReadBack()
+    {
+        using namespace DocumentFixtures;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        WhoFixtures::IcaoSpec seal;
+        seal.test = true;
+        const QList<QPair<QByteArray, QString>> codes = {
+            { WhoFixtures::icvp(), QStringLiteral("Jane Traveller") },
+            { WhoFixtures::ddccVaccination(), QStringLiteral("Aulo Agerio") },
+            { WhoFixtures::ddccTest(), QStringLiteral("Aulo Agerio") },
+            { WhoFixtures::icao(), QStringLiteral("John B. Anyperson") },
+            { WhoFixtures::icao(seal), QStringLiteral("John B. Anyperson") },
+        };
+        QStringList files;
+        QString steps;
+        for (int i = 0; i < codes.size(); ++i) {
+            const QByteArray &payload = codes.at(i).first;
+            files.append(home.filePath(QStringLiteral("code%1.png").arg(i)));
+            QFile file(files.last());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(encoded(qrImage(qrMatrix(payload, payload.startsWith('{')), 4), "PNG"));
+            steps
+                += QStringLiteral("select:%1;report:code%1;grab:code%1;key:Ctrl+2;report:detail%1;key:Ctrl+1;").arg(i);
+        }
+        QVERIFY(run(home, steps, files, false));
+
+        QSet<QByteArray> shown;
+        for (int i = 0; i < codes.size(); ++i) {
+            const QJsonObject code = report(home, QStringLiteral("code%1").arg(i));
+            const QByteArray selected
+                = QByteArray::fromBase64(code.value(QStringLiteral("selected")).toString().toLatin1());
+            const QImage grab(home.filePath(QStringLiteral("code%1.png").arg(i)));
+            QVERIFY(!grab.isNull());
+            QCOMPARE(readCode(grab), selected);
+            shown.insert(selected);
+            const QJsonArray texts
+                = report(home, QStringLiteral("detail%1").arg(i)).value(QStringLiteral("sheetTexts")).toArray();
+            QVERIFY2(texts.contains(code.value(QStringLiteral("selectedName"))),
+                     QJsonDocument(texts).toJson().constData());
+        }
+        for (const auto &code : codes) {
+            QVERIFY(shown.contains(code.first));
+        }
     }
 
     // Files named on the command line are imported before the window exists.

@@ -79,7 +79,8 @@ QImage encodeQr(const QByteArray &payload)
         QRcode *code = nullptr;
         if (isHealthCard(payload)) {
             code = encodeHealthCard(payload, level);
-        } else if (payload.contains('\0')) {
+        } else if (payload.contains('\0') || (payload.startsWith('{') && payload.endsWith('}'))) {
+            // Bytes as they are, and JSON (an ICAO seal) as the one byte-mode segment its readers expect.
             code = QRcode_encodeData(payload.size(), reinterpret_cast<const unsigned char *>(payload.constData()), 0,
                                      level);
         } else {

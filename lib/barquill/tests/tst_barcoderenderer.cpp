@@ -105,6 +105,32 @@ private Q_SLOTS:
                  chunk);
     }
 
+    void jsonIsOneByteSegment()
+    {
+        QByteArray payload = "{\"data\":{\"msg\":{\"uvci\":\"U32870\",\"i\":\"";
+        for (int i = 0; i < 400; ++i) {
+            payload += char('0' + i % 10);
+        }
+        payload += "\"}},\"sig\":{}}";
+        QRcode *reference = QRcode_encodeData(
+            payload.size(), reinterpret_cast<const unsigned char *>(payload.constData()), 0, QR_ECLEVEL_Q);
+        QVERIFY(reference);
+        const QImage symbol = BarcodeRenderer::encode(payload, BarcodeType::QRCode);
+        QCOMPARE(symbol.width(), reference->width + 8);
+        bool same = true;
+        for (int y = 0; y < reference->width; ++y) {
+            for (int x = 0; x < reference->width; ++x) {
+                same = same
+                    && (qGray(symbol.pixel(x + 4, y + 4)) < 128) == bool(reference->data[y * reference->width + x] & 1);
+            }
+        }
+        QRcode_free(reference);
+        QVERIFY(same);
+        QCOMPARE(BarquillTest::readBack(BarcodeRenderer::render(payload, BarcodeType::QRCode, QSize(600, 600)),
+                                        BarcodeType::QRCode),
+                 payload);
+    }
+
     void drawsWholeModulesCentred_data()
     {
         QTest::addColumn<QSize>("size");

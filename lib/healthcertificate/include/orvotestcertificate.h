@@ -35,6 +35,7 @@ class OrvoTestCertificate
     Q_PROPERTY(QString resultString READ resultString CONSTANT)
     Q_PROPERTY(QString testCenter READ testCenter CONSTANT)
     Q_PROPERTY(QDateTime sampleTime READ sampleTime CONSTANT)
+    Q_PROPERTY(QString vhlLink READ vhlLink CONSTANT)
 
 public:
     enum Result
@@ -75,6 +76,8 @@ public:
     Result result() const;
     QString resultString() const;
     QString testCenter() const;
+    /// A Verifiable Health Link ("vhlink:/..."), kept as text; never opened.
+    QString vhlLink() const;
 
     /// Sample collection time; date() is its day.
     QDateTime sampleTime() const;

@@ -34,6 +34,12 @@ class OrvoVaccinationCertificate
     Q_PROPERTY(QString manufacturer READ manufacturer CONSTANT)
     Q_PROPERTY(int dose READ dose CONSTANT)
     Q_PROPERTY(int totalDoses READ totalDoses CONSTANT)
+    Q_PROPERTY(QString batch READ batch CONSTANT)
+    Q_PROPERTY(QString nationality READ nationality CONSTANT)
+    Q_PROPERTY(QString doseText READ doseText CONSTANT)
+    Q_PROPERTY(QDate validFrom READ validFrom CONSTANT)
+    Q_PROPERTY(QDate validUntil READ validUntil CONSTANT)
+    Q_PROPERTY(QString vhlLink READ vhlLink CONSTANT)
     // Judged against the clock at each read, so it is not constant.
     Q_PROPERTY(VaccinationState vaccinationState READ vaccinationState)
 
@@ -78,6 +84,16 @@ public:
     QString manufacturer() const;
     int dose() const;
     int totalDoses() const;
+    QString batch() const;
+    /// The holder's nationality: ISO 3166 alpha-2 where the certificate gives a country code, else as written.
+    QString nationality() const;
+    /// The dose as the scheme words it ("Primary", "Booster"), where it gives no number.
+    QString doseText() const;
+    /// The certificate's own validity, where the scheme states one.
+    QDate validFrom() const;
+    QDate validUntil() const;
+    /// A Verifiable Health Link ("vhlink:/..."), kept as text; never opened.
+    QString vhlLink() const;
     VaccinationState vaccinationState() const;
 
 private:

@@ -5,15 +5,20 @@
 #include "orvocertificatedata_p.h"
 #include "signature.h"
 #include "valuesets.h"
+#include "whodecoder.h"
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QLoggingCategory>
 
 #include <zlib.h>
 
 #include <memory>
 
+Q_DECLARE_LOGGING_CATEGORY(lcWho)
+
 namespace {
+constexpr int vhlSubClaim = 5;
 // No QR code holds more; a larger inflated size is a deflate bomb.
 constexpr int maxInflatedSize = 64 * 1024;
 constexpr int maxEntries = 64;
@@ -295,14 +300,24 @@ QVariant DccDecoder::decode(const QByteArray &payload)
         return {};
     }
     const QCborMap claims = claimsValue.toMap();
-    const QCborValue dcc = claims.value(-260).toMap().value(1);
-    if (!dcc.isMap()) {
-        return {};
-    }
+    const QCborMap hcert = claims.value(-260).toMap();
+    const QCborValue dcc = hcert.value(1);
 
     std::unique_ptr<OrvoCertificateData> d(new OrvoCertificateData);
-    if (!fillFromDcc(*d, dcc.toMap())) {
-        return {};
+    if (dcc.isMap() && fillFromDcc(*d, dcc.toMap())) {
+        if (hcert.size() > 1) {
+            qCInfo(lcWho) << "The certificate holds" << hcert.size() << "sub-claims; showing the EU certificate";
+        }
+    } else {
+        // An EU certificate that does not read leaves the WHO payloads beside it.
+        d.reset(new OrvoCertificateData);
+        if (!WhoDecoder::fill(*d, claims)) {
+            return {};
+        }
+    }
+    const QCborValue link = hcert.value(vhlSubClaim);
+    if (link.isString() && link.toString().startsWith(QLatin1String("vhlink:/"))) {
+        d->vhlLink = link.toString();
     }
     d->rawData = payload;
     d->certificateIssueDate = Cbor::toDateTime(claims.value(6));

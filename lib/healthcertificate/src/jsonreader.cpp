@@ -352,9 +352,23 @@ bool JsonReader::Value::equals(const char *text) const
     return node.length == length && std::memcmp(m_reader->m_text + node.start, text, size_t(length)) == 0;
 }
 
+QString JsonReader::Value::key() const
+{
+    if (!m_reader) {
+        return {};
+    }
+    const Node &node = m_reader->m_nodes[static_cast<std::size_t>(m_node)];
+    return node.keyStart < 0 ? QString() : decode(m_reader->m_text + node.keyStart, node.keyLength, node.keyEscaped);
+}
+
 double JsonReader::Value::toDouble(double fallback) const
 {
     return isNumber() ? m_reader->m_nodes[static_cast<std::size_t>(m_node)].number : fallback;
+}
+
+bool JsonReader::Value::toBool() const
+{
+    return isBool() && m_reader->m_nodes[static_cast<std::size_t>(m_node)].number != 0;
 }
 
 JsonReader::Value JsonReader::Value::first() const

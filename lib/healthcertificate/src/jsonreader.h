@@ -31,6 +31,10 @@ public:
         bool isNumber() const { return is(Number); }
         bool isArray() const { return is(Array); }
         bool isObject() const { return is(Object); }
+        bool isBool() const { return is(Bool); }
+        bool isNull() const { return is(Null); }
+        /// The key of an object's member (as first() and next() reach it); empty for any other value.
+        QString key() const;
 
         /// The member of an object, or an invalid value.
         Value operator[](const char *key) const;
@@ -44,6 +48,7 @@ public:
         /// Whether this is a string equal to the Latin-1 text, without decoding it.
         bool equals(const char *text) const;
         double toDouble(double fallback = 0) const;
+        bool toBool() const;
 
         /// Iterates an array's elements or an object's member values.
         Value first() const;

@@ -16,6 +16,9 @@ public:
         Dcc,
         Shc,
         Nzcp,
+        Icvp,
+        Ddcc,
+        Icao,
     };
     Scheme scheme = Dcc;
     OrvoHealthCertificate::CertificateType type = OrvoHealthCertificate::Vaccination;
@@ -29,6 +32,7 @@ public:
     QDateTime certificateExpiryDate;
     OrvoHealthCertificate::SignatureValidation signatureState = OrvoHealthCertificate::UncheckedSignature;
     QString country;
+    QString vhlLink;
 
     // vaccination
     QDate date;
@@ -38,8 +42,13 @@ public:
     QString manufacturer;
     int dose = 0;
     int totalDoses = 0;
+    QString batch;
+    QString nationality;
     // Doses of the primary series where the scheme does not state it (SHC).
     int seriesDoses = 0;
+    QString doseText;
+    // Without a stated validFrom a WHO vaccination counts this many days after its date.
+    int daysUntilValid = 0;
 
     // test
     QDateTime sampleTime;
@@ -51,7 +60,7 @@ public:
     QString testCenter;
     bool nucleicAcid = false;
 
-    // recovery
+    // recovery, and a vaccination's own validity where the scheme states one
     QDate dateOfPositiveTest;
     QDate validFrom;
     QDate validUntil;

@@ -79,6 +79,12 @@ ORVO_FIELD(OrvoVaccinationCertificate, QUrl, vaccineUrl)
 ORVO_FIELD(OrvoVaccinationCertificate, QString, manufacturer)
 ORVO_FIELD(OrvoVaccinationCertificate, int, dose)
 ORVO_FIELD(OrvoVaccinationCertificate, int, totalDoses)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, batch)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, nationality)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, doseText)
+ORVO_FIELD(OrvoVaccinationCertificate, QDate, validFrom)
+ORVO_FIELD(OrvoVaccinationCertificate, QDate, validUntil)
+ORVO_FIELD(OrvoVaccinationCertificate, QString, vhlLink)
 
 // The EU rules, and where a scheme says less:
 // - an NZ pass states no doses, only that it may be used: not yet valid before its
@@ -101,6 +107,34 @@ OrvoVaccinationCertificate::VaccinationState OrvoVaccinationCertificate::vaccina
         }
         return d->certificateIssueDate.isValid() && now < d->certificateIssueDate ? VaccinationTooRecent
                                                                                   : FullyVaccinated;
+    }
+    // A WHO certificate's own validity decides where it states one: too recent before validFrom,
+    // expired after validUntil. An ICVP certificate has no dose number: without validFrom it counts
+    // from its date (plus ten days for yellow fever), and is valid for life without validUntil.
+    if (d->scheme == OrvoCertificateData::Icvp || d->scheme == OrvoCertificateData::Ddcc) {
+        const QDate today = now.date();
+        if (d->validUntil.isValid() && today > d->validUntil) {
+            return VaccinationExpired;
+        }
+        if (d->validFrom.isValid() && today < d->validFrom) {
+            return VaccinationTooRecent;
+        }
+        if (d->scheme == OrvoCertificateData::Icvp) {
+            if (d->validFrom.isValid()) {
+                return FullyVaccinated;
+            }
+            if (!d->date.isValid()) {
+                return VaccinationStateUnknown;
+            }
+            return today < d->date.addDays(d->daysUntilValid) ? VaccinationTooRecent : FullyVaccinated;
+        }
+    }
+    if (d->scheme == OrvoCertificateData::Icao) {
+        // The card states no series: the latest dose counts after 14 days.
+        if (!d->date.isValid()) {
+            return VaccinationStateUnknown;
+        }
+        return now.date() < d->date.addDays(14) ? VaccinationTooRecent : FullyVaccinated;
     }
     if (d->dose <= 0 || !d->date.isValid()) {
         return VaccinationStateUnknown;
@@ -129,6 +163,7 @@ ORVO_FIELD(OrvoTestCertificate, OrvoTestCertificate::Result, result)
 ORVO_FIELD(OrvoTestCertificate, QString, resultString)
 ORVO_FIELD(OrvoTestCertificate, QString, testCenter)
 ORVO_FIELD(OrvoTestCertificate, QDateTime, sampleTime)
+ORVO_FIELD(OrvoTestCertificate, QString, vhlLink)
 
 QDate OrvoTestCertificate::date() const
 {

@@ -24,7 +24,8 @@ void OrvoHealthCertificateClock::setCurrentDateTime(const QDateTime &dt)
 // - a test for 72 hours after its sample was taken if it is a nucleic-acid test, else for 48 hours;
 // - a recovery until the end of its "valid until" day (UTC);
 // - a vaccination until the certificate expires, or one year after the vaccination without an expiry
-//   (an NZ pass until its exp, an SHC card without exp a year after its latest dose).
+//   (an NZ pass until its exp, an SHC card without exp a year after its latest dose; a WHO certificate
+//   without exp until the end of its own validUntil day).
 QDateTime computeRelevantUntil(const OrvoCertificateData &data)
 {
     switch (data.type) {
@@ -38,6 +39,9 @@ QDateTime computeRelevantUntil(const OrvoCertificateData &data)
     case OrvoHealthCertificate::Vaccination:
         if (data.certificateExpiryDate.isValid()) {
             return data.certificateExpiryDate;
+        }
+        if (data.validUntil.isValid()) {
+            return QDateTime(data.validUntil, QTime(23, 59, 59, 999), Qt::UTC);
         }
         return data.date.isValid() ? QDateTime(data.date.addYears(1), QTime(0, 0), Qt::UTC) : QDateTime();
     }

@@ -1,5 +1,6 @@
 #include "orvohealthcertificateparser.h"
 #include "dccdecoder.h"
+#include "icaodecoder.h"
 #include "nzcpdecoder.h"
 #include "shcdecoder.h"
 
@@ -14,6 +15,7 @@ constexpr Decoder decoders[] = {
     &DccDecoder::decode,
     &ShcDecoder::decode,
     &NzcpDecoder::decode,
+    &IcaoDecoder::decode,
 };
 } // namespace
 

@@ -334,3 +334,29 @@ bool TrustStore::addDer(const QByteArray &der, const QByteArray &kid)
     list.append(std::move(signer));
     return true;
 }
+
+QVector<std::shared_ptr<const TrustedSigner>> TrustStore::certificatesBySubject(const QByteArray &subjectKeyId,
+                                                                                const QByteArray &subjectDer)
+{
+    QMutexLocker lock(&m_mutex);
+    ensureDefaultsLoaded();
+    QVector<std::shared_ptr<const TrustedSigner>> found;
+    for (const auto &list : qAsConst(m_signers)) {
+        for (const auto &signer : list) {
+            const ASN1_OCTET_STRING *ski = X509_get0_subject_key_id(signer->certificate);
+            if (!ski
+                || QByteArray::fromRawData(reinterpret_cast<const char *>(ski->data), ski->length) != subjectKeyId) {
+                continue;
+            }
+            unsigned char *name = nullptr;
+            const int length = i2d_X509_NAME(X509_get_subject_name(signer->certificate), &name);
+            const bool match
+                = length > 0 && QByteArray::fromRawData(reinterpret_cast<const char *>(name), length) == subjectDer;
+            OPENSSL_free(name);
+            if (match && !found.contains(signer)) {
+                found.append(signer);
+            }
+        }
+    }
+    return found;
+}

@@ -57,6 +57,11 @@ public:
 
     static QByteArray keyId(const QByteArray &der);
 
+    /// The trusted certificates with this subject key id and subject name (DER): the candidates
+    /// for the CA that issued a certificate with this authority key id and issuer.
+    QVector<std::shared_ptr<const TrustedSigner>> certificatesBySubject(const QByteArray &subjectKeyId,
+                                                                        const QByteArray &subjectDer);
+
 private:
     void ensureDefaultsLoaded();
     void loadDirectory(const QString &path);

@@ -4,6 +4,7 @@
 #include "orvohealthcertificateparser.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
+#include "records.h"
 #include "schemefixtures.h"
 #include "shcdecoder.h"
 #include "truststore.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Records;
 using namespace SchemeFixtures;
 
 Q_DECLARE_METATYPE(SchemeFixtures::ShcSpec)
@@ -24,25 +26,6 @@ namespace {
 const QString issuer = QStringLiteral("https://shc.sanivo.test/issuer");
 const QString otherIssuer = QStringLiteral("https://other.sanivo.test");
 const QString did = QStringLiteral("did:web:nzcp.sanivo.test");
-
-OrvoVaccinationCertificate vaccinationOf(const QByteArray &payload)
-{
-    const QVariant v = OrvoHealthCertificateParser::parse(payload);
-    return v.userType() == qMetaTypeId<OrvoVaccinationCertificate>() ? v.value<OrvoVaccinationCertificate>()
-                                                                     : OrvoVaccinationCertificate();
-}
-
-int signatureOf(const QByteArray &payload)
-{
-    const QVariant v = OrvoHealthCertificateParser::parse(payload);
-    if (v.userType() == qMetaTypeId<OrvoTestCertificate>()) {
-        return v.value<OrvoTestCertificate>().signatureState();
-    }
-    if (v.userType() == qMetaTypeId<OrvoVaccinationCertificate>()) {
-        return v.value<OrvoVaccinationCertificate>().signatureState();
-    }
-    return -1;
-}
 
 QDateTime utc(int y, int m, int d)
 {

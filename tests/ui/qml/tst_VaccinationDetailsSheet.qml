@@ -267,6 +267,43 @@ TestCase {
             verify(row(name).visible, name);
     }
 
+    function test_whoRows() {
+        makeSheet({
+            "dose": 0,
+            "totalDoses": 0,
+            "doseText": "Primary",
+            "batch": "YF-2024-17",
+            "validFrom": new Date(Date.UTC(2024, 0, 20)),
+            "validUntil": new Date(Date.UTC(2034, 0, 20)),
+            "nationality": "CL",
+            "vhlLink": "vhlink:/eyJ1cmwiOiJodHRwczovL2V4YW1wbGUub3JnIn0"
+        });
+        verify(!row("dose").visible);
+        compare(row("doseText").text, "Primary");
+        compare(row("batch").text, "YF-2024-17");
+        compare(row("validFrom").text, shortDate(new Date(Date.UTC(2024, 0, 20))));
+        compare(row("validUntil").text, shortDate(new Date(Date.UTC(2034, 0, 20))));
+        compare(row("nationality").text, "\u{1F1E8}\u{1F1F1} Chile");
+        compare(row("vhlLink").text, "vhlink:/eyJ1cmwiOiJodHRwczovL2V4YW1wbGUub3JnIn0");
+        for (const name of ["doseText", "batch", "validFrom", "validUntil", "nationality", "vhlLink"]) {
+            verify(row(name).visible, name);
+            compare(row(name).textFormat, Text.PlainText, name);
+        }
+    }
+
+    function test_nationalityWrittenOut() {
+        makeSheet({
+            "nationality": "Indian"
+        });
+        compare(row("nationality").text, "Indian");
+    }
+
+    function test_whoRowsHiddenWhenUnset() {
+        makeSheet({});
+        for (const name of ["doseText", "batch", "validFrom", "validUntil", "nationality", "vhlLink"])
+            verify(!row(name).visible, name);
+    }
+
     function test_country() {
         makeSheet({
             "country": "DE"
