@@ -1,4 +1,6 @@
 #include "certificatefixtures.h"
+#include "divocfixtures.h"
+#include "jsonld.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateparser.h"
 #include "orvotestcertificate.h"
@@ -8,6 +10,8 @@
 #include "whofixtures.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -18,6 +22,8 @@ void trustOnce()
 {
     static QTemporaryDir dir;
     static const bool done = [] {
+        // A log line for each unchecked DIVOC signature would be measured too.
+        QLoggingCategory::setFilterRules(QStringLiteral("sanivo.healthcertificate.divoc.info=false"));
         TrustStore::instance().clear();
         Fixtures::writeSignerCertificate(dir.path());
         QFile shc(dir.filePath(QStringLiteral("shc-issuer.json")));
@@ -28,6 +34,7 @@ void trustOnce()
         did.open(QIODevice::WriteOnly);
         did.write(SchemeFixtures::nzcpDidDocument());
         did.close();
+        DivocFixtures::writeKeys(dir.path());
         WhoFixtures::writeCscaCertificate(dir.path());
         OrvoHealthCertificate::addTrustDirectory(dir.path());
         return true;
@@ -159,6 +166,67 @@ void BM_ParseIcaoTestWithoutCrypto(benchmark::State &state)
     run(state, WhoFixtures::icao(spec).replace("\"ES256\"", "\"ES384\""), OrvoHealthCertificate::InvalidSignature);
 }
 
+void BM_ParseDivocTrustedKey(benchmark::State &state)
+{
+    run(state, DivocFixtures::vaccination(DivocFixtures::Key::Rsa), OrvoHealthCertificate::ValidSignature);
+}
+
+void BM_ParseDivocEd25519TrustedKey(benchmark::State &state)
+{
+    run(state, DivocFixtures::vaccination(DivocFixtures::Key::Ed25519), OrvoHealthCertificate::ValidSignature);
+}
+
+// Zip, JSON and fields, and the key lookup in the trust folder; no canonical form, no signature.
+void BM_ParseDivocUnknownKey(benchmark::State &state)
+{
+    const QJsonObject credential = DivocFixtures::sign(DivocFixtures::vaccinationCredential(), DivocFixtures::Key::Rsa,
+                                                       QStringLiteral("did:example:nobody"));
+    run(state, DivocFixtures::qrText(credential), OrvoHealthCertificate::UnknownSignature);
+}
+
+// The canonical N-Quads of a real-size credential (two evidence entries, 60 quads or so).
+void BM_DivocCanonicalNQuads(benchmark::State &state)
+{
+    QJsonObject credential = DivocFixtures::vaccinationCredential();
+    QJsonArray evidence = credential.value(QLatin1String("evidence")).toArray();
+    QJsonObject second = evidence.at(0).toObject();
+    second.insert(QStringLiteral("id"), QStringLiteral("https://cowin.gov.in/vaccine/31255246"));
+    second.insert(QStringLiteral("dose"), 1);
+    evidence.append(second);
+    credential.insert(QStringLiteral("evidence"), evidence);
+    const auto quads = JsonLd::canonicalNQuads(credential);
+    if (!quads) {
+        state.SkipWithError("credential does not canonicalise");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(JsonLd::canonicalNQuads(credential));
+    }
+    state.counters["quads"] = quads->count('\n');
+}
+
+// Two blank hubs of 30 blank nodes all alike: the labelling gives up at its work cap.
+void BM_DivocHostileBlankNodes(benchmark::State &state)
+{
+    QJsonArray alike;
+    for (int i = 0; i < 30; ++i) {
+        alike.append(QJsonObject { { QStringLiteral("same"), QStringLiteral("x") } });
+    }
+    const QJsonObject hub { { QStringLiteral("p"), alike } };
+    const QJsonObject document {
+        { QStringLiteral("@context"),
+          QJsonObject { { QStringLiteral("@vocab"), QStringLiteral("https://ex.test/") } } },
+        { QStringLiteral("@graph"), QJsonArray { hub, hub } },
+    };
+    if (JsonLd::canonicalNQuads(document)) {
+        state.SkipWithError("hostile document canonicalised");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(JsonLd::canonicalNQuads(document));
+    }
+}
+
 void BM_RejectDeflateBomb(benchmark::State &state)
 {
     const QByteArray bomb = Fixtures::deflateBomb(1024 * 1024);
@@ -175,6 +243,11 @@ BENCHMARK(BM_ParseShcTrustedKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseShcUnknownKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseNzcpTrustedKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseNzcpUnknownKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDivocTrustedKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDivocEd25519TrustedKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDivocUnknownKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DivocCanonicalNQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DivocHostileBlankNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseIcvpTrustedSigner)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseIcvpUnknownSigner)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseDdccTrustedSigner)->Unit(benchmark::kMicrosecond);

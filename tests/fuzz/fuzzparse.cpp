@@ -1,4 +1,6 @@
 #include "certificatefixtures.h"
+#include "divocfixtures.h"
+#include "jsonld.h"
 #include "orvohealthcertificateparser.h"
 #include "schemefixtures.h"
 #include "shcdecoder.h"
@@ -8,22 +10,31 @@
 #include <QCborMap>
 #include <QCborValue>
 
+#include <QDir>
+#include <QLoggingCategory>
+
 #include <cstddef>
 #include <cstdint>
 
 // Each input is tried as a whole payload, line by line (so chunked cards meet
 // the chunk memory), and as the bytes inside each scheme's outer layers: inside
 // "HC1:", Base45 and zlib; as the JWS text and as the deflated JSON of a card;
-// as the COSE message and as the claims of a pass. So mutations also reach
-// the COSE, CBOR, JWS and JSON decoding. The WHO payloads meet it as the claims of a signed "HC1:"
-// code, the ICAO seals as the signed data of a code with a real signature block.
+// as the COSE message and as the claims of a pass; as a DIVOC zip and as the
+// credential inside one, and straight to the JSON-LD canonicaliser. So
+// mutations also reach the COSE, CBOR, JWS, JSON, zip and JSON-LD decoding.
+// The WHO payloads meet it as the claims of a signed "HC1:" code, the ICAO
+// seals as the signed data of a code with a real signature block.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool trusted = [] {
+        QLoggingCategory::setFilterRules(QStringLiteral("sanivo.healthcertificate.divoc.info=false"));
         TrustStore::instance().clear();
         TrustStore::instance().addIssuerKeys(
             SchemeFixtures::shcKeySet(QStringLiteral("https://shc.sanivo.test/issuer")));
         TrustStore::instance().addIssuerKeys(SchemeFixtures::nzcpDidDocument());
+        const QString divocKeys = QDir::temp().filePath(QStringLiteral("sanivo-fuzz-divoc-keys"));
+        DivocFixtures::writeKeys(divocKeys);
+        TrustStore::instance().addDirectory(divocKeys);
         TrustStore::instance().addCertificate(WhoFixtures::cscaCertificateDer());
         return TrustStore::instance().addCertificate(Fixtures::signerCertificateDer());
     }();
@@ -43,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         OrvoHealthCertificateParser::parse(SchemeFixtures::shcFromJws(SchemeFixtures::shcJwsFromJson(bytes)));
         OrvoHealthCertificateParser::parse("NZCP:/1/" + SchemeFixtures::base32(bytes));
         OrvoHealthCertificateParser::parse(SchemeFixtures::nzcpFromClaims(bytes));
+        OrvoHealthCertificateParser::parse("B64:" + bytes.toBase64());
+        OrvoHealthCertificateParser::parse(DivocFixtures::qrText(bytes));
+        if (const std::optional<QJsonObject> document = JsonLd::parseDocument(bytes)) {
+            JsonLd::canonicalNQuads(*document);
+        }
         const QCborValue claims = QCborValue::fromCbor(bytes);
         if (claims.isMap()) {
             OrvoHealthCertificateParser::parse(Fixtures::fromClaims(claims.toMap()));

@@ -1,6 +1,7 @@
 // Writes the fuzzer's seed corpus: our own fixtures, as payloads and as the COSE bytes inside them.
 #include "base45.h"
 #include "certificatefixtures.h"
+#include "divocfixtures.h"
 #include "schemefixtures.h"
 #include "whofixtures.h"
 
@@ -85,6 +86,14 @@ int main(int argc, char **argv)
         }
     }
     write(dir, QStringLiteral("nzcp.cose"), cose);
+    const QJsonObject divoc = DivocFixtures::sign(DivocFixtures::vaccinationCredential());
+    const QByteArray divocJson = QJsonDocument(divoc).toJson(QJsonDocument::Compact);
+    write(dir, QStringLiteral("divoc.txt"), DivocFixtures::qrText(divocJson));
+    write(dir, QStringLiteral("divoc.zip"), DivocFixtures::zip({ { QStringLiteral("certificate.json"), divocJson } }));
+    write(dir, QStringLiteral("divoc.json"), divocJson);
+    write(dir, QStringLiteral("divoc-test.json"),
+          QJsonDocument(DivocFixtures::sign(DivocFixtures::testCredential(), DivocFixtures::Key::Ed25519))
+              .toJson(QJsonDocument::Compact));
     write(dir, QStringLiteral("nzcp.claims"), QCborValue::fromCbor(cose).taggedValue().toArray().at(2).toByteArray());
 
     // The WHO payloads, and their claims as the fuzzer signs them itself; the ICAO seals and their data.

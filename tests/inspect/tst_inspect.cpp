@@ -1,4 +1,5 @@
 #include <certificatefixtures.h>
+#include <divocfixtures.h>
 #include <documentfixtures.h>
 #include <schemefixtures.h>
 #include <whofixtures.h>
@@ -73,6 +74,9 @@ class TestInspect : public QObject
             keys.write('[' + shcKeySet(QStringLiteral("https://shc.sanivo.test/issuer"), { 0 }) + ','
                        + shcKeySet(QStringLiteral("https://other.sanivo.test"), { 1 }) + ']');
             did.write(nzcpDidDocument());
+            if (!DivocFixtures::writeKeys(m_schemeTrust.path())) {
+                qFatal("cannot write DIVOC keys");
+            }
             keys.close();
             did.close();
             m_schemeRun = inspect(QStringList { QStringLiteral("--trust-dir"), m_schemeTrust.path() } + m_schemeFiles);
@@ -262,6 +266,34 @@ private Q_SLOTS:
         pass.version = 2;
         row("NZCP version 2", nzcp(pass), "", {});
         row("NZCP bad Base32", nzcp({}).replace('A', '1'), "", {});
+
+        using DivocFixtures::Key;
+        const QJsonObject divoc = DivocFixtures::sign(DivocFixtures::vaccinationCredential());
+        row("DIVOC vaccination", DivocFixtures::qrText(divoc), "vaccination",
+            props({ { sig, valid },
+                    { QStringLiteral("name"), QStringLiteral("Bhaya Mitra") },
+                    { QStringLiteral("dateOfBirth"), QStringLiteral("1994-02-13") },
+                    { QStringLiteral("dose"), 2 },
+                    { QStringLiteral("vaccine"), QStringLiteral("COVISHIELD") },
+                    { QStringLiteral("batch"), QStringLiteral("MB3428BX") },
+                    { QStringLiteral("nationality"), QStringLiteral("Indian") },
+                    { QStringLiteral("country"), QStringLiteral("IN") },
+                    { QStringLiteral("certificateIssuer"), QStringLiteral("https://cowin.gov.in/") } }));
+        row("DIVOC test", DivocFixtures::qrText(DivocFixtures::sign(DivocFixtures::testCredential(), Key::Ed25519)),
+            "test",
+            props({ { sig, valid },
+                    { QStringLiteral("result"), QStringLiteral("Negative") },
+                    { QStringLiteral("testCenter"), QStringLiteral("City Lab") },
+                    { QStringLiteral("sampleTime"), QStringLiteral("2021-09-16T08:00:00Z") } }));
+        QJsonObject tampered = divoc;
+        tampered.insert(QStringLiteral("issuanceDate"), QStringLiteral("2021-08-28T10:57:57.237Z"));
+        row("DIVOC tampered", DivocFixtures::qrText(tampered), "vaccination", props({ { sig, invalid } }));
+        QJsonObject subject = DivocFixtures::vaccinationCredential();
+        QJsonObject holder = subject.value(QLatin1String("credentialSubject")).toObject();
+        holder.insert(QStringLiteral("id"), QStringLiteral("19882120590"));
+        subject.insert(QStringLiteral("credentialSubject"), holder);
+        row("DIVOC holder outside the signature", DivocFixtures::qrText(DivocFixtures::sign(subject)), "vaccination",
+            props({ { sig, unknown }, { QStringLiteral("name"), QStringLiteral("Bhaya Mitra") } }));
     }
     void otherSchemes()
     {

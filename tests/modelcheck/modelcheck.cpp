@@ -1,6 +1,8 @@
 #include "certificatesmodel.h"
 
+#include <barcoderenderer.h>
 #include <certificatefixtures.h>
+#include <divocfixtures.h>
 #include <documentfixtures.h>
 #include <orvohealthcertificateclock.h>
 #include <schemefixtures.h>
@@ -617,6 +619,7 @@ private Q_SLOTS:
         QTest::newRow("Good and bad lines mixed, old Mac line ends")
             << "My certificates:\r" + a + "\rHC1:broken\r" + b.left(100) + '\r' + c + '\r' << 2;
         QTest::newRow("A note in Latin-1 above the payload") << "Zertifikat f\xfcr Anna:\n" + a << 1;
+        QTest::newRow("A DIVOC credential beside an EU one") << a + '\n' + DivocFixtures::vaccination() + '\n' << 2;
         QTest::newRow("Lines past the first thousand are not read") << QByteArray("x\n").repeated(1000) + a << 0;
         QTest::newRow("No line is a certificate") << "HC1:broken\n" + a.left(200) + "\nnothing\n" << 0;
     }
@@ -869,9 +872,9 @@ private Q_SLOTS:
         QCOMPARE(store.rows(), 4 + addedTypes.size());
     }
 
-    // The WHO and ICAO codes through every way in; the code the store keeps draws as a QR code that
+    // The WHO, ICAO and DIVOC codes through every way in; the code the store keeps draws as a QR code that
     // reads back to the same payload.
-    void whoAndIcaoCodesImport_data()
+    void otherSchemeCodesImport_data()
     {
         using namespace DocumentFixtures;
         QTest::addColumn<QString>("way");
@@ -891,6 +894,8 @@ private Q_SLOTS:
             { "DDCC older layout", WhoFixtures::ddccVaccination(legacy), 0 },
             { "ICAO vaccination", WhoFixtures::icao(), 0 },
             { "ICAO test", WhoFixtures::icao(icaoTest), 1 },
+            { "DIVOC vaccination", DivocFixtures::vaccination(DivocFixtures::Key::Ed25519), 0 },
+            { "DIVOC test", DivocFixtures::qrText(DivocFixtures::sign(DivocFixtures::testCredential())), 1 },
         };
         for (const auto &format : formats) {
             for (const char *way : { "text", "data", "text file", "picture", "PDF page" }) {
@@ -900,7 +905,7 @@ private Q_SLOTS:
         }
     }
 
-    void whoAndIcaoCodesImport()
+    void otherSchemeCodesImport()
     {
         using namespace DocumentFixtures;
         QFETCH(QString, way);

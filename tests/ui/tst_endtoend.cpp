@@ -1,3 +1,4 @@
+#include <divocfixtures.h>
 #include <documentfixtures.h>
 #include <whofixtures.h>
 
@@ -100,9 +101,9 @@ private Q_SLOTS:
         QVERIFY(!code.value(QStringLiteral("sheetTexts")).toArray().contains(name));
     }
 
-    // Pictures of the WHO and ICAO codes, named on the command line of a program with an empty list:
-    // each shows its sheet, and the code on the screen reads back to the imported payload.
-    void whoAndIcaoPicturesShowAndReadBack()
+    // Pictures of the WHO, ICAO and DIVOC codes, named on the command line of a program with an empty
+    // list: each shows its sheet, and the code on the screen reads back to the imported payload.
+    void otherSchemePicturesShowAndReadBack()
     {
         using namespace DocumentFixtures;
         QTemporaryDir home;
@@ -115,6 +116,9 @@ private Q_SLOTS:
             { WhoFixtures::ddccTest(), QStringLiteral("Aulo Agerio") },
             { WhoFixtures::icao(), QStringLiteral("John B. Anyperson") },
             { WhoFixtures::icao(seal), QStringLiteral("John B. Anyperson") },
+            { DivocFixtures::vaccination(DivocFixtures::Key::Ed25519), QStringLiteral("Bhaya Mitra") },
+            { DivocFixtures::qrText(DivocFixtures::sign(DivocFixtures::testCredential(), DivocFixtures::Key::Ed25519)),
+              QStringLiteral("Asha Rao") },
         };
         QStringList files;
         QString steps;

@@ -19,6 +19,7 @@ public:
         Icvp,
         Ddcc,
         Icao,
+        Divoc,
     };
     Scheme scheme = Dcc;
     OrvoHealthCertificate::CertificateType type = OrvoHealthCertificate::Vaccination;

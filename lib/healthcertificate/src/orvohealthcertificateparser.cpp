@@ -1,5 +1,6 @@
 #include "orvohealthcertificateparser.h"
 #include "dccdecoder.h"
+#include "divocdecoder.h"
 #include "icaodecoder.h"
 #include "nzcpdecoder.h"
 #include "shcdecoder.h"
@@ -12,10 +13,7 @@ using Decoder = QVariant (*)(const QByteArray &);
 
 // One self-contained decoder per scheme, tried in turn.
 constexpr Decoder decoders[] = {
-    &DccDecoder::decode,
-    &ShcDecoder::decode,
-    &NzcpDecoder::decode,
-    &IcaoDecoder::decode,
+    &DccDecoder::decode, &ShcDecoder::decode, &NzcpDecoder::decode, &IcaoDecoder::decode, &DivocDecoder::decode,
 };
 } // namespace
 

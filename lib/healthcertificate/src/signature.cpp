@@ -31,7 +31,15 @@ void appendHead(QByteArray &out, unsigned char major, quint64 length)
     }
 }
 
-bool verifyPS256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
+// The protected header wins where both carry a value.
+QCborValue headerValue(const CoseSign1::Message &message, int key)
+{
+    const QCborValue value = message.protectedHeader.value(key);
+    return value.isUndefined() ? message.unprotectedHeader.value(key) : value;
+}
+} // namespace
+
+bool Rsa::verifyPS256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
 {
     if (EVP_PKEY_base_id(key) != EVP_PKEY_RSA || signature.isEmpty()) {
         return false;
@@ -48,13 +56,19 @@ bool verifyPS256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signat
     return ok;
 }
 
-// The protected header wins where both carry a value.
-QCborValue headerValue(const CoseSign1::Message &message, int key)
+bool Ed25519::verify(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
 {
-    const QCborValue value = message.protectedHeader.value(key);
-    return value.isUndefined() ? message.unprotectedHeader.value(key) : value;
+    if (EVP_PKEY_base_id(key) != EVP_PKEY_ED25519 || signature.size() != 64) {
+        return false;
+    }
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    const bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1
+        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()), signature.size(),
+                            reinterpret_cast<const unsigned char *>(data.constData()), data.size())
+            == 1;
+    EVP_MD_CTX_free(ctx);
+    return ok;
 }
-} // namespace
 
 bool Ecdsa::verifyES256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
 {
@@ -131,7 +145,7 @@ CoseSign1::verify(const Message &message, OrvoHealthCertificate::CertificateType
             continue;
         }
         const bool ok = alg == algES256 ? Ecdsa::verifyES256(signer->key, data, message.signature)
-                                        : verifyPS256(signer->key, data, message.signature);
+                                        : Rsa::verifyPS256(signer->key, data, message.signature);
         if (ok) {
             return OrvoHealthCertificate::ValidSignature;
         }

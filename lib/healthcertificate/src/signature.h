@@ -13,6 +13,16 @@ namespace Ecdsa {
 bool verifyES256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature);
 } // namespace Ecdsa
 
+namespace Rsa {
+/// RSASSA-PSS with SHA-256, MGF1-SHA-256 and a 32-byte salt over data.
+bool verifyPS256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature);
+} // namespace Rsa
+
+namespace Ed25519 {
+/// Pure Ed25519 over data.
+bool verify(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature);
+} // namespace Ed25519
+
 namespace CoseSign1 {
 struct Message
 {

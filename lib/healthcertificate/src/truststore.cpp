@@ -142,6 +142,15 @@ int TrustStore::directoryLoads() const
     return m_directoryLoads;
 }
 
+QStringList TrustStore::directories()
+{
+    QMutexLocker lock(&m_mutex);
+    ensureDefaultsLoaded();
+    QStringList paths(m_loadedDirectories.cbegin(), m_loadedDirectories.cend());
+    paths.sort();
+    return paths;
+}
+
 void TrustStore::ensureDefaultsLoaded()
 {
     if (m_defaultsLoaded) {

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -56,6 +57,8 @@ public:
     int directoryLoads() const;
 
     static QByteArray keyId(const QByteArray &der);
+    /// The folders read so far, default ones included, for schemes that look up their own files in them.
+    QStringList directories();
 
     /// The trusted certificates with this subject key id and subject name (DER): the candidates
     /// for the CA that issued a certificate with this authority key id and issuer.

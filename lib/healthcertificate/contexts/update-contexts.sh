@@ -1,0 +1,39 @@
+#!/bin/sh
+# Copies the pinned JSON-LD contexts, unchanged, from the shared test data into
+# this folder and notes where each came from. Run it when those copies change:
+#   lib/healthcertificate/contexts/update-contexts.sh [path/to/shared/testdata/gdhcn]
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+src="${1:-$here/../../../../shared/testdata/gdhcn}"
+
+copy() {
+    cp "$src/$1" "$here/$2"
+    chmod 644 "$here/$2"
+    printf '| `%s` | `%s` | %s |\n' "$2" "$1" "$3" >> "$here/SOURCES.md.new"
+}
+
+cat > "$here/SOURCES.md.new" <<'HEAD'
+# Pinned JSON-LD contexts
+
+Copied byte for byte by `update-contexts.sh` from the shared test data; the DIVOC decoder
+reads them from the resources, never from the network.
+
+| file | copied from | original source |
+| --- | --- | --- |
+HEAD
+copy divoc/context-w3-credentials-v1.json context-w3-credentials-v1.json \
+    'egovernments/DIVOC : verification-app/src/utils/credentials.json @ 1c74fb0c4a23dd26dd0998176ce7bea0a8d6f409 (`https://www.w3.org/2018/credentials/v1`)'
+copy divoc/context-vaccination-v1-v2.js context-vaccination-v1-v2.js \
+    'egovernments/DIVOC : vaccination-context/vaccination-context.js @ same (objects `vaccinationContext`, `vaccinationContextV2`)'
+copy divoc/context-testCertificate-v1.js context-testCertificate-v1.js \
+    'egovernments/DIVOC : test-certificate-context/test-certificate-context.js @ same (object `testCertificateContext`)'
+copy divoc/DIVOC-LICENSE DIVOC-LICENSE 'egovernments/DIVOC : LICENSE @ same (MIT, the three files above)'
+copy divoc-signed/contexts/security-v1.json security-v1.json 'npm security-context@4.0.0 (`https://w3id.org/security/v1`)'
+copy divoc-signed/contexts/security-v2.json security-v2.json 'npm security-context@4.0.0 (`https://w3id.org/security/v2`)'
+copy divoc-signed/contexts/LICENSE-security-context.md LICENSE-security-context.md 'npm security-context@4.0.0'
+copy divoc-signed/contexts/ed25519-2018-v1.json ed25519-2018-v1.json \
+    'npm ed25519-signature-2018-context@1.1.0 (`https://w3id.org/security/suites/ed25519-2018/v1`)'
+copy divoc-signed/contexts/LICENSE-ed25519-signature-2018-context.txt LICENSE-ed25519-signature-2018-context.txt \
+    'npm ed25519-signature-2018-context@1.1.0'
+mv "$here/SOURCES.md.new" "$here/SOURCES.md"
