@@ -3,6 +3,7 @@
 #include <orvohealthcertificate.h>
 #include <orvohealthcertificateparser.h>
 #include <orvolocalizedstring.h>
+#include <orvotrustlists.h>
 #include <tripdoc/extractordocumentnode.h>
 #include <tripdoc/extractorengine.h>
 
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -290,6 +292,9 @@ CertificatesModel::CertificatesModel(bool testMode)
     , m_testMode(testMode)
 {
     if (m_testMode) {
+        // Trust lists added in test mode last as long as the run.
+        static QTemporaryDir trustFolder;
+        OrvoTrustLists::setUserFolder(trustFolder.path());
         for (int i = 0; i < 4; ++i) {
             const QVariant parsed = OrvoHealthCertificateParser::parse(sample);
             m_certificates.append(qvariant_cast<OrvoVaccinationCertificate>(parsed));
@@ -482,6 +487,9 @@ Expected<int, QString> CertificatesModel::importPrivate(const QUrl &url)
     if (const auto cert = parseCertificate(content)) {
         addCertificate(*cert);
         return 1;
+    }
+    if (m_addsTrustLists && OrvoTrustLists::isTrustList(content)) {
+        return addTrustList(content, localPath);
     }
 
     int count = 0;

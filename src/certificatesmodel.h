@@ -23,6 +23,8 @@ using AnyCertificate = std::variant<OrvoVaccinationCertificate, OrvoTestCertific
 class CertificatesModel : public QAbstractListModel
 {
     Q_OBJECT
+    // The last trust list added, also one named on the command line before the window was there.
+    Q_PROPERTY(QString trustListMessage READ trustListMessage NOTIFY trustListAdded)
 public:
     enum Roles
     {
@@ -43,8 +45,15 @@ public:
     Q_INVOKABLE bool removeRow(int row, const QModelIndex &parent = QModelIndex());
     Q_INVOKABLE bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
+    /// Checks the signature of every stored certificate again (a trust list was added or removed).
+    void recheckSignatures();
+    /// Whether imported trust lists go into the user's trust folder (on by default); off, they are no certificate.
+    void setAddsTrustLists(bool adds);
+    QString trustListMessage() const;
+
 Q_SIGNALS:
     void importError(const QString &error);
+    void trustListAdded(const QString &message);
 
 private:
     QVector<AnyCertificate> fromStringList(const QStringList &list, QStringList *unreadable = nullptr) const;
@@ -55,6 +64,7 @@ private:
     void addCertificate(AnyCertificate cert);
     QString toLocalFile(const QUrl &url);
     void storeCertificates();
+    Expected<int, QString> addTrustList(const QByteArray &content, const QString &path);
 
     QVector<AnyCertificate> m_certificates;
     OrvoConfig m_config;
@@ -62,4 +72,6 @@ private:
     // Stored items that do not decode, not yet kept aside.
     QStringList m_unreadable;
     bool m_testMode;
+    bool m_addsTrustLists = true;
+    QString m_trustListMessage;
 };

@@ -92,6 +92,19 @@ Lattix.Page {
             showCloseButton: true
         }
 
+        Lattix.InlineMessage {
+            id: trustListMessage
+
+            objectName: "trustListMessage"
+            width: parent.width
+            type: Lattix.MessageType.Positive
+            // A list added at start, before this page was there.
+            visible: CertificatesModel.trustListMessage !== ""
+            text: UiHelper.escaped(CertificatesModel.trustListMessage)
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+        }
+
         // Holds the selector's margins, which a column does not give.
         Item {
             width: parent.width
@@ -147,6 +160,10 @@ Lattix.Page {
         function onImportError(error) {
             importError.error = error;
             importError.visible = true;
+        }
+
+        function onTrustListAdded(message) {
+            trustListMessage.visible = true;
         }
 
         // The combo box selects nothing by itself when rows arrive while it has no selection,

@@ -69,6 +69,11 @@ Lattix.ApplicationWindow {
                 text: i18n("Scan QR code")
                 icon.name: "view-barcode-qr"
                 onTriggered: applicationWindow().pageStack.push(scanBarcodePage)
+            },
+            Lattix.Action {
+                text: i18n("Trust lists")
+                icon.name: "security-high"
+                onTriggered: applicationWindow().pageStack.push("TrustListsPage.qml")
             }
         ]
     }

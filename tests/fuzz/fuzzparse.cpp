@@ -1,5 +1,6 @@
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
+#include "jose.h"
 #include "jsonld.h"
 #include "orvohealthcertificateparser.h"
 #include "schemefixtures.h"
@@ -23,7 +24,9 @@
 // credential inside one, and straight to the JSON-LD canonicaliser. So
 // mutations also reach the COSE, CBOR, JWS, JSON, zip and JSON-LD decoding.
 // The WHO payloads meet it as the claims of a signed "HC1:" code, the ICAO
-// seals as the signed data of a code with a real signature block.
+// seals as the signed data of a code with a real signature block. Each input
+// is also read as a trust file, whole, as the payload of a Swedish list and
+// after a German list's signature line.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool trusted = [] {
@@ -48,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             OrvoHealthCertificateParser::parse(lines[i]);
         }
     }
+    TrustStore::inspect(bytes);
+    TrustStore::inspect(Jose::base64UrlEncode("{\"alg\":\"ES256\",\"x5c\":[]}") + '.' + Jose::base64UrlEncode(bytes)
+                        + ".AAAA");
+    TrustStore::inspect("c2lnbmF0dXJl\n" + bytes);
     if (size < 8 * 1024) {
         OrvoHealthCertificateParser::parse(Fixtures::wrap(bytes));
         OrvoHealthCertificateParser::parse(SchemeFixtures::shcFromJws(bytes));

@@ -3,6 +3,7 @@
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
 #include "schemefixtures.h"
+#include "trustlistfixtures.h"
 #include "whofixtures.h"
 
 #include <QCborArray>
@@ -111,5 +112,20 @@ int main(int argc, char **argv)
     write(dir, QStringLiteral("icao-vacc.json"), WhoFixtures::icao());
     write(dir, QStringLiteral("icao-test.json"), WhoFixtures::icao(icaoTest));
     write(dir, QStringLiteral("icao-vacc.data"), QJsonDocument(WhoFixtures::icaoData()).toJson(QJsonDocument::Compact));
+
+    // Trust lists in each published form.
+    using namespace TrustListFixtures;
+    const QByteArray signer = Fixtures::signerCertificateDer();
+    const QByteArray list = euTrustList({ signer, listSignerDer(1) });
+    write(dir, QStringLiteral("trustlist"), list);
+    write(dir, QStringLiteral("trustlistsig"), euTrustListSignature(list));
+    write(dir, QStringLiteral("de-dsc-list.txt"), germanList({ signer }));
+    write(dir, QStringLiteral("se-dsc-tl.jws"),
+          swedishList({ SwedishKey { signer, { QStringLiteral("1.3.6.1.4.1.0.1847.2021.1.1") } } }));
+    write(dir, QStringLiteral("who-did.json"), whoDid({ WhoEntry { signer } }));
+    write(dir, QStringLiteral("vci_snapshot.json"),
+          vciSnapshot(QStringLiteral("https://shc.sanivo.test/issuer"), { SchemeFixtures::jwk(0) },
+                      QStringLiteral("Issuer")));
+    write(dir, QStringLiteral("signer.pem"), listSignerPem(0));
     return 0;
 }

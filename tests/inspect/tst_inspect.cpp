@@ -2,6 +2,7 @@
 #include <divocfixtures.h>
 #include <documentfixtures.h>
 #include <schemefixtures.h>
+#include <trustlistfixtures.h>
 #include <whofixtures.h>
 
 #include <QJsonArray>
@@ -85,6 +86,59 @@ class TestInspect : public QObject
     }
 
 private Q_SLOTS:
+    void listTrustGivesOneLinePerTrustFile()
+    {
+        using namespace TrustListFixtures;
+        QTemporaryDir trust;
+        QTemporaryDir emptyHome;
+        auto write = [&](const QString &name, const QByteArray &content) {
+            QFile file(trust.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        const QByteArray signer = Fixtures::signerCertificateDer();
+        const QByteArray list = euTrustList({ signer });
+        write(QStringLiteral("a-did.json"),
+              whoDid({ WhoEntry { signer }, WhoEntry { signer, QByteArray::fromHex("0102030405060708") } }));
+        write(QStringLiteral("b-trustlist"), list);
+        write(QStringLiteral("c-trustlistsig"), euTrustListSignature(list));
+        write(QStringLiteral("d-broken.json"), "{\"certificates\": [");
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), emptyHome.path());
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), emptyHome.filePath(QStringLiteral("none")));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(SANIVO_BINARY_DIR "/bin/sanivo-inspect"),
+                      { QStringLiteral("--list-trust"), QStringLiteral("--trust-dir"), trust.path() });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(process.readAllStandardError())
+                    .contains(trust.filePath(QStringLiteral("d-broken.json"))));
+        QVector<QJsonObject> lines;
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty()) {
+                lines.append(QJsonDocument::fromJson(line).object());
+            }
+        }
+        QCOMPARE(lines.size(), 4);
+        const QString kinds[] = { QStringLiteral("who-did"), QStringLiteral("eu-trustlist"),
+                                  QStringLiteral("eu-trustlistsig"), QStringLiteral("unrecognised") };
+        const int signers[] = { 2, 1, 0, 0 };
+        const bool used[] = { true, true, true, false };
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(lines[i].value(QLatin1String("kind")).toString(), kinds[i]);
+            QCOMPARE(lines[i].value(QLatin1String("signers")).toInt(), signers[i]);
+            QCOMPARE(lines[i].value(QLatin1String("used")).toBool(), used[i]);
+            QVERIFY(lines[i].value(QLatin1String("path")).toString().startsWith(trust.path()));
+            QVERIFY(!lines[i].value(QLatin1String("reason")).toString().isEmpty());
+        }
+        QCOMPARE(lines[0].value(QLatin1String("kidMismatches")).toArray(),
+                 QJsonArray { QStringLiteral("AQIDBAUGBwg=") });
+        QCOMPARE(lines[0].value(QLatin1String("date")).toString(), QStringLiteral("2026-08-22T18:00:16Z"));
+        QCOMPARE(lines[3].value(QLatin1String("reason")).toString(), QStringLiteral("damaged or not a trust file"));
+    }
+
     void describesEveryProperty()
     {
         const QByteArray payload = Fixtures::vaccination({});

@@ -2,6 +2,7 @@
 // "test.txt" and "recovery.txt", so pictures of the program can show every kind; and a WHO
 // yellow fever certificate and an ICAO vaccination seal, as "icvp.txt" and "icao.json".
 #include "certificatefixtures.h"
+#include "trustlistfixtures.h"
 #include "whofixtures.h"
 
 #include <QDir>
@@ -40,6 +41,8 @@ int main(int argc, char *argv[])
     const bool ok = write(dir, QStringLiteral("test.txt"), Fixtures::test(test))
         && write(dir, QStringLiteral("recovery.txt"), Fixtures::recovery(recovery))
         && write(dir, QStringLiteral("icvp.txt"), WhoFixtures::icvp())
-        && write(dir, QStringLiteral("icao.json"), WhoFixtures::icao());
+        && write(dir, QStringLiteral("icao.json"), WhoFixtures::icao())
+        && write(dir, QStringLiteral("did.json"),
+                 TrustListFixtures::whoDid({ TrustListFixtures::WhoEntry { Fixtures::signerCertificateDer() } }));
     return ok ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "certificatesmodel.h"
+#include "trustlistmodel.h"
 #include "uihelper.h"
 
 #include <barquill.h>
@@ -10,6 +11,7 @@
 #include <orvolocalizedcontext.h>
 #include <orvolocalizedstring.h>
 #include <testsupport.h>
+#include <trustlistfixtures.h>
 #include <videoscanner.h>
 
 #include <QClipboard>
@@ -89,6 +91,19 @@ public:
         return QUrl::fromLocalFile(path);
     }
 
+    /// A WHO trust list holding the signer of the fixtures' certificates, in a file named @p name.
+    Q_INVOKABLE QUrl trustListFile(const QString &name)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(
+                   TrustListFixtures::whoDid({ TrustListFixtures::WhoEntry { Fixtures::signerCertificateDer() } }))
+                < 0)
+            return {};
+        return QUrl::fromLocalFile(path);
+    }
+
     /// Drags @p urls (or, with none, @p text) onto the middle of @p item and drops them; returns whether
     /// the drag was accepted.
     Q_INVOKABLE bool drop(QQuickItem *item, const QList<QUrl> &urls, const QString &text = QString()) const
@@ -164,6 +179,7 @@ public Q_SLOTS:
         QCoreApplication::setApplicationName(QStringLiteral("sanivo-uitest"));
         OrvoLocalizedString::setApplicationDomain("sanivo");
         m_model = std::make_unique<CertificatesModel>(true);
+        m_trustLists = std::make_unique<TrustListModel>(m_model.get());
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -173,6 +189,7 @@ public Q_SLOTS:
         LocaleData::initialize(engine);
         OrvoHealthCertificateQml::initialize(engine);
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", m_model.get());
+        qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "TrustListModel", m_trustLists.get());
         qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
         qmlRegisterSingletonInstance("org.sanivo.test", 1, 0, "TestSupport", &m_support);
@@ -181,6 +198,7 @@ public Q_SLOTS:
 
 private:
     std::unique_ptr<CertificatesModel> m_model;
+    std::unique_ptr<TrustListModel> m_trustLists;
     TestSupport m_support;
 };
 

@@ -3,11 +3,13 @@
 
 #include <orvohealthcertificate.h>
 #include <orvolocalizedstring.h>
+#include <orvotrustlists.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
@@ -75,6 +77,33 @@ QJsonObject describe(const QString &source, const CertificatesModel &model, int 
     };
 }
 
+// One line per trust file of the trust folders.
+void listTrust()
+{
+    const auto entries = OrvoTrustLists::list();
+    for (const auto &entry : entries) {
+        QJsonObject object {
+            { QStringLiteral("path"), entry.path },
+            { QStringLiteral("kind"), OrvoTrustLists::kindName(entry.kind) },
+            { QStringLiteral("signers"), entry.signers },
+            { QStringLiteral("date"), entry.date.isValid() ? entry.date.toString(Qt::ISODate) : QString() },
+            { QStringLiteral("used"), entry.used() },
+            { QStringLiteral("reason"), OrvoTrustLists::stateName(entry.state) },
+        };
+        if (!entry.issuer.isEmpty()) {
+            object.insert(QStringLiteral("issuer"), entry.issuer);
+        }
+        if (entry.signatureExpiry.isValid()) {
+            object.insert(QStringLiteral("signatureExpiry"), entry.signatureExpiry.toString(Qt::ISODate));
+        }
+        if (!entry.kidMismatches.isEmpty()) {
+            object.insert(QStringLiteral("kidMismatches"), QJsonArray::fromStringList(entry.kidMismatches));
+        }
+        std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -97,11 +126,22 @@ int main(int argc, char *argv[])
                                       i18n("Also trust the signer certificates and trust lists in DIR."),
                                       QStringLiteral("DIR"));
     parser.addOption(trustDir);
+    const QCommandLineOption listTrustOption(
+        QStringLiteral("list-trust"),
+        i18n("List every trust file of the trust folders, as one JSON object per line, and exit."));
+    parser.addOption(listTrustOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), i18n("Certificate file, PDF document, image or wallet pass."),
                                  QStringLiteral("FILE..."));
     parser.process(app);
 
     const QStringList files = parser.positionalArguments();
+    if (parser.isSet(listTrustOption)) {
+        for (const QString &dir : parser.values(trustDir)) {
+            OrvoHealthCertificate::addTrustDirectory(dir);
+        }
+        listTrust();
+        return 0;
+    }
     if (files.isEmpty()) {
         parser.showHelp(1);
     }
@@ -119,6 +159,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config.filePath(QStringLiteral("none"))));
 
     CertificatesModel model(false);
+    // Looking at a trust list must not add it.
+    model.setAddsTrustLists(false);
     QString source;
     QStringList added;
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {

@@ -29,8 +29,8 @@ public:
     /// The time until which the certificate in @p certificate stays relevant, or an invalid QDateTime.
     static QDateTime relevantUntil(const QVariant &certificate);
 
-    /// Adds a folder of signer certificates (PEM or DER), JSON trust lists, SMART Health Card
-    /// issuer key sets and NZ COVID Pass issuer DID documents to the trust store.
+    /// Adds a folder of signer certificates (PEM or DER), trust lists in their published forms, SMART Health
+    /// Card issuer key sets and NZ COVID Pass issuer DID documents to the trust store (see OrvoTrustLists).
     static void addTrustDirectory(const QString &path);
 };
 

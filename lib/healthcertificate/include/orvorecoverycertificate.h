@@ -25,6 +25,7 @@ class OrvoRecoveryCertificate
     Q_PROPERTY(QDateTime certificateExpiryDate READ certificateExpiryDate CONSTANT)
     Q_PROPERTY(OrvoHealthCertificate::SignatureValidation signatureState READ signatureState CONSTANT)
     Q_PROPERTY(QByteArray rawData READ rawData CONSTANT)
+    Q_PROPERTY(QString signerName READ signerName CONSTANT)
     Q_PROPERTY(QDate dateOfPositiveTest READ dateOfPositiveTest CONSTANT)
     Q_PROPERTY(QDate validFrom READ validFrom CONSTANT)
     Q_PROPERTY(QDate validUntil READ validUntil CONSTANT)
@@ -52,6 +53,8 @@ public:
     QDateTime certificateExpiryDate() const;
     OrvoHealthCertificate::SignatureValidation signatureState() const;
     QByteArray rawData() const;
+    /// Who signed it, where the signature is valid: the signer's organisation and country, or the issuer's name.
+    QString signerName() const;
 
     QDate dateOfPositiveTest() const;
     QDate validFrom() const;

@@ -26,6 +26,7 @@ class OrvoVaccinationCertificate
     Q_PROPERTY(QDateTime certificateExpiryDate READ certificateExpiryDate CONSTANT)
     Q_PROPERTY(OrvoHealthCertificate::SignatureValidation signatureState READ signatureState CONSTANT)
     Q_PROPERTY(QByteArray rawData READ rawData CONSTANT)
+    Q_PROPERTY(QString signerName READ signerName CONSTANT)
     Q_PROPERTY(QDate date READ date CONSTANT)
     Q_PROPERTY(QString country READ country CONSTANT)
     Q_PROPERTY(QString vaccineType READ vaccineType CONSTANT)
@@ -75,6 +76,8 @@ public:
     QDateTime certificateExpiryDate() const;
     OrvoHealthCertificate::SignatureValidation signatureState() const;
     QByteArray rawData() const;
+    /// Who signed it, where the signature is valid: the signer's organisation and country, or the issuer's name.
+    QString signerName() const;
 
     QDate date() const;
     QString country() const;

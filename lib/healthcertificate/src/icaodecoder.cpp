@@ -166,7 +166,7 @@ bool chainsToTrustedCa(X509 *cert)
     return false;
 }
 
-OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &sig)
+OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &sig, QString *signerName)
 {
     QByteArray der;
     QByteArray signature;
@@ -184,8 +184,11 @@ OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &
     if (!key || !Ecdsa::verifyES256(key, canonical, signature)) {
         return OrvoHealthCertificate::InvalidSignature;
     }
-    return chainsToTrustedCa(cert.get()) ? OrvoHealthCertificate::ValidSignature
-                                         : OrvoHealthCertificate::UnknownSignature;
+    if (!chainsToTrustedCa(cert.get())) {
+        return OrvoHealthCertificate::UnknownSignature;
+    }
+    *signerName = TrustStore::signerName(cert.get());
+    return OrvoHealthCertificate::ValidSignature;
 }
 } // namespace
 
@@ -222,7 +225,7 @@ QVariant IcaoDecoder::decode(const QByteArray &payload)
     d->name = text(person["n"]);
     d->dateOfBirth = IsoDate::date(text(person["dob"]));
     d->certificateIssuer = text(header["is"]);
-    d->signatureState = verify(data, root["sig"]);
+    d->signatureState = verify(data, root["sig"], &d->signerName);
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());
 }

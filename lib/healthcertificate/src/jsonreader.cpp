@@ -1,5 +1,9 @@
 #include "jsonreader.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -337,6 +341,40 @@ QString JsonReader::Value::toString() const
     }
     const Node &node = m_reader->m_nodes[static_cast<std::size_t>(m_node)];
     return decode(m_reader->m_text + node.start, node.length, node.escaped);
+}
+
+QByteArray JsonReader::Value::bytes() const
+{
+    if (!isString()) {
+        return {};
+    }
+    const Node &node = m_reader->m_nodes[static_cast<std::size_t>(m_node)];
+    if (node.escaped) {
+        return toString().toUtf8();
+    }
+    return QByteArray::fromRawData(m_reader->m_text + node.start, node.length);
+}
+
+bool JsonReader::hasDuplicateKeys() const
+{
+    auto key = [this](const Node &node) {
+        return node.keyEscaped ? decode(m_text + node.keyStart, node.keyLength, true).toUtf8()
+                               : QByteArray::fromRawData(m_text + node.keyStart, node.keyLength);
+    };
+    for (const Node &object : m_nodes) {
+        if (object.type != Object || object.count < 2) {
+            continue;
+        }
+        QVarLengthArray<QByteArray, 16> keys;
+        for (int child = object.firstChild; child >= 0; child = m_nodes[static_cast<std::size_t>(child)].nextSibling) {
+            keys.append(key(m_nodes[static_cast<std::size_t>(child)]));
+        }
+        std::sort(keys.begin(), keys.end());
+        if (std::adjacent_find(keys.cbegin(), keys.cend()) != keys.cend()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool JsonReader::Value::equals(const char *text) const

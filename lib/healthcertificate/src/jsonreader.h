@@ -45,6 +45,8 @@ public:
 
         /// The text of a string; empty for any other value.
         QString toString() const;
+        /// The UTF-8 text of a string, without a copy where it holds no escapes; empty for any other value.
+        QByteArray bytes() const;
         /// Whether this is a string equal to the Latin-1 text, without decoding it.
         bool equals(const char *text) const;
         double toDouble(double fallback = 0) const;
@@ -69,6 +71,8 @@ public:
     /// than maxDepth or holds more than maxNodes values.
     bool read(const QByteArray &text, int maxDepth, int maxNodes);
     Value root() const { return m_nodes.empty() ? Value() : Value(this, 0); }
+    /// Whether any object read holds a key twice.
+    bool hasDuplicateKeys() const;
 
 private:
     struct Node

@@ -80,7 +80,8 @@ OrvoHealthCertificate::SignatureValidation verify(const QString &iss, const QCbo
     if (!kid.isByteArray()) {
         return OrvoHealthCertificate::UnknownSignature;
     }
-    const auto key = TrustStore::instance().issuerKey(iss, QString::fromUtf8(kid.toByteArray()));
+    const auto key
+        = TrustStore::instance().issuerKey(TrustStore::Scheme::Nzcp, iss, QString::fromUtf8(kid.toByteArray()));
     if (!key) {
         return OrvoHealthCertificate::UnknownSignature;
     }
@@ -144,6 +145,9 @@ QVariant NzcpDecoder::decode(const QByteArray &payload)
     d->certificateExpiryDate = Cbor::toDateTime(claims.value(4));
     d->signatureState = verify(iss, protectedHeader.toMap(), array.at(1).toMap(), protectedBytes,
                                array.at(2).toByteArray(), array.at(3).toByteArray());
+    if (d->signatureState == OrvoHealthCertificate::ValidSignature) {
+        d->signerName = d->certificateIssuer;
+    }
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());
 }

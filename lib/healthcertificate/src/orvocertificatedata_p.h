@@ -32,6 +32,7 @@ public:
     QDateTime certificateIssueDate;
     QDateTime certificateExpiryDate;
     OrvoHealthCertificate::SignatureValidation signatureState = OrvoHealthCertificate::UncheckedSignature;
+    QString signerName;
     QString country;
     QString vhlLink;
 

@@ -62,6 +62,10 @@ const OrvoCertificateData &emptyData()
     QByteArray Class::rawData() const                                                                                  \
     {                                                                                                                  \
         return (d ? *d : emptyData()).rawData;                                                                         \
+    }                                                                                                                  \
+    QString Class::signerName() const                                                                                  \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).signerName;                                                                      \
     }
 
 #define ORVO_FIELD(Class, Type, field)                                                                                 \

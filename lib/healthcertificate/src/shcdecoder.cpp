@@ -305,7 +305,7 @@ QString issuerName(const QString &iss)
 OrvoHealthCertificate::SignatureValidation verify(const QString &iss, const QString &kid, bool es256,
                                                   const QByteArray &signedPart, const QByteArray &signature)
 {
-    const auto key = TrustStore::instance().issuerKey(iss, kid);
+    const auto key = TrustStore::instance().issuerKey(TrustStore::Scheme::Shc, iss, kid);
     if (!key) {
         return OrvoHealthCertificate::UnknownSignature;
     }
@@ -358,6 +358,9 @@ QVariant decodeJws(const QByteArray &jws, const QByteArray &raw)
     d->certificateExpiryDate = numericDate(payload["exp"]);
     d->signatureState = verify(iss, header["kid"].toString(), header["alg"].equals("ES256"),
                                jws.left(parts[0].size() + 1 + parts[1].size()), signature);
+    if (d->signatureState == OrvoHealthCertificate::ValidSignature) {
+        d->signerName = d->certificateIssuer;
+    }
     d->rawData = raw;
     return OrvoCertificateData::toVariant(d.release());
 }

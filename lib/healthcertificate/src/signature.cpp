@@ -116,8 +116,9 @@ QByteArray CoseSign1::signedBytes(const QByteArray &protectedBytes, const QByteA
     return out;
 }
 
-OrvoHealthCertificate::SignatureValidation
-CoseSign1::verify(const Message &message, OrvoHealthCertificate::CertificateType kind, const QDateTime &issuedAt)
+OrvoHealthCertificate::SignatureValidation CoseSign1::verify(const Message &message,
+                                                             OrvoHealthCertificate::CertificateType kind,
+                                                             const QDateTime &issuedAt, QString *signerName)
 {
     const QCborValue kidValue = headerValue(message, 4);
     if (!kidValue.isByteArray()) {
@@ -147,6 +148,9 @@ CoseSign1::verify(const Message &message, OrvoHealthCertificate::CertificateType
         const bool ok = alg == algES256 ? Ecdsa::verifyES256(signer->key, data, message.signature)
                                         : Rsa::verifyPS256(signer->key, data, message.signature);
         if (ok) {
+            if (signerName) {
+                *signerName = signer->name;
+            }
             return OrvoHealthCertificate::ValidSignature;
         }
     }

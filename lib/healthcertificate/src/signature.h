@@ -33,9 +33,9 @@ struct Message
     QByteArray signature;
 };
 
-/// Checks the message against the trusted signers with its key id.
+/// Checks the message against the trusted signers with its key id; names the signer that verifies it.
 OrvoHealthCertificate::SignatureValidation verify(const Message &message, OrvoHealthCertificate::CertificateType kind,
-                                                  const QDateTime &issuedAt);
+                                                  const QDateTime &issuedAt, QString *signerName = nullptr);
 
 /// The bytes a COSE_Sign1 signature covers.
 QByteArray signedBytes(const QByteArray &protectedBytes, const QByteArray &payload);

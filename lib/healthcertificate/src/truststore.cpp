@@ -1,24 +1,62 @@
 #include "truststore.h"
+#include "cbor.h"
 #include "jose.h"
+#include "jsonreader.h"
 #include "orvohealthcertificate.h"
+#include "signature.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborStreamReader>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QStandardPaths>
 
-#include <openssl/bio.h>
+#include <openssl/ec.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
+#include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace OrvoTrustLists;
+
 namespace {
-constexpr qint64 maxTrustFileSize = 32 * 1024 * 1024;
+// Published lists are a few MiB at most; a larger file is refused before it is read.
+constexpr qint64 maxTrustFileSize = 16 * 1024 * 1024;
+constexpr int maxJsonDepth = 24;
+// Published lists need a few tens of thousands; the bound keeps a hostile file to some 25 MiB of nodes.
+constexpr int maxJsonNodes = 400000;
+constexpr int maxCborDepth = 8;
+constexpr unsigned int allKinds = (1u << OrvoHealthCertificate::Vaccination) | (1u << OrvoHealthCertificate::Test)
+    | (1u << OrvoHealthCertificate::Recovery);
+
+QString userFolderOverride;
+
+// OpenSSL's SHA-256 is several times faster than Qt's on the megabytes of a list.
+QByteArray sha256(const QByteArray &data)
+{
+    static EVP_MD *md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!md || EVP_Digest(data.constData(), size_t(data.size()), digest, &length, md, nullptr) != 1) {
+        return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    }
+    return QByteArray(reinterpret_cast<const char *>(digest), int(length));
+}
 
 qint64 toSecs(const ASN1_TIME *time)
 {
@@ -31,40 +69,341 @@ qint64 toSecs(const ASN1_TIME *time)
         .toSecsSinceEpoch();
 }
 
-unsigned int allowedKinds(X509 *cert)
+// The DCC key usages among the OIDs; all kinds when none is one of them.
+unsigned int kindsOfOids(const QStringList &oids)
 {
-    constexpr unsigned int all = (1u << OrvoHealthCertificate::Vaccination) | (1u << OrvoHealthCertificate::Test)
-        | (1u << OrvoHealthCertificate::Recovery);
-    auto *eku = static_cast<EXTENDED_KEY_USAGE *>(X509_get_ext_d2i(cert, NID_ext_key_usage, nullptr, nullptr));
-    if (!eku) {
-        return all;
-    }
     unsigned int kinds = 0;
     bool dccUsage = false;
-    for (int i = 0; i < sk_ASN1_OBJECT_num(eku); ++i) {
-        char oid[80];
-        if (OBJ_obj2txt(oid, sizeof(oid), sk_ASN1_OBJECT_value(eku, i), 1) <= 0) {
-            continue;
-        }
+    for (const QString &oid : oids) {
         // Both the registered arc and the misspelled one most test signers carry.
-        QByteArray text(oid);
-        if (!text.startsWith("1.3.6.1.4.1.1847.2021.1.") && !text.startsWith("1.3.6.1.4.1.0.1847.2021.1.")) {
+        if (!oid.startsWith(QLatin1String("1.3.6.1.4.1.1847.2021.1."))
+            && !oid.startsWith(QLatin1String("1.3.6.1.4.1.0.1847.2021.1."))) {
             continue;
         }
         dccUsage = true;
-        const QByteArray last = text.mid(text.lastIndexOf('.') + 1);
-        if (last == "1") {
+        const QStringRef last = oid.midRef(oid.lastIndexOf(QLatin1Char('.')) + 1);
+        if (last == QLatin1String("1")) {
             kinds |= 1u << OrvoHealthCertificate::Test;
-        } else if (last == "2") {
+        } else if (last == QLatin1String("2")) {
             kinds |= 1u << OrvoHealthCertificate::Vaccination;
-        } else if (last == "3") {
+        } else if (last == QLatin1String("3")) {
             kinds |= 1u << OrvoHealthCertificate::Recovery;
         }
     }
+    return dccUsage ? kinds : allKinds;
+}
+
+unsigned int allowedKinds(X509 *cert)
+{
+    auto *eku = static_cast<EXTENDED_KEY_USAGE *>(X509_get_ext_d2i(cert, NID_ext_key_usage, nullptr, nullptr));
+    if (!eku) {
+        return allKinds;
+    }
+    QStringList oids;
+    for (int i = 0; i < sk_ASN1_OBJECT_num(eku); ++i) {
+        char oid[80];
+        if (OBJ_obj2txt(oid, sizeof(oid), sk_ASN1_OBJECT_value(eku, i), 1) > 0) {
+            oids.append(QString::fromLatin1(oid));
+        }
+    }
     EXTENDED_KEY_USAGE_free(eku);
-    return dccUsage ? kinds : all;
+    return kindsOfOids(oids);
+}
+
+QString subjectEntry(X509 *cert, int nid)
+{
+    X509_NAME *name = X509_get_subject_name(cert);
+    const int index = name ? X509_NAME_get_index_by_NID(name, nid, -1) : -1;
+    if (index < 0) {
+        return {};
+    }
+    unsigned char *utf8 = nullptr;
+    const int length = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, index)));
+    if (length < 0) {
+        return {};
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(utf8), length).simplified();
+    OPENSSL_free(utf8);
+    return text;
+}
+
+X509 *parseDer(const QByteArray &der)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
+    X509 *cert = der.isEmpty() ? nullptr : d2i_X509(nullptr, &p, der.size());
+    // Trailing bytes after the certificate mean it is something else.
+    if (cert && p != reinterpret_cast<const unsigned char *>(der.constData()) + der.size()) {
+        X509_free(cert);
+        return nullptr;
+    }
+    return cert;
+}
+
+bool verifyDigest(EVP_PKEY *key, const EVP_MD *md, bool pss, const QByteArray &data, const QByteArray &signature)
+{
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    EVP_PKEY_CTX *pctx = nullptr;
+    bool ok = ctx && EVP_DigestVerifyInit(ctx, &pctx, md, nullptr, key) == 1;
+    if (ok && pss) {
+        ok = EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING) == 1
+            && EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, RSA_PSS_SALTLEN_DIGEST) == 1;
+    }
+    ok = ok
+        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()), signature.size(),
+                            reinterpret_cast<const unsigned char *>(data.constData()), data.size())
+            == 1;
+    EVP_MD_CTX_free(ctx);
+    return ok;
+}
+
+// A JWS signature with the algorithms the lists use.
+bool verifyJws(EVP_PKEY *key, const QString &alg, const QByteArray &data, const QByteArray &signature)
+{
+    if (alg == QLatin1String("ES256")) {
+        return Ecdsa::verifyES256(key, data, signature);
+    }
+    if (EVP_PKEY_base_id(key) != EVP_PKEY_RSA) {
+        return false;
+    }
+    if (alg == QLatin1String("RS256")) {
+        return verifyDigest(key, EVP_sha256(), false, data, signature);
+    }
+    if (alg == QLatin1String("PS256")) {
+        return verifyDigest(key, EVP_sha256(), true, data, signature);
+    }
+    return false;
+}
+
+// Standard or URL-safe Base64; padding, line breaks and anything else outside the alphabet are skipped. Qt's decoder
+// took a fifth of the time of reading a list.
+QByteArray base64Any(const char *text, int size)
+{
+    static const auto table = [] {
+        std::array<signed char, 256> t {};
+        t.fill(-1);
+        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i) {
+            t[uchar(alphabet[i])] = static_cast<signed char>(i);
+        }
+        t[uchar('-')] = 62;
+        t[uchar('_')] = 63;
+        return t;
+    }();
+    QByteArray out((size * 3) / 4 + 3, Qt::Uninitialized);
+    char *to = out.data();
+    uint buffer = 0;
+    int bits = 0;
+    const auto *in = reinterpret_cast<const uchar *>(text);
+    int i = 0;
+    while (i < size) {
+        // Four characters at a time where nothing needs skipping.
+        if (bits == 0 && i + 4 <= size) {
+            const int a = table[in[i]];
+            const int b = table[in[i + 1]];
+            const int c = table[in[i + 2]];
+            const int d = table[in[i + 3]];
+            if ((a | b | c | d) >= 0) {
+                const uint chunk = (uint(a) << 18) | (uint(b) << 12) | (uint(c) << 6) | uint(d);
+                *to++ = char(chunk >> 16);
+                *to++ = char(chunk >> 8);
+                *to++ = char(chunk);
+                i += 4;
+                continue;
+            }
+        }
+        const int value = table[in[i++]];
+        if (value < 0) {
+            continue;
+        }
+        buffer = (buffer << 6) | uint(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            *to++ = char(buffer >> bits);
+            buffer &= (1u << bits) - 1;
+        }
+    }
+    out.truncate(int(to - out.constData()));
+    return out;
+}
+
+QByteArray base64Any(const QByteArray &text)
+{
+    return base64Any(text.constData(), text.size());
+}
+
+QByteArray base64Any(const QString &text)
+{
+    return base64Any(text.toLatin1());
+}
+
+QDateTime isoTime(const QString &text)
+{
+    QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+    if (time.isValid() && time.timeSpec() == Qt::LocalTime) {
+        time.setTimeSpec(Qt::UTC);
+    }
+    return time;
+}
+
+QDateTime numericTime(double seconds)
+{
+    if (!(seconds > 0 && seconds < 253402300799.0)) {
+        return {};
+    }
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), Qt::UTC);
+}
+
+// Reads a whole regular file without blocking and without following it into a device or a pipe.
+State readFile(const QString &path, QByteArray &content)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return Unreadable;
+    }
+    if (info.st_size > maxTrustFileSize) {
+        return TooLarge;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return Unreadable;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Unreadable;
+    }
+    content.clear();
+    content.reserve(static_cast<int>(info.st_size));
+    char buffer[65536];
+    State state = Used;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            state = Unreadable;
+            break;
+        }
+        if (content.size() + got > maxTrustFileSize) {
+            state = TooLarge;
+            break;
+        }
+        content.append(buffer, static_cast<int>(got));
+    }
+    ::close(fd);
+    return state;
+}
+
+QString defaultUserFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/sanivo/trust");
+}
+
+QString keyLookup(TrustStore::Scheme scheme, const QString &issuer, const QString &kid)
+{
+    return QString::number(int(scheme)) + QLatin1Char('\n') + issuer + QLatin1Char('\n') + kid;
+}
+
+// Reads {"c": [{"i": kid, "c": DER}, ...]}; false on anything else, duplicate keys included.
+bool readEuList(const QByteArray &content, QVector<QPair<QByteArray, QByteArray>> &entries)
+{
+    QCborStreamReader reader(content);
+    // A whole text or byte string, however it is chunked.
+    auto readWhole = [&](auto &out, auto readChunk) {
+        out.clear();
+        auto chunk = (reader.*readChunk)();
+        while (chunk.status == QCborStreamReader::Ok) {
+            out += chunk.data;
+            chunk = (reader.*readChunk)();
+        }
+        return chunk.status == QCborStreamReader::EndOfString;
+    };
+    auto readKey = [&](QString &key) { return reader.isString() && readWhole(key, &QCborStreamReader::readString); };
+    auto readBytes = [&](QByteArray &bytes) {
+        return reader.isByteArray() && readWhole(bytes, &QCborStreamReader::readByteArray);
+    };
+    if (!reader.isMap() || !reader.enterContainer()) {
+        return false;
+    }
+    bool seenList = false;
+    while (reader.hasNext()) {
+        QString key;
+        if (!readKey(key) || key != QLatin1String("c") || seenList) {
+            return false;
+        }
+        seenList = true;
+        if (!reader.isArray() || !reader.enterContainer()) {
+            return false;
+        }
+        while (reader.hasNext()) {
+            if (!reader.isMap() || !reader.enterContainer()) {
+                return false;
+            }
+            QByteArray kid;
+            QByteArray der;
+            bool seenKid = false;
+            bool seenDer = false;
+            while (reader.hasNext()) {
+                QString field;
+                if (!readKey(field)) {
+                    return false;
+                }
+                if (field == QLatin1String("i") && !seenKid) {
+                    seenKid = readBytes(kid);
+                    if (!seenKid) {
+                        return false;
+                    }
+                } else if (field == QLatin1String("c") && !seenDer) {
+                    seenDer = readBytes(der);
+                    if (!seenDer) {
+                        return false;
+                    }
+                } else {
+                    return false;
+                }
+            }
+            if (!reader.leaveContainer() || !seenDer) {
+                return false;
+            }
+            entries.append(qMakePair(kid, der));
+        }
+        if (!reader.leaveContainer()) {
+            return false;
+        }
+    }
+    return reader.leaveContainer() && reader.lastError() == QCborError::NoError
+        && reader.currentOffset() == content.size() && seenList;
 }
 } // namespace
+
+struct TrustStore::Scanned
+{
+    Entry info;
+    QString folder;
+    QVector<QPair<QByteArray, SignerEntry>> signers;
+    QVector<KeyEntry> keys;
+    QHash<QString, QString> names;
+    // A file of single certificates: these may sign other lists.
+    QVector<QByteArray> certificates;
+    // EU list: the hash its signature file must hold.
+    QByteArray sha256;
+    // EU signature file.
+    QByteArray signedHash;
+    QByteArray signatureKid;
+    QByteArray protectedBytes;
+    QByteArray payload;
+    bool paired = false;
+    // The list's own signature (EU signature file, German and Swedish lists).
+    QByteArray signedData;
+    QByteArray signature;
+    QString algorithm;
+    QVector<QByteArray> chain;
+};
 
 TrustedSigner::~TrustedSigner()
 {
@@ -82,23 +421,99 @@ TrustStore &TrustStore::instance()
     return store;
 }
 
+QString TrustStore::signerName(X509 *certificate)
+{
+    const QString organisation = subjectEntry(certificate, NID_organizationName);
+    const QString country = subjectEntry(certificate, NID_countryName);
+    const QString name = organisation.isEmpty() ? subjectEntry(certificate, NID_commonName) : organisation;
+    if (country.isEmpty()) {
+        return name;
+    }
+    return name.isEmpty() ? country : name + QStringLiteral(", ") + country;
+}
+
 QByteArray TrustStore::keyId(const QByteArray &der)
 {
-    return QCryptographicHash::hash(der, QCryptographicHash::Sha256).left(8);
+    return sha256(der).left(8);
 }
 
 QVector<std::shared_ptr<const TrustedSigner>> TrustStore::signers(const QByteArray &kid)
 {
     QMutexLocker lock(&m_mutex);
     ensureDefaultsLoaded();
-    return m_signers.value(kid);
+    const auto cached = m_signers.constFind(kid);
+    if (cached != m_signers.constEnd()) {
+        return *cached;
+    }
+    const auto entries = m_signerIndex.constFind(kid);
+    if (entries == m_signerIndex.constEnd()) {
+        return {};
+    }
+    QVector<std::shared_ptr<const TrustedSigner>> result;
+    QVector<QByteArray> seen;
+    for (const SignerEntry &entry : *entries) {
+        const QByteArray der = entry.base64 ? base64Any(entry.der) : entry.der;
+        // The same certificate from two lists is one signer, with what either list allows.
+        const int same = seen.indexOf(der);
+        if (same >= 0) {
+            auto merged = std::make_shared<TrustedSigner>(*result.at(same));
+            merged->certificate = X509_dup(merged->certificate);
+            merged->key = X509_get0_pubkey(merged->certificate);
+            merged->kinds = result.at(same)->kinds | (allowedKinds(merged->certificate) & entry.kinds);
+            result[same] = std::move(merged);
+            continue;
+        }
+        X509 *cert = parseDer(der);
+        if (!cert) {
+            continue;
+        }
+        auto signer = std::make_shared<TrustedSigner>();
+        signer->certificate = cert;
+        signer->key = X509_get0_pubkey(cert);
+        // A certificate that may not sign data (a CA's) signs no certificate either.
+        const uint32_t usage = X509_get_key_usage(cert);
+        if (!signer->key || !(usage & KU_DIGITAL_SIGNATURE)) {
+            continue;
+        }
+        signer->notBefore = toSecs(X509_get0_notBefore(cert));
+        signer->notAfter = toSecs(X509_get0_notAfter(cert));
+        signer->kinds = allowedKinds(cert) & entry.kinds;
+        signer->name = signerName(cert);
+        result.append(std::move(signer));
+        seen.append(der);
+    }
+    m_signers.insert(kid, result);
+    return result;
 }
 
-std::shared_ptr<const TrustedKey> TrustStore::issuerKey(const QString &issuer, const QString &kid)
+std::shared_ptr<const TrustedKey> TrustStore::issuerKey(Scheme scheme, const QString &issuer, const QString &kid)
 {
     QMutexLocker lock(&m_mutex);
     ensureDefaultsLoaded();
-    return m_issuerKeys.value(qMakePair(issuer, kid));
+    const QString lookup = keyLookup(scheme, issuer, kid);
+    const auto cached = m_keys.constFind(lookup);
+    if (cached != m_keys.constEnd()) {
+        return *cached;
+    }
+    std::shared_ptr<const TrustedKey> found;
+    for (const KeyEntry &entry : m_keyIndex.value(lookup)) {
+        const QJsonObject jwk { { QStringLiteral("kty"), QStringLiteral("EC") },
+                                { QStringLiteral("crv"), QStringLiteral("P-256") },
+                                { QStringLiteral("x"), entry.x },
+                                { QStringLiteral("y"), entry.y } };
+        // The scheme's key id is the key's thumbprint; a key stated under another id is not trusted under it.
+        if (!entry.kidIsThumbprint && QString::fromLatin1(Jose::thumbprint(jwk)) != entry.kid) {
+            continue;
+        }
+        auto key = std::make_shared<TrustedKey>();
+        key->key = Jose::publicKey(jwk);
+        if (key->key) {
+            found = std::move(key);
+            break;
+        }
+    }
+    m_keys.insert(lookup, found);
+    return found;
 }
 
 QString TrustStore::issuerName(const QString &issuer)
@@ -111,29 +526,79 @@ QString TrustStore::issuerName(const QString &issuer)
 bool TrustStore::addIssuerKeys(const QByteArray &json)
 {
     QMutexLocker lock(&m_mutex);
-    return addJson(json);
+    QVector<Scanned> files(1);
+    scan(json, files[0]);
+    // Off-curve points and misnamed keys count for nothing here, as they will at the check.
+    QVector<KeyEntry> usable;
+    for (const KeyEntry &entry : qAsConst(files[0].keys)) {
+        const QJsonObject jwk { { QStringLiteral("kty"), QStringLiteral("EC") },
+                                { QStringLiteral("crv"), QStringLiteral("P-256") },
+                                { QStringLiteral("x"), entry.x },
+                                { QStringLiteral("y"), entry.y } };
+        EVP_PKEY *key = Jose::publicKey(jwk);
+        if (key && (entry.kidIsThumbprint || QString::fromLatin1(Jose::thumbprint(jwk)) == entry.kid)) {
+            usable.append(entry);
+        }
+        EVP_PKEY_free(key);
+    }
+    files[0].keys = usable;
+    resolve(files);
+    const bool added = files[0].info.used() && (!files[0].keys.isEmpty() || !files[0].signers.isEmpty());
+    if (added) {
+        m_memoryFiles.append(json);
+    }
+    return added;
 }
 
 void TrustStore::addDirectory(const QString &path)
 {
     QMutexLocker lock(&m_mutex);
-    loadDirectory(path);
+    const QString canonical = QDir(path).canonicalPath();
+    if (canonical.isEmpty() || m_extraDirectories.contains(canonical)) {
+        return;
+    }
+    m_extraDirectories.append(canonical);
+    loadDirectory(canonical);
 }
 
 bool TrustStore::addCertificate(const QByteArray &der)
 {
     QMutexLocker lock(&m_mutex);
-    return addDer(der, keyId(der));
+    X509 *cert = parseDer(der);
+    if (!cert) {
+        return false;
+    }
+    X509_free(cert);
+    QVector<Scanned> files(1);
+    scan(der, files[0]);
+    resolve(files);
+    m_memoryFiles.append(der);
+    return true;
 }
 
 void TrustStore::clear()
 {
+    reload();
     QMutexLocker lock(&m_mutex);
-    m_signers.clear();
-    m_issuerKeys.clear();
-    m_issuerNames.clear();
-    m_loadedDirectories.clear();
+    m_extraDirectories.clear();
+    m_memoryFiles.clear();
     m_defaultsLoaded = true;
+}
+
+void TrustStore::reload()
+{
+    QMutexLocker lock(&m_mutex);
+    m_signerIndex.clear();
+    m_signers.clear();
+    m_allCertificates.clear();
+    m_allDecoded = false;
+    m_keyIndex.clear();
+    m_keys.clear();
+    m_issuerNames.clear();
+    m_anchors.clear();
+    m_files.clear();
+    m_loadedDirectories.clear();
+    m_defaultsLoaded = false;
 }
 
 int TrustStore::directoryLoads() const
@@ -151,221 +616,718 @@ QStringList TrustStore::directories()
     return paths;
 }
 
+QVector<std::shared_ptr<const TrustedSigner>> TrustStore::certificatesBySubject(const QByteArray &subjectKeyId,
+                                                                                const QByteArray &subjectDer)
+{
+    QMutexLocker lock(&m_mutex);
+    ensureDefaultsLoaded();
+    if (!m_allDecoded) {
+        m_allDecoded = true;
+        QSet<QByteArray> seen;
+        for (const auto &entries : qAsConst(m_signerIndex)) {
+            for (const SignerEntry &entry : entries) {
+                const QByteArray der = entry.base64 ? base64Any(entry.der) : entry.der;
+                X509 *cert = seen.contains(der) ? nullptr : parseDer(der);
+                if (!cert) {
+                    continue;
+                }
+                seen.insert(der);
+                auto signer = std::make_shared<TrustedSigner>();
+                signer->certificate = cert;
+                signer->key = X509_get0_pubkey(cert);
+                signer->notBefore = toSecs(X509_get0_notBefore(cert));
+                signer->notAfter = toSecs(X509_get0_notAfter(cert));
+                signer->kinds = allowedKinds(cert) & entry.kinds;
+                m_allCertificates.append(std::move(signer));
+            }
+        }
+    }
+    QVector<std::shared_ptr<const TrustedSigner>> found;
+    for (const auto &signer : qAsConst(m_allCertificates)) {
+        const ASN1_OCTET_STRING *ski = X509_get0_subject_key_id(signer->certificate);
+        if (!ski || QByteArray::fromRawData(reinterpret_cast<const char *>(ski->data), ski->length) != subjectKeyId) {
+            continue;
+        }
+        unsigned char *name = nullptr;
+        const int length = i2d_X509_NAME(X509_get_subject_name(signer->certificate), &name);
+        const bool match
+            = length > 0 && QByteArray::fromRawData(reinterpret_cast<const char *>(name), length) == subjectDer;
+        OPENSSL_free(name);
+        if (match) {
+            found.append(signer);
+        }
+    }
+    return found;
+}
+
+QVector<Entry> TrustStore::files()
+{
+    QMutexLocker lock(&m_mutex);
+    ensureDefaultsLoaded();
+    QVector<Entry> entries = m_files;
+    for (Entry &entry : entries) {
+        QByteArray content;
+        if (entry.kind == WhoDidList && readFile(entry.path, content) == Used) {
+            Scanned file;
+            scan(content, file, true);
+            entry.kidMismatches = file.info.kidMismatches;
+        }
+    }
+    return entries;
+}
+
+Entry TrustStore::inspect(const QByteArray &content)
+{
+    Scanned file;
+    scan(content, file, true);
+    file.info.signers = file.signers.size() + file.keys.size();
+    return file.info;
+}
+
 void TrustStore::ensureDefaultsLoaded()
 {
     if (m_defaultsLoaded) {
         return;
     }
     m_defaultsLoaded = true;
-    const auto dirs = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("sanivo/trust"),
-                                                QStandardPaths::LocateDirectory);
-    for (const auto &dir : dirs) {
-        loadDirectory(dir);
-    }
+    loadAll();
 }
 
-void TrustStore::loadDirectory(const QString &path)
+// Every folder in turn, then what tests and tools added: anchors of one folder may sign lists of another, so the
+// folders are read in a fixed order each time.
+void TrustStore::loadAll()
 {
-    const QString canonical = QDir(path).canonicalPath();
-    if (canonical.isEmpty() || m_loadedDirectories.contains(canonical)) {
+    QStringList folders { userFolder() };
+    const QString defaultUser = QDir(defaultUserFolder()).canonicalPath();
+    const auto located = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("sanivo/trust"),
+                                                   QStandardPaths::LocateDirectory);
+    for (const QString &dir : located) {
+        if (userFolderOverride.isEmpty() || QDir(dir).canonicalPath() != defaultUser) {
+            folders.append(dir);
+        }
+    }
+    folders += m_extraDirectories;
+    for (const QString &folder : qAsConst(folders)) {
+        const QString canonical = QDir(folder).canonicalPath();
+        if (!canonical.isEmpty()) {
+            loadDirectory(canonical);
+        }
+    }
+    QVector<Scanned> memory(m_memoryFiles.size());
+    for (int i = 0; i < m_memoryFiles.size(); ++i) {
+        scan(m_memoryFiles.at(i), memory[i]);
+    }
+    resolve(memory);
+}
+
+void TrustStore::loadDirectory(const QString &canonical)
+{
+    if (m_loadedDirectories.contains(canonical)) {
         return;
     }
     m_loadedDirectories.insert(canonical);
     ++m_directoryLoads;
-    const auto entries = QDir(canonical).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
-    for (const auto &entry : entries) {
-        loadFile(entry.absoluteFilePath());
+    const QDir dir(canonical);
+    auto names = dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    // A copy that was being added when the program ended.
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const QString &name) { return name.startsWith(QLatin1String(".adding-")); }),
+                names.end());
+    QVector<Scanned> files(names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        Scanned &file = files[i];
+        file.folder = canonical;
+        file.info.path = dir.filePath(names.at(i));
+        QByteArray content;
+        const State read = readFile(file.info.path, content);
+        if (read != Used) {
+            file.info.state = read;
+            continue;
+        }
+        scan(content, file);
+        if (!file.info.date.isValid()) {
+            file.info.date = QFileInfo(file.info.path).lastModified().toUTC();
+        }
+    }
+    resolve(files);
+    const QString user = QDir(userFolder()).canonicalPath();
+    for (Scanned &file : files) {
+        file.info.removable = !user.isEmpty() && canonical == user;
+        m_files.append(file.info);
     }
 }
 
-void TrustStore::loadFile(const QString &path)
+// What the content is, what it holds, and what its own signature needs; the checks come in resolve().
+void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
 {
-    QFile file(path);
-    if (file.size() > maxTrustFileSize || !file.open(QIODevice::ReadOnly)) {
+    Entry &info = file.info;
+    info.kind = Unrecognised;
+    info.state = Malformed;
+    if (content.size() > maxTrustFileSize) {
+        info.state = TooLarge;
         return;
     }
-    const QByteArray content = file.readAll();
+    int start = content.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    while (start < content.size() && QChar::isSpace(uchar(content.at(start)))) {
+        ++start;
+    }
+    if (start >= content.size()) {
+        return;
+    }
+    const uchar first = uchar(content.at(start));
+
+    // Read by the scheme that names it (DIVOC), not through the index.
+    if (content.contains("-----BEGIN PUBLIC KEY-----") && !content.contains("-----BEGIN CERTIFICATE-----")) {
+        info.kind = IssuerKey;
+        info.state = Used;
+        return;
+    }
 
     if (content.contains("-----BEGIN CERTIFICATE-----")) {
-        BIO *bio = BIO_new_mem_buf(content.constData(), content.size());
-        while (X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-            const int len = i2d_X509(cert, nullptr);
-            if (len > 0) {
-                QByteArray der(len, Qt::Uninitialized);
-                auto *p = reinterpret_cast<unsigned char *>(der.data());
-                i2d_X509(cert, &p);
-                addDer(der, keyId(der));
+        info.kind = Certificate;
+        static const QByteArray begin = QByteArrayLiteral("-----BEGIN CERTIFICATE-----");
+        static const QByteArray end = QByteArrayLiteral("-----END CERTIFICATE-----");
+        for (int from = content.indexOf(begin); from >= 0; from = content.indexOf(begin, from)) {
+            from += begin.size();
+            const int to = content.indexOf(end, from);
+            if (to < 0) {
+                break;
             }
-            X509_free(cert);
+            // Line breaks and blanks between the Base64 are skipped by the decoder.
+            const QByteArray der = base64Any(content.constData() + from, to - from);
+            if (!der.isEmpty()) {
+                file.certificates.append(der);
+                file.signers.append(qMakePair(keyId(der), SignerEntry { der }));
+            }
+            from = to + end.size();
         }
-        BIO_free(bio);
+        info.state = file.signers.isEmpty() ? Malformed : Used;
         return;
     }
 
-    if (addJson(content)) {
+    if (first == 0x30) {
+        info.kind = Certificate;
+        X509 *cert = parseDer(content);
+        if (cert) {
+            X509_free(cert);
+            file.certificates.append(content);
+            file.signers.append(qMakePair(keyId(content), SignerEntry { content }));
+            info.state = Used;
+        }
         return;
     }
 
-    // A trust list, possibly after a line with its signature.
-    const int brace = content.indexOf('{');
-    if (brace >= 0) {
-        const auto doc = QJsonDocument::fromJson(content.mid(brace));
-        if (doc.isObject()) {
-            const auto certs = doc.object().value(QLatin1String("certificates")).toArray();
-            for (const auto &value : certs) {
-                const auto obj = value.toObject();
-                const QByteArray der
-                    = QByteArray::fromBase64(obj.value(QLatin1String("rawData")).toString().toLatin1());
-                QByteArray kid = QByteArray::fromBase64(obj.value(QLatin1String("kid")).toString().toLatin1());
-                addDer(der, kid.isEmpty() ? keyId(der) : kid);
+    // A COSE_Sign1 (tagged or not): an EU list's signature file.
+    if (first == 0xd2 || first == 0x84) {
+        info.kind = EuTrustListSignature;
+        QCborValue cose = Cbor::decode(content);
+        if (cose.isTag()) {
+            cose = cose.tag() == QCborTag(18) ? cose.taggedValue() : QCborValue();
+        }
+        const QCborArray array = cose.toArray();
+        if (array.size() != 4 || !array.at(0).isByteArray() || !array.at(2).isByteArray()
+            || !array.at(3).isByteArray()) {
+            return;
+        }
+        const QCborMap protectedHeader = Cbor::decode(array.at(0).toByteArray()).toMap();
+        const QCborMap payload = Cbor::decode(array.at(2).toByteArray()).toMap();
+        const QByteArray hash = payload.value(2).toByteArray();
+        if (hash.size() != 32) {
+            return;
+        }
+        file.signedHash = hash;
+        file.protectedBytes = array.at(0).toByteArray();
+        file.payload = array.at(2).toByteArray();
+        file.signature = array.at(3).toByteArray();
+        file.algorithm = QString::number(protectedHeader.value(1).toInteger());
+        file.signatureKid = protectedHeader.value(4).toByteArray();
+        if (file.signatureKid.isEmpty()) {
+            file.signatureKid = array.at(1).toMap().value(4).toByteArray();
+        }
+        info.date = Cbor::toDateTime(payload.value(5));
+        info.signatureExpiry = Cbor::toDateTime(payload.value(4));
+        info.state = Used;
+        return;
+    }
+
+    // A CBOR map: an EU list.
+    if ((first >= 0xa0 && first <= 0xbb) || first == 0xbf) {
+        info.kind = EuTrustList;
+        QVector<QPair<QByteArray, QByteArray>> entries;
+        if (!readEuList(content, entries)) {
+            return;
+        }
+        for (const auto &entry : qAsConst(entries)) {
+            file.signers.append(
+                qMakePair(entry.first.isEmpty() ? keyId(entry.second) : entry.first, SignerEntry { entry.second }));
+        }
+        file.sha256 = sha256(content);
+        info.state = file.signers.isEmpty() ? NoSigners : Used;
+        return;
+    }
+
+    if (first != '{' && first != '[') {
+        // Only Base64 (and the dots of a JWS) up to the first line break: documents and pictures end here at once.
+        int end = start;
+        while (end < content.size()) {
+            const uchar c = uchar(content.at(end));
+            if (!std::isalnum(c) && c != '+' && c != '/' && c != '=' && c != '-' && c != '_' && c != '.') {
+                break;
+            }
+            ++end;
+        }
+        const int newline = content.indexOf('\n', end);
+        const bool lineEnds = end == content.size() || content.at(end) == '\n' || content.at(end) == '\r';
+        if (end == start || !lineEnds) {
+            return;
+        }
+        const QByteArray head = content.mid(start, end - start);
+        const auto parts = head.split('.');
+        bool restBlank = true;
+        for (int i = end; i < content.size() && restBlank; ++i) {
+            restBlank = QChar::isSpace(uchar(content.at(i)));
+        }
+        // A compact JWS on one line: the Swedish list.
+        if (restBlank) {
+            if (parts.size() == 3) {
+                info.kind = SwedishDscList;
+                QByteArray headerJson;
+                QByteArray payloadJson;
+                headerJson = base64Any(parts[0]);
+                payloadJson = base64Any(parts[1]);
+                file.signature = base64Any(parts[2]);
+                JsonReader header;
+                JsonReader payload;
+                if (!header.read(headerJson, maxJsonDepth, maxJsonNodes)
+                    || !payload.read(payloadJson, maxJsonDepth, maxJsonNodes) || header.hasDuplicateKeys()
+                    || payload.hasDuplicateKeys()) {
+                    return;
+                }
+                const auto trustList = payload.root()["dsc_trust_list"];
+                if (!trustList.isObject()) {
+                    return;
+                }
+                file.algorithm = header.root()["alg"].toString();
+                for (auto cert = header.root()["x5c"].first(); cert.isValid(); cert = cert.next()) {
+                    file.chain.append(base64Any(cert.bytes()));
+                }
+                file.signedData = parts[0] + '.' + parts[1];
+                for (auto country = trustList.first(); country.isValid(); country = country.next()) {
+                    QHash<QString, unsigned int> limits;
+                    const auto eku = country["eku"];
+                    for (auto kid = eku.first(); kid.isValid(); kid = kid.next()) {
+                        QStringList oids;
+                        for (auto oid = kid.first(); oid.isValid(); oid = oid.next()) {
+                            oids.append(oid.toString());
+                        }
+                        limits.insert(kid.key(), kindsOfOids(oids));
+                    }
+                    for (auto key = country["keys"].first(); key.isValid(); key = key.next()) {
+                        const QString kidText = key["kid"].toString();
+                        const QByteArray encoded = key["x5c"].first().bytes();
+                        if (encoded.isEmpty()) {
+                            continue;
+                        }
+                        const unsigned int kinds = limits.value(kidText, allKinds);
+                        if (kidText.isEmpty()) {
+                            const QByteArray der = base64Any(encoded);
+                            file.signers.append(qMakePair(keyId(der), SignerEntry { der, kinds }));
+                        } else {
+                            file.signers.append(qMakePair(
+                                base64Any(kidText),
+                                SignerEntry { QByteArray(encoded.constData(), encoded.size()), kinds, true }));
+                        }
+                    }
+                }
+                info.issuer = payload.root()["iss"].toString();
+                info.date = numericTime(payload.root()["iat"].toDouble());
+                info.signatureExpiry = numericTime(payload.root()["exp"].toDouble());
+                info.state = file.signers.isEmpty() ? NoSigners : Used;
             }
             return;
         }
+        // A line of Base64 and then JSON: the German list.
+        const int brace = content.indexOf('{', newline);
+        if (head.isEmpty() || brace < 0 || !content.mid(newline, brace - newline).trimmed().isEmpty()
+            || !std::all_of(head.cbegin(), head.cend(),
+                            [](char c) { return std::isalnum(uchar(c)) || c == '+' || c == '/' || c == '='; })) {
+            return;
+        }
+        info.kind = GermanDscList;
+        file.signature = base64Any(head);
+        file.signedData = content.mid(newline + 1).trimmed();
+        start = brace;
     }
-    addDer(content, keyId(content));
-}
 
-bool TrustStore::addJson(const QByteArray &json)
-{
-    const char first = json.trimmed().left(1).isEmpty() ? '\0' : json.trimmed().at(0);
-    if ((first != '{' && first != '[') || !Jose::nestingWithin(json, 16)) {
-        return false;
+    JsonReader reader;
+    if (!reader.read(content.mid(start), maxJsonDepth, maxJsonNodes) || reader.hasDuplicateKeys()) {
+        return;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(json);
-    int added = 0;
-    if (doc.isArray()) {
-        const QJsonArray sets = doc.array();
-        for (const auto &set : sets) {
-            added += addKeySet(set.toObject());
-        }
-    } else if (doc.isObject()) {
-        const QJsonObject object = doc.object();
-        added = object.contains(QLatin1String("verificationMethod")) ? addDidDocument(object) : addKeySet(object);
-    }
-    return added > 0;
-}
+    const auto root = reader.root();
 
-// {"iss": URL, "name": optional, "keys": [JWK...]}: the issuer's published key set with its URL added.
-int TrustStore::addKeySet(const QJsonObject &set)
-{
-    const QString issuer = set.value(QLatin1String("iss")).toString();
-    if (issuer.isEmpty()) {
-        return 0;
-    }
-    int added = 0;
-    const QJsonArray keys = set.value(QLatin1String("keys")).toArray();
-    for (const auto &value : keys) {
-        const QJsonObject jwk = value.toObject();
-        const QString use = jwk.value(QLatin1String("use")).toString(QStringLiteral("sig"));
-        const QString alg = jwk.value(QLatin1String("alg")).toString(QStringLiteral("ES256"));
-        if (use != QLatin1String("sig") || alg != QLatin1String("ES256")) {
-            continue;
+    auto addKeySet = [&](const JsonReader::Value &set, const QString &issuer, const QString &name) {
+        if (issuer.isEmpty()) {
+            return;
         }
-        // The scheme's key id is the key's thumbprint; a key stated under another id is not trusted under it.
-        const QString kid = QString::fromLatin1(Jose::thumbprint(jwk));
-        if (jwk.contains(QLatin1String("kid")) && jwk.value(QLatin1String("kid")).toString() != kid) {
-            continue;
-        }
-        auto key = std::make_shared<TrustedKey>();
-        key->key = Jose::publicKey(jwk);
-        if (!key->key) {
-            continue;
-        }
-        m_issuerKeys.insert(qMakePair(issuer, kid), std::move(key));
-        ++added;
-    }
-    const QString name = set.value(QLatin1String("name")).toString().trimmed();
-    if (added > 0 && !name.isEmpty()) {
-        m_issuerNames.insert(issuer, name);
-    }
-    return added;
-}
-
-// A DID document: only keys its assertionMethod lists may sign passes.
-int TrustStore::addDidDocument(const QJsonObject &document)
-{
-    const QString id = document.value(QLatin1String("id")).toString();
-    if (!id.startsWith(QLatin1String("did:"))) {
-        return 0;
-    }
-    auto absolute = [&](const QString &ref) { return ref.startsWith(QLatin1Char('#')) ? id + ref : ref; };
-    QSet<QString> assertion;
-    const QJsonArray methods = document.value(QLatin1String("assertionMethod")).toArray();
-    for (const auto &method : methods) {
-        assertion.insert(
-            absolute(method.isObject() ? method.toObject().value(QLatin1String("id")).toString() : method.toString()));
-    }
-    int added = 0;
-    const QJsonArray verification = document.value(QLatin1String("verificationMethod")).toArray();
-    for (const auto &value : verification) {
-        const QJsonObject method = value.toObject();
-        const QString methodId = absolute(method.value(QLatin1String("id")).toString());
-        const QString prefix = id + QLatin1Char('#');
-        if (!methodId.startsWith(prefix) || !assertion.contains(methodId)) {
-            continue;
-        }
-        auto key = std::make_shared<TrustedKey>();
-        key->key = Jose::publicKey(method.value(QLatin1String("publicKeyJwk")).toObject());
-        if (!key->key) {
-            continue;
-        }
-        m_issuerKeys.insert(qMakePair(id, methodId.mid(prefix.size())), std::move(key));
-        ++added;
-    }
-    return added;
-}
-
-bool TrustStore::addDer(const QByteArray &der, const QByteArray &kid)
-{
-    if (der.isEmpty()) {
-        return false;
-    }
-    const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
-    X509 *cert = d2i_X509(nullptr, &p, der.size());
-    if (!cert) {
-        return false;
-    }
-    auto signer = std::make_shared<TrustedSigner>();
-    signer->certificate = cert;
-    signer->key = X509_get0_pubkey(cert);
-    if (!signer->key) {
-        return false;
-    }
-    signer->notBefore = toSecs(X509_get0_notBefore(cert));
-    signer->notAfter = toSecs(X509_get0_notAfter(cert));
-    signer->kinds = allowedKinds(cert);
-    auto &list = m_signers[kid];
-    for (const auto &existing : list) {
-        if (X509_cmp(existing->certificate, cert) == 0) {
-            return true;
-        }
-    }
-    list.append(std::move(signer));
-    return true;
-}
-
-QVector<std::shared_ptr<const TrustedSigner>> TrustStore::certificatesBySubject(const QByteArray &subjectKeyId,
-                                                                                const QByteArray &subjectDer)
-{
-    QMutexLocker lock(&m_mutex);
-    ensureDefaultsLoaded();
-    QVector<std::shared_ptr<const TrustedSigner>> found;
-    for (const auto &list : qAsConst(m_signers)) {
-        for (const auto &signer : list) {
-            const ASN1_OCTET_STRING *ski = X509_get0_subject_key_id(signer->certificate);
-            if (!ski
-                || QByteArray::fromRawData(reinterpret_cast<const char *>(ski->data), ski->length) != subjectKeyId) {
+        int added = 0;
+        for (auto jwk = set["keys"].first(); jwk.isValid(); jwk = jwk.next()) {
+            const QString use = jwk["use"].isValid() ? jwk["use"].toString() : QStringLiteral("sig");
+            const QString alg = jwk["alg"].isValid() ? jwk["alg"].toString() : QStringLiteral("ES256");
+            if (use != QLatin1String("sig") || alg != QLatin1String("ES256") || !jwk["kty"].equals("EC")
+                || !jwk["crv"].equals("P-256")) {
                 continue;
             }
-            unsigned char *name = nullptr;
-            const int length = i2d_X509_NAME(X509_get_subject_name(signer->certificate), &name);
-            const bool match
-                = length > 0 && QByteArray::fromRawData(reinterpret_cast<const char *>(name), length) == subjectDer;
-            OPENSSL_free(name);
-            if (match && !found.contains(signer)) {
-                found.append(signer);
+            KeyEntry key;
+            key.scheme = Scheme::Shc;
+            key.issuer = issuer;
+            key.x = jwk["x"].toString();
+            key.y = jwk["y"].toString();
+            if (jwk["kid"].isValid()) {
+                key.kid = jwk["kid"].toString();
+            } else {
+                const QJsonObject object { { QStringLiteral("kty"), QStringLiteral("EC") },
+                                           { QStringLiteral("crv"), QStringLiteral("P-256") },
+                                           { QStringLiteral("x"), key.x },
+                                           { QStringLiteral("y"), key.y } };
+                key.kid = QString::fromLatin1(Jose::thumbprint(object));
+                key.kidIsThumbprint = true;
+            }
+            file.keys.append(key);
+            ++added;
+        }
+        if (added > 0 && !name.trimmed().isEmpty()) {
+            file.names.insert(issuer, name.trimmed());
+        }
+    };
+
+    if (info.kind == GermanDscList || (root.isObject() && root["certificates"].isArray())) {
+        if (info.kind != GermanDscList) {
+            info.kind = CertificateList;
+        }
+        for (auto cert = root["certificates"].first(); cert.isValid(); cert = cert.next()) {
+            if (cert["certificateType"].isValid() && !cert["certificateType"].equals("DSC")) {
+                continue;
+            }
+            const QByteArray encoded = cert["rawData"].bytes();
+            if (encoded.isEmpty()) {
+                continue;
+            }
+            const QByteArray kid = base64Any(cert["kid"].bytes());
+            if (kid.isEmpty()) {
+                const QByteArray der = base64Any(encoded);
+                file.signers.append(qMakePair(keyId(der), SignerEntry { der }));
+            } else {
+                file.signers.append(
+                    qMakePair(kid, SignerEntry { QByteArray(encoded.constData(), encoded.size()), allKinds, true }));
+            }
+        }
+    } else if (root.isObject() && root["verificationMethod"].isArray()) {
+        const QString id = root["id"].toString();
+        if (!id.startsWith(QLatin1String("did:"))) {
+            return;
+        }
+        bool x509 = false;
+        for (auto method = root["verificationMethod"].first(); method.isValid(); method = method.next()) {
+            x509 = x509 || method["publicKeyJwk"]["x5c"].isArray();
+        }
+        if (x509) {
+            info.kind = WhoDidList;
+            for (auto method = root["verificationMethod"].first(); method.isValid(); method = method.next()) {
+                // Plain DID strings refer to other documents.
+                if (!method.isObject()) {
+                    continue;
+                }
+                const QString methodId = method["id"].toString();
+                const int hash = methodId.indexOf(QLatin1Char('#'));
+                const QString kidText = hash >= 0 ? methodId.mid(hash + 1) : method["publicKeyJwk"]["kid"].toString();
+                const QByteArray encoded = method["publicKeyJwk"]["x5c"].first().bytes();
+                const QByteArray kid = base64Any(kidText);
+                if (encoded.isEmpty() || kid.isEmpty()) {
+                    continue;
+                }
+                if (full && kid != keyId(base64Any(encoded))) {
+                    info.kidMismatches.append(kidText);
+                }
+                file.signers.append(
+                    qMakePair(kid, SignerEntry { QByteArray(encoded.constData(), encoded.size()), allKinds, true }));
+            }
+            // did:web:<host>:v2:trustlist:<domain>:<participant>[:<usage>]
+            const QStringList segments = id.split(QLatin1Char(':'));
+            const int list = segments.indexOf(QStringLiteral("trustlist"));
+            info.issuer = list >= 0 && list + 2 < segments.size() ? segments.at(list + 2) : segments.last();
+            info.date = isoTime(root["proof"]["created"].toString());
+        } else {
+            // An NZ COVID Pass issuer: only keys its assertionMethod lists may sign passes.
+            info.kind = NzcpDid;
+            auto absolute = [&](const QString &ref) { return ref.startsWith(QLatin1Char('#')) ? id + ref : ref; };
+            QSet<QString> assertion;
+            for (auto method = root["assertionMethod"].first(); method.isValid(); method = method.next()) {
+                assertion.insert(absolute(method.isObject() ? method["id"].toString() : method.toString()));
+            }
+            const QString prefix = id + QLatin1Char('#');
+            for (auto method = root["verificationMethod"].first(); method.isValid(); method = method.next()) {
+                const QString methodId = absolute(method["id"].toString());
+                const auto jwk = method["publicKeyJwk"];
+                if (!methodId.startsWith(prefix) || !assertion.contains(methodId) || !jwk["kty"].equals("EC")
+                    || !jwk["crv"].equals("P-256")) {
+                    continue;
+                }
+                KeyEntry key;
+                key.scheme = Scheme::Nzcp;
+                key.issuer = id;
+                key.kid = methodId.mid(prefix.size());
+                key.x = jwk["x"].toString();
+                key.y = jwk["y"].toString();
+                key.kidIsThumbprint = true;
+                file.keys.append(key);
+            }
+            info.issuer = id;
+        }
+    } else if (root.isObject() && root["verificationMethod"].isString()) {
+        // A key description of a scheme that looks up its own keys (DIVOC).
+        info.kind = IssuerKey;
+        info.state = Used;
+        return;
+    } else if (root.isObject() && root["issuerInfo"].isArray()) {
+        info.kind = VciDirectory;
+        for (auto entry = root["issuerInfo"].first(); entry.isValid(); entry = entry.next()) {
+            const auto issuer = entry["issuer"];
+            const QString iss = issuer["iss"].toString();
+            if (!iss.isEmpty()) {
+                addKeySet(entry, iss, issuer["name"].toString());
+            }
+        }
+        info.date = isoTime(root["time"].toString());
+        info.issuer = root["directory"].toString();
+    } else if (root.isObject() && root["iss"].isString()) {
+        info.kind = ShcKeySet;
+        addKeySet(root, root["iss"].toString(), root["name"].toString());
+        info.issuer = root["iss"].toString();
+    } else if (root.isArray()) {
+        info.kind = ShcKeySet;
+        for (auto set = root.first(); set.isValid(); set = set.next()) {
+            addKeySet(set, set["iss"].toString(), set["name"].toString());
+        }
+    } else {
+        return;
+    }
+    info.state = file.signers.isEmpty() && file.keys.isEmpty() ? NoSigners : Used;
+}
+
+// The checks between files: an EU list and its signature file, the lists' own signatures against the single
+// certificates of the folders. Then what is used goes into the index, with one warning for each file that is not.
+void TrustStore::resolve(QVector<Scanned> &files)
+{
+    for (const Scanned &file : qAsConst(files)) {
+        m_anchors += file.certificates;
+    }
+    auto anchorsWithKid = [&](const QByteArray &kid) {
+        QVector<X509 *> found;
+        for (const QByteArray &der : qAsConst(m_anchors)) {
+            if (keyId(der) == kid) {
+                if (X509 *cert = parseDer(der)) {
+                    found.append(cert);
+                }
+            }
+        }
+        return found;
+    };
+
+    for (Scanned &list : files) {
+        if (list.info.kind != EuTrustList || list.info.state != Used) {
+            continue;
+        }
+        Scanned *signature = nullptr;
+        bool otherSignature = false;
+        for (Scanned &candidate : files) {
+            if (candidate.info.kind != EuTrustListSignature || candidate.folder != list.folder) {
+                continue;
+            }
+            if (candidate.info.state == Used && candidate.signedHash == list.sha256) {
+                signature = &candidate;
+                break;
+            }
+            otherSignature = true;
+        }
+        if (!signature) {
+            list.info.state = otherSignature ? SignatureMismatch : WaitsForSignature;
+            continue;
+        }
+        signature->paired = true;
+        list.info.date = signature->info.date.isValid() ? signature->info.date : list.info.date;
+        // An expired signature does not stop the list; a failing one from a signer that is here does.
+        list.info.signatureExpiry = signature->info.signatureExpiry;
+        const auto signers = anchorsWithKid(signature->signatureKid);
+        if (signers.isEmpty()) {
+            list.info.state = UsedUnchecked;
+        } else {
+            bool verified = false;
+            const QByteArray data = CoseSign1::signedBytes(signature->protectedBytes, signature->payload);
+            for (X509 *cert : signers) {
+                verified = verified
+                    || (signature->algorithm == QLatin1String("-7")
+                        && Ecdsa::verifyES256(X509_get0_pubkey(cert), data, signature->signature));
+                X509_free(cert);
+            }
+            list.info.state = verified ? Used : SignatureInvalid;
+        }
+        signature->info.state = list.info.state;
+    }
+
+    for (Scanned &file : files) {
+        if (file.info.kind == EuTrustListSignature && file.info.state == Used && !file.paired) {
+            file.info.state = SignsNoList;
+        }
+        if (file.info.kind == WhoDidList && file.info.state == Used) {
+            // The document's own proof needs a JSON-LD canonical form: used as placed.
+            file.info.state = UsedUnchecked;
+        }
+        if (file.info.kind == GermanDscList && file.info.state == Used) {
+            bool verified = false;
+            for (const QByteArray &der : qAsConst(m_anchors)) {
+                X509 *cert = parseDer(der);
+                verified = cert && EVP_PKEY_base_id(X509_get0_pubkey(cert)) == EVP_PKEY_EC
+                    && verifyDigest(X509_get0_pubkey(cert), EVP_sha256(), false, file.signedData, file.signature);
+                X509_free(cert);
+                if (verified) {
+                    break;
+                }
+            }
+            // Without a key id the signer cannot be told apart from any other certificate here.
+            file.info.state = verified ? Used : UsedUnchecked;
+        }
+        if (file.info.kind == SwedishDscList && file.info.state == Used) {
+            QVector<X509 *> chain;
+            for (const QByteArray &der : qAsConst(file.chain)) {
+                if (X509 *cert = parseDer(der)) {
+                    chain.append(cert);
+                }
+            }
+            X509_STORE *store = X509_STORE_new();
+            bool anchored = false;
+            for (const QByteArray &der : qAsConst(m_anchors)) {
+                X509 *anchor = parseDer(der);
+                bool related = false;
+                for (X509 *cert : qAsConst(chain)) {
+                    related = related || X509_cmp(anchor, cert) == 0 || X509_check_issued(anchor, cert) == X509_V_OK;
+                }
+                if (anchor && related) {
+                    X509_STORE_add_cert(store, anchor);
+                    anchored = true;
+                }
+                X509_free(anchor);
+            }
+            if (!anchored) {
+                file.info.state = UsedUnchecked;
+            } else if (chain.isEmpty()
+                       || !verifyJws(X509_get0_pubkey(chain.first()), file.algorithm, file.signedData,
+                                     file.signature)) {
+                file.info.state = SignatureInvalid;
+            } else {
+                STACK_OF(X509) *untrusted = sk_X509_new_null();
+                for (int i = 1; i < chain.size(); ++i) {
+                    sk_X509_push(untrusted, chain.at(i));
+                }
+                X509_STORE_CTX *ctx = X509_STORE_CTX_new();
+                bool ok = ctx && X509_STORE_CTX_init(ctx, store, chain.first(), untrusted) == 1;
+                if (ok) {
+                    // Published lists outlive their signing certificates; the chain is what counts.
+                    X509_STORE_CTX_set_flags(ctx, X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_NO_CHECK_TIME);
+                    ok = X509_verify_cert(ctx) == 1;
+                }
+                X509_STORE_CTX_free(ctx);
+                sk_X509_free(untrusted);
+                file.info.state = ok ? Used : SignatureInvalid;
+            }
+            X509_STORE_free(store);
+            for (X509 *cert : qAsConst(chain)) {
+                X509_free(cert);
             }
         }
     }
-    return found;
+
+    for (Scanned &file : files) {
+        if (file.info.used()) {
+            commit(file);
+            file.info.signers = file.signers.size() + file.keys.size();
+        } else {
+            file.info.signers = file.signers.size() + file.keys.size();
+            if (!file.info.path.isEmpty()) {
+                qWarning().noquote() << "Trust file" << file.info.path << "not used:" << stateName(file.info.state);
+            }
+        }
+    }
+}
+
+void TrustStore::commit(const Scanned &file)
+{
+    if (!file.signers.isEmpty()) {
+        m_allCertificates.clear();
+        m_allDecoded = false;
+    }
+    for (const auto &signer : file.signers) {
+        m_signerIndex[signer.first].append(signer.second);
+        m_signers.remove(signer.first);
+    }
+    for (const KeyEntry &key : file.keys) {
+        const QString lookup = keyLookup(key.scheme, key.issuer, key.kid);
+        m_keyIndex[lookup].append(key);
+        m_keys.remove(lookup);
+    }
+    for (auto it = file.names.cbegin(); it != file.names.cend(); ++it) {
+        m_issuerNames.insert(it.key(), it.value());
+    }
+}
+
+// The public face of the store for the program and its tools.
+
+QVector<Entry> OrvoTrustLists::list()
+{
+    return TrustStore::instance().files();
+}
+
+bool OrvoTrustLists::isTrustList(const QByteArray &content)
+{
+    const Entry entry = TrustStore::inspect(content);
+    return entry.kind != Unrecognised && entry.kind != Certificate && entry.kind != IssuerKey
+        && entry.state != Malformed;
+}
+
+QString OrvoTrustLists::userFolder()
+{
+    return userFolderOverride.isEmpty() ? defaultUserFolder() : userFolderOverride;
+}
+
+void OrvoTrustLists::setUserFolder(const QString &path)
+{
+    userFolderOverride = path;
+    TrustStore::instance().reload();
+}
+
+QString OrvoTrustLists::kindName(Kind kind)
+{
+    static const char *const names[] = {
+        "certificate", "certificate-list", "de-dsc-list",   "who-did",  "eu-trustlist", "eu-trustlistsig",
+        "se-dsc-list", "shc-keys",         "vci-directory", "nzcp-did", "issuer-key",   "unrecognised",
+    };
+    static_assert(sizeof(names) / sizeof(names[0]) == Unrecognised + 1, "a name for every kind");
+    return QString::fromLatin1(names[qBound(0, int(kind), int(Unrecognised))]);
+}
+
+QString OrvoTrustLists::stateName(State state)
+{
+    static const char *const names[] = {
+        "used",
+        "used as placed: its own signature is not checked",
+        "not used until its signature file is added",
+        "its signature file does not match it or is damaged",
+        "its own signature does not verify",
+        "signs no list in this folder",
+        "holds no signer",
+        "damaged or not a trust file",
+        "cannot be read",
+        "too large",
+    };
+    static_assert(sizeof(names) / sizeof(names[0]) == TooLarge + 1, "a name for every state");
+    return QString::fromLatin1(names[qBound(0, int(state), int(TooLarge))]);
 }

@@ -337,6 +337,7 @@ private Q_SLOTS:
         QCOMPARE(cert.disease(), QStringLiteral("COVID-19"));
         QCOMPARE(cert.vaccineType(), QStringLiteral("COVID-19 vaccines"));
         QCOMPARE(cert.signatureState(), OrvoHealthCertificate::ValidSignature);
+        QVERIFY2(!cert.signerName().isEmpty(), "the barcode signer is named");
         QCOMPARE(cert.rawData(), payload);
     }
 

@@ -192,6 +192,7 @@ private Q_SLOTS:
             QStringLiteral("flashlight-on"),     QStringLiteral("flashlight-off"),
             QStringLiteral("go-previous"),       QStringLiteral("application-menu"),
             QStringLiteral("open-menu"),         QStringLiteral("window-close"),
+            QStringLiteral("security-high"),
         };
         for (const QString &name : names) {
             QVERIFY2(QIcon::hasThemeIcon(name), qPrintable(name));

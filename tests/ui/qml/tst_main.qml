@@ -46,11 +46,11 @@ TestCase {
         compare(window.pageStack.depth, 1);
         compare(page.title, "");
         const actions = window.globalDrawer.actions;
-        compare(actions.length, 3);
-        compare([actions[0].text, actions[1].text, actions[2].text],
-                ["Import from file", "Import from clipboard", "Scan QR code"]);
-        compare([actions[0].icon.name, actions[1].icon.name, actions[2].icon.name],
-                ["folder-open", "edit-paste", "view-barcode-qr"]);
+        compare(actions.length, 4);
+        compare([actions[0].text, actions[1].text, actions[2].text, actions[3].text],
+                ["Import from file", "Import from clipboard", "Scan QR code", "Trust lists"]);
+        compare([actions[0].icon.name, actions[1].icon.name, actions[2].icon.name, actions[3].icon.name],
+                ["folder-open", "edit-paste", "view-barcode-qr", "security-high"]);
     }
 
     // Each file in drop order; a failing one does not stop the next, the banner keeps the last error.

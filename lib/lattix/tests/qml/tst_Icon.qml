@@ -25,7 +25,7 @@ TestCase {
         return ["folder-open", "edit-paste", "view-barcode-qr", "edit-delete", "view-list-details", "dialog-ok",
                 "question", "dialog-error-symbolic", "flashlight-on", "flashlight-off", "go-previous",
                 "application-menu", "open-menu", "window-close", "dialog-information", "dialog-positive",
-                "dialog-warning", "dialog-error"].map(name => ({
+                "dialog-warning", "dialog-error", "security-high"].map(name => ({
                     "tag": name,
                     "name": name
                 }));

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+/// The trust files the signature checks read: signer certificates and the trust lists as published.
+namespace OrvoTrustLists {
+
+enum Kind
+{
+    Certificate, ///< PEM or DER signer certificates
+    CertificateList, ///< {"certificates": [...]} JSON
+    GermanDscList, ///< a signature line, then {"certificates": [...]}
+    WhoDidList, ///< WHO GDHCN DID document with x5c keys
+    EuTrustList, ///< CBOR {"c": [{"i": kid, "c": DER}]}, used with its signature file
+    EuTrustListSignature, ///< COSE_Sign1 over the SHA-256 of an EuTrustList
+    SwedishDscList, ///< compact JWS with a dsc_trust_list
+    ShcKeySet, ///< SMART Health Card issuer key sets
+    VciDirectory, ///< SMART Health Card issuer directory snapshot
+    NzcpDid, ///< NZ COVID Pass issuer DID document
+    IssuerKey, ///< a PEM public key or a key description that a scheme looks up itself by name (DIVOC)
+    Unrecognised,
+};
+
+enum State
+{
+    Used, ///< its signature was checked, or it carries none
+    UsedUnchecked, ///< used as placed: the key to check its own signature is not in the trust folders
+    WaitsForSignature, ///< an EU list without its signature file
+    SignatureMismatch, ///< an EU list beside a signature file that holds another hash, or a damaged one
+    SignatureInvalid, ///< its own signature fails against a signer that is present
+    SignsNoList, ///< an EU signature file whose list is not beside it
+    NoSigners, ///< it holds no usable signer
+    Malformed, ///< damaged, truncated, nested too deeply or with duplicate keys
+    Unreadable, ///< cannot be opened or read, or is no regular file
+    TooLarge,
+};
+
+struct Entry
+{
+    QString path;
+    Kind kind = Unrecognised;
+    State state = Malformed;
+    int signers = 0;
+    /// The list's own time stamp, else the file's modification time.
+    QDateTime date;
+    /// The participant, country or issuer the list names, where it names one.
+    QString issuer;
+    /// When the list's own signature expires (EU signature files, Swedish lists).
+    QDateTime signatureExpiry;
+    /// Key ids (as written) whose certificate has another SHA-256 prefix (WHO lists).
+    QStringList kidMismatches;
+    /// In the user's own trust folder, so it may be removed.
+    bool removable = false;
+
+    bool used() const { return state == Used || state == UsedUnchecked; }
+};
+
+/// Every trust file of every trust folder, in folder and name order.
+QVector<Entry> list();
+
+/// Whether the bytes are a trust list in one of the published forms (not a bare certificate).
+bool isTrustList(const QByteArray &content);
+
+/// The user's trust folder, where added lists go.
+QString userFolder();
+/// Puts the user's trust folder elsewhere (test mode, tests); empty returns to the default.
+void setUserFolder(const QString &path);
+
+struct AddResult
+{
+    bool ok = false;
+    /// The system's reason when it failed.
+    QString error;
+    /// The file in the trust folder, and what the trust store makes of it now.
+    Entry entry;
+    /// For a signature file that completes an EU list: that list.
+    Entry pairedList;
+};
+
+/// Copies a trust list into the user's trust folder (a new file, mode 0600, never over another) and makes every
+/// later signature check read the trust folders again. A copy of a file already there is not made twice.
+AddResult add(const QByteArray &content, const QString &fileName);
+
+/// Removes a file of the user's trust folder; false for any other path or when it cannot be removed.
+bool remove(const QString &path);
+
+/// Short machine names, as sanivo-inspect prints them.
+QString kindName(Kind kind);
+QString stateName(State state);
+} // namespace OrvoTrustLists

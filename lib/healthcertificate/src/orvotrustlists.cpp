@@ -1,0 +1,184 @@
+#include "orvotrustlists.h"
+#include "cbor.h"
+#include "truststore.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace OrvoTrustLists;
+
+namespace {
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The file name a list had, without any folder, never hidden.
+QString plainName(const QString &fileName)
+{
+    QString name = QFileInfo(fileName).fileName();
+    while (name.startsWith(QLatin1Char('.'))) {
+        name.remove(0, 1);
+    }
+    return name.isEmpty() ? QStringLiteral("trust-list") : name.left(200);
+}
+
+// "did.json" -> "did-2.json", "trustlistsig" -> "trustlistsig-2".
+QString numbered(const QString &name, int number)
+{
+    if (number < 2) {
+        return name;
+    }
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = QStringLiteral("-") + QString::number(number);
+    return dot > 0 ? QString(name.left(dot) + suffix + name.mid(dot)) : QString(name + suffix);
+}
+
+QByteArray hashOf(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo(path).size() > 16 * 1024 * 1024 || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The hash an EU list's signature file holds.
+QByteArray signedHash(const QByteArray &content)
+{
+    QCborValue cose = Cbor::decode(content);
+    if (cose.isTag()) {
+        cose = cose.taggedValue();
+    }
+    return Cbor::decode(cose.toArray().at(2).toByteArray()).toMap().value(2).toByteArray();
+}
+
+Entry entryAt(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const auto entries = list();
+    for (const Entry &entry : entries) {
+        if (QFileInfo(entry.path).canonicalFilePath() == canonical) {
+            return entry;
+        }
+    }
+    Entry entry;
+    entry.path = path;
+    return entry;
+}
+} // namespace
+
+AddResult OrvoTrustLists::add(const QByteArray &content, const QString &fileName)
+{
+    AddResult result;
+    const Entry inspected = TrustStore::inspect(content);
+    if (!isTrustList(content)) {
+        result.error = QStringLiteral("not a trust list");
+        return result;
+    }
+    const QString folder = userFolder();
+    if (!QDir().mkpath(folder)) {
+        result.error = systemError();
+        return result;
+    }
+    ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+
+    // The same list again is not copied twice.
+    const QByteArray hash = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+    QString target;
+    const QDir dir(folder);
+    const auto existing = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : existing) {
+        if (QFileInfo(dir.filePath(name)).size() == content.size() && hashOf(dir.filePath(name)) == hash) {
+            target = dir.filePath(name);
+            break;
+        }
+    }
+
+    if (target.isEmpty()) {
+        // Written in full beside its place, then linked under a free name: a name that is taken is never replaced.
+        QByteArray temporary = QFile::encodeName(dir.filePath(QStringLiteral(".adding-XXXXXX")));
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) {
+            result.error = systemError();
+            return result;
+        }
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+        qint64 written = 0;
+        while (written < content.size()) {
+            const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            written += n;
+        }
+        if (written != content.size() || ::fsync(fd) != 0) {
+            result.error = systemError();
+            ::close(fd);
+            ::unlink(temporary.constData());
+            return result;
+        }
+        ::close(fd);
+        const QString name = plainName(fileName);
+        for (int number = 1; number < 1000; ++number) {
+            const QString candidate = dir.filePath(numbered(name, number));
+            if (::link(temporary.constData(), QFile::encodeName(candidate).constData()) == 0) {
+                target = candidate;
+                break;
+            }
+            if (errno != EEXIST) {
+                result.error = systemError();
+                break;
+            }
+        }
+        ::unlink(temporary.constData());
+        if (target.isEmpty()) {
+            if (result.error.isEmpty()) {
+                result.error = QStringLiteral("no free file name");
+            }
+            return result;
+        }
+    }
+
+    TrustStore::instance().reload();
+    result.ok = true;
+    result.entry = entryAt(target);
+    if (inspected.kind == EuTrustListSignature) {
+        const QByteArray listHash = signedHash(content);
+        for (const Entry &entry : list()) {
+            if (entry.kind == EuTrustList && QFileInfo(entry.path).absolutePath() == QFileInfo(target).absolutePath()
+                && hashOf(entry.path) == listHash) {
+                result.pairedList = entry;
+            }
+        }
+    }
+    return result;
+}
+
+bool OrvoTrustLists::remove(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QDir(userFolder()).canonicalPath();
+    if (folder.isEmpty() || QFileInfo(info.absolutePath()).canonicalFilePath() != folder || info.isDir()) {
+        return false;
+    }
+    if (!QFile::remove(info.absoluteFilePath())) {
+        return false;
+    }
+    TrustStore::instance().reload();
+    return true;
+}

@@ -1,0 +1,164 @@
+#include "trustlistmodel.h"
+#include "certificatesmodel.h"
+
+#include <orvolocalizedstring.h>
+
+#include <QFileInfo>
+
+using namespace OrvoTrustLists;
+
+QString trustKindText(Kind kind)
+{
+    switch (kind) {
+    case Certificate:
+        return i18n("Signer certificate");
+    case CertificateList:
+        return i18n("Signer certificate list");
+    case GermanDscList:
+        return i18n("German signer list");
+    case WhoDidList:
+        return i18n("WHO GDHCN trust list");
+    case EuTrustList:
+        return i18n("EU national trust list");
+    case EuTrustListSignature:
+        return i18n("EU trust list signature");
+    case SwedishDscList:
+        return i18n("Swedish signer list");
+    case ShcKeySet:
+        return i18n("SMART Health Card issuer keys");
+    case VciDirectory:
+        return i18n("SMART Health Card issuer directory");
+    case NzcpDid:
+        return i18n("NZ COVID Pass issuer");
+    case IssuerKey:
+        return i18n("Issuer key");
+    case Unrecognised:
+        break;
+    }
+    return i18n("Not a trust file");
+}
+
+QString trustStateText(State state)
+{
+    switch (state) {
+    case Used:
+        return i18n("used");
+    case UsedUnchecked:
+        return i18n("used as placed: its own signature cannot be checked here");
+    case WaitsForSignature:
+        return i18n("not used until its signature file is added");
+    case SignatureMismatch:
+        return i18n("not used: its signature file does not match it or is damaged");
+    case SignatureInvalid:
+        return i18n("not used: its own signature does not verify");
+    case SignsNoList:
+        return i18n("not used: its list is not in this folder");
+    case NoSigners:
+        return i18n("not used: it holds no signer");
+    case Malformed:
+        return i18n("not used: damaged or not a trust file");
+    case Unreadable:
+        return i18n("not used: it cannot be read");
+    case TooLarge:
+        return i18n("not used: too large");
+    }
+    return {};
+}
+
+QString trustListLabel(const Entry &entry)
+{
+    const QString kind = trustKindText(entry.kind);
+    return entry.issuer.isEmpty() ? kind : i18nc("trust list kind, its issuer", "%1, %2", kind, entry.issuer);
+}
+
+TrustListModel::TrustListModel(CertificatesModel *certificates, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_certificates(certificates)
+{
+    if (m_certificates) {
+        connect(m_certificates, &CertificatesModel::trustListAdded, this, &TrustListModel::refresh);
+    }
+}
+
+void TrustListModel::ensureLoaded() const
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        m_entries = list();
+    }
+}
+
+int TrustListModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid()) {
+        return 0;
+    }
+    ensureLoaded();
+    return m_entries.size();
+}
+
+QVariant TrustListModel::data(const QModelIndex &index, int role) const
+{
+    ensureLoaded();
+    if (!checkIndex(index) || index.row() >= m_entries.size()) {
+        return {};
+    }
+    const Entry &entry = m_entries.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case KindRole:
+        return trustListLabel(entry);
+    case FileNameRole:
+        return QFileInfo(entry.path).fileName();
+    case PathRole:
+        return entry.path;
+    case SignersRole:
+        return entry.signers;
+    case DateRole:
+        return entry.date;
+    case StateRole:
+        return trustStateText(entry.state);
+    case UsedRole:
+        return entry.used();
+    case RemovableRole:
+        return entry.removable;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TrustListModel::roleNames() const
+{
+    auto names = QAbstractListModel::roleNames();
+    names.insert(KindRole, QByteArrayLiteral("kind"));
+    names.insert(FileNameRole, QByteArrayLiteral("fileName"));
+    names.insert(PathRole, QByteArrayLiteral("path"));
+    names.insert(SignersRole, QByteArrayLiteral("signers"));
+    names.insert(DateRole, QByteArrayLiteral("date"));
+    names.insert(StateRole, QByteArrayLiteral("state"));
+    names.insert(UsedRole, QByteArrayLiteral("used"));
+    names.insert(RemovableRole, QByteArrayLiteral("removable"));
+    return names;
+}
+
+void TrustListModel::refresh()
+{
+    beginResetModel();
+    m_entries = list();
+    m_loaded = true;
+    endResetModel();
+}
+
+bool TrustListModel::remove(int row)
+{
+    ensureLoaded();
+    if (row < 0 || row >= m_entries.size() || !m_entries.at(row).removable) {
+        return false;
+    }
+    const bool removed = OrvoTrustLists::remove(m_entries.at(row).path);
+    if (removed && m_certificates) {
+        m_certificates->recheckSignatures();
+    }
+    refresh();
+    return removed;
+}

@@ -1,0 +1,112 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15 as QQC2
+import QtQuick.Layouts 1.15
+import org.sanivo.lattix 1.0 as Lattix
+import org.sanivo.app 1.0
+
+Lattix.Page {
+    id: root
+
+    // The row the confirmation asks about.
+    property int _removing: -1
+    property string _removingName
+
+    title: i18n("Trust lists")
+
+    Component.onCompleted: TrustListModel.refresh()
+
+    Lattix.PromptDialog {
+        id: removeDialog
+
+        objectName: "removeTrustListDialog"
+        title: i18n("Remove Trust List")
+        subtitle: i18n("Do you really want to remove %1?", root._removingName)
+        standardButtons: QQC2.Dialog.Cancel
+        customFooterActions: [
+            Lattix.Action {
+                objectName: "confirmRemoveTrustList"
+                text: i18n("Remove")
+                icon.name: "edit-delete"
+                onTriggered: {
+                    TrustListModel.remove(root._removing);
+                    removeDialog.close();
+                }
+            }
+        ]
+    }
+
+    Lattix.PlaceholderMessage {
+        anchors.fill: parent
+        anchors.margins: Lattix.Units.largeSpacing
+        visible: trustLists.count === 0
+        iconName: "security-high"
+        text: i18n("No trust lists")
+        explanation: i18n("Open or drop a published trust list to verify the signatures of your certificates.")
+    }
+
+    ListView {
+        id: trustLists
+
+        objectName: "trustLists"
+        anchors.fill: parent
+        clip: true
+        model: TrustListModel
+        QQC2.ScrollBar.vertical: QQC2.ScrollBar {}
+
+        delegate: QQC2.ItemDelegate {
+            id: row
+
+            objectName: "trustList_" + index
+            width: ListView.view.width
+            Accessible.name: model.kind + ", " + model.fileName + ", " + model.state
+
+            contentItem: RowLayout {
+                spacing: Lattix.Units.largeSpacing
+
+                ColumnLayout {
+                    spacing: 0
+                    Layout.fillWidth: true
+
+                    QQC2.Label {
+                        objectName: "kind"
+                        text: model.kind
+                        textFormat: Text.PlainText
+                        font.bold: true
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+
+                    QQC2.Label {
+                        objectName: "details"
+                        text: i18np("%2 · %1 signer · %3", "%2 · %1 signers · %3", model.signers, model.fileName,
+                                    Qt.formatDate(model.date, Qt.locale().dateFormat(Locale.ShortFormat)))
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        Layout.fillWidth: true
+                    }
+
+                    QQC2.Label {
+                        objectName: "state"
+                        text: model.state
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: model.used ? Lattix.Theme.positiveTextColor : Lattix.Theme.negativeTextColor
+                        Layout.fillWidth: true
+                    }
+                }
+
+                QQC2.Button {
+                    objectName: "removeTrustList"
+                    visible: model.removable
+                    text: i18n("Remove")
+                    icon.name: "edit-delete"
+                    onClicked: {
+                        root._removing = index;
+                        root._removingName = model.fileName;
+                        removeDialog.open();
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick 2.15
+import QtTest 1.15
+import org.sanivo.app 1.0
+import org.sanivo.test 1.0
+import "helpers.js" as Helpers
+
+// A trust list dropped on the window verifies the stored certificate; removing it undoes that.
+TestCase {
+    id: testCase
+
+    property var window: null
+    property var certificatesPage: null
+
+    function item(root, name) {
+        const found = Helpers.find(root, name);
+        verify(found, name);
+        return found;
+    }
+
+    function signatureShown() {
+        return item(certificatesPage, "signature").Accessible.name;
+    }
+
+    function init() {
+        CertificatesModel.removeRows(0, CertificatesModel.rowCount());
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({})));
+        const component = Qt.createComponent("qrc:/main.qml");
+        compare(component.status, Component.Ready, component.errorString());
+        window = createTemporaryObject(component, testCase, {
+            "width": 700,
+            "height": 700
+        });
+        verify(window);
+        window.requestActivate();
+        tryVerify(() => window.active);
+        waitForRendering(window.contentItem);
+        item(window.contentItem, "certSelector").currentIndex = 0;
+        certificatesPage = window.pageStack.currentItem;
+    }
+
+    function cleanup() {
+        window = null;
+        certificatesPage = null;
+    }
+
+    function test_dropListThenRemoveIt() {
+        compare(signatureShown(), "Unknown signature");
+        verify(TestSupport.drop(window.contentItem, [TestSupport.trustListFile("did.json")]));
+        const message = item(window.contentItem, "trustListMessage");
+        tryVerify(() => message.visible);
+        compare(message.text, "Trust list added: 1 signer (WHO GDHCN trust list, XXA)");
+        verify(!item(window.contentItem, "errorMessage").visible);
+        compare(signatureShown(), "Valid signature");
+
+        window.globalDrawer.actions[3].trigger();
+        tryCompare(window.pageStack, "depth", 2);
+        const page = window.pageStack.currentItem;
+        compare(page.title, "Trust lists");
+        const lists = item(page, "trustLists");
+        tryCompare(lists, "count", 1);
+        const row = item(lists, "trustList_0");
+        compare(item(row, "kind").text, "WHO GDHCN trust list, XXA");
+        verify(item(row, "details").text.indexOf("did.json") >= 0, item(row, "details").text);
+        compare(item(row, "state").text, "used as placed: its own signature cannot be checked here");
+
+        const removeButton = item(row, "removeTrustList");
+        verify(removeButton.visible);
+        // The page may still slide in, so the button is pressed without aiming at it.
+        removeButton.clicked();
+        const dialog = Helpers.findObject(page.contentData, "removeTrustListDialog");
+        verify(dialog);
+        tryCompare(dialog, "opened", true);
+        verify(dialog.subtitle.indexOf("did.json") >= 0, dialog.subtitle);
+        dialog.customFooterActions[0].trigger();
+        tryCompare(lists, "count", 0);
+        window.pageStack.pop();
+        compare(signatureShown(), "Unknown signature");
+    }
+
+    name: "TrustLists"
+    when: windowShown
+}
