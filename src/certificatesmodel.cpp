@@ -6,23 +6,33 @@
 #include <orvotrustlists.h>
 #include <tripdoc/extractordocumentnode.h>
 #include <tripdoc/extractorengine.h>
+#include <tripdoc/extractorjob.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLocale>
 #include <QMimeData>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -37,9 +47,9 @@ const QByteArray sample = QByteArrayLiteral(
     "GU8NNQAV5W-FRRJ8$P5L91UQEUUIA39UMFHJBZFBXCV:LLAAY981AOPK68U0M-RU4B4V4$WN R59ZPT*PDVHNDRH%K8ZD/208AFT"
     "5");
 
-// Far beyond any real certificate document (a scanned PDF of a few pages),
-// small enough that reading it cannot exhaust memory.
-constexpr qint64 maximumFileSize = 64 * 1024 * 1024;
+constexpr qint64 maximumFileSize = CertificatesModel::maximumFileSize;
+// A file whose read blocks (a FIFO behind a name, a special file) is given up after this.
+constexpr int readTimeLimitMs = 2000;
 
 const QString certificatesKey = QStringLiteral("certificates");
 
@@ -248,6 +258,74 @@ QVector<QByteArray> certPayloadLines(const QByteArray &content, bool *truncated)
     return lines;
 }
 
+enum class ReadResult
+{
+    Read,
+    CannotOpen,
+    CannotRead,
+    TooLarge
+};
+
+// Only regular files, and none of the kernel's own (proc, sys): one such "file" of size 0
+// blocks for ever. O_NONBLOCK keeps the open from hanging and any read from blocking; the
+// type is checked on the descriptor, so nothing can swap the file in between.
+ReadResult certReadFile(const QString &localPath, QByteArray *content)
+{
+    const int fd = localPath.isEmpty()
+        ? -1
+        : ::open(QFile::encodeName(localPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return ReadResult::CannotOpen;
+    }
+    const auto done = [fd](ReadResult result) {
+        ::close(fd);
+        return result;
+    };
+    struct stat info = {};
+    struct statfs system = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return done(ReadResult::CannotOpen);
+    }
+    if (::fstatfs(fd, &system) != 0 || system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC) {
+        return done(ReadResult::CannotRead);
+    }
+    if (info.st_size > maximumFileSize) {
+        return done(ReadResult::TooLarge);
+    }
+    // Sized to the file, one byte more to see it grow past the limit.
+    content->resize(int(std::min<qint64>(info.st_size, maximumFileSize)) + 1);
+    qint64 size = 0;
+    const QDeadlineTimer deadline(readTimeLimitMs);
+    for (;;) {
+        if (size == content->size()) {
+            if (size > maximumFileSize) {
+                content->clear();
+                return done(ReadResult::TooLarge);
+            }
+            content->resize(int(std::min<qint64>(size * 2, maximumFileSize + 1)));
+        }
+        const ssize_t n = ::read(fd, content->data() + size, size_t(content->size() - size));
+        if (n > 0) {
+            size += n;
+            continue;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        pollfd ready { fd, POLLIN, 0 };
+        if (errno != EAGAIN || deadline.hasExpired()
+            || ::poll(&ready, 1, int(std::max<qint64>(deadline.remainingTime(), 0))) <= 0) {
+            content->clear();
+            return done(ReadResult::CannotRead);
+        }
+    }
+    content->resize(int(size));
+    return done(ReadResult::Read);
+}
+
 bool certLessThan(const AnyCertificate &lhs, const AnyCertificate &rhs)
 {
     const QDateTime tl = certRelevantUntil(lhs);
@@ -300,10 +378,30 @@ CertificatesModel::CertificatesModel(bool testMode)
             m_certificates.append(qvariant_cast<OrvoVaccinationCertificate>(parsed));
         }
     } else {
-        m_certificates = fromStringList(m_generalConfig.readEntry(certificatesKey, QStringList()), &m_unreadable);
+        m_certificates = fromStringList(m_generalConfig.readEntry(certificatesKey, QStringList()));
     }
     std::sort(m_certificates.begin(), m_certificates.end(), certLessThan);
 }
+
+// One file import, from its request to its end.
+struct CertificatesModel::FileImport
+{
+    QUrl url;
+    bool temporary = false;
+    QString localPath;
+    QByteArray content;
+    std::unique_ptr<Tripdoc::ExtractorJob> job;
+    bool begun = false;
+    // Everything found is in (or it was cancelled, or failed).
+    bool read = false;
+    bool cancelled = false;
+    QVector<AnyCertificate> found;
+    // A trust list, added: no certificate is looked for.
+    bool trustList = false;
+    QString error;
+};
+
+CertificatesModel::~CertificatesModel() = default;
 
 int CertificatesModel::rowCount(const QModelIndex &parent) const
 {
@@ -343,12 +441,134 @@ QHash<int, QByteArray> CertificatesModel::roleNames() const
 
 void CertificatesModel::importCertificate(const QUrl &path)
 {
-    const auto result = importPrivate(path);
-    if (result) {
+    importFile(path, false);
+}
+
+void CertificatesModel::importFile(const QUrl &path, bool temporary)
+{
+    auto import = std::make_unique<FileImport>();
+    import->url = path;
+    import->temporary = temporary;
+    m_imports.push_back(std::move(import));
+    processImports();
+}
+
+void CertificatesModel::setParallelReads(int count)
+{
+    m_parallelReads = std::max(1, count);
+}
+
+void CertificatesModel::waitForImports()
+{
+    while (!m_imports.empty()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+bool CertificatesModel::isImporting() const
+{
+    return std::any_of(m_imports.cbegin(), m_imports.cend(), [](const auto &i) { return i->job != nullptr; });
+}
+
+QString CertificatesModel::importingFile() const
+{
+    for (const auto &import : m_imports) {
+        if (import->job) {
+            return QFileInfo(import->localPath).fileName();
+        }
+    }
+    return QString();
+}
+
+void CertificatesModel::cancelImport()
+{
+    for (const auto &import : m_imports) {
+        if (import->job) {
+            import->job->cancel();
+            import->job.release()->deleteLater();
+            import->cancelled = true;
+            import->read = true;
+        }
+    }
+    processImports();
+}
+
+// Reads may run side by side; their results are taken strictly in the order asked for, one
+// file per pass of the event loop, so that a long list leaves the window live.
+void CertificatesModel::processImports()
+{
+    if (m_processing) {
         return;
     }
-    qWarning() << "Failed to import" << result.error();
-    Q_EMIT importError(result.error());
+    m_processing = true;
+    for (int i = 0; i < int(m_imports.size()) && i < m_parallelReads; ++i) {
+        FileImport &import = *m_imports[size_t(i)];
+        if (!import.begun) {
+            import.begun = true;
+            importPrivate(import);
+        }
+    }
+    if (!m_imports.empty() && m_imports.front()->read) {
+        std::unique_ptr<FileImport> import = std::move(m_imports.front());
+        m_imports.erase(m_imports.begin());
+        finishImport(*import);
+    }
+    const bool more = !m_imports.empty()
+        && (m_imports.front()->read
+            || std::any_of(m_imports.cbegin(), m_imports.cbegin() + std::min<int>(m_parallelReads, m_imports.size()),
+                           [](const auto &i) { return !i->begun; }));
+    if (more) {
+        QTimer::singleShot(0, this, &CertificatesModel::processImports);
+    }
+    m_processing = false;
+    announceImporting();
+}
+
+void CertificatesModel::announceImporting()
+{
+    const QString file = isImporting() ? importingFile() : QString();
+    if (isImporting() != m_announcedImporting || file != m_announcedFile) {
+        m_announcedImporting = isImporting();
+        m_announcedFile = file;
+        Q_EMIT importingChanged();
+    }
+}
+
+void CertificatesModel::readEnded(FileImport *import)
+{
+    findRecursive(import->job->rootDocumentNode(), &import->found);
+    import->job.release()->deleteLater();
+    import->read = true;
+    processImports();
+}
+
+void CertificatesModel::finishImport(FileImport &import)
+{
+    bool notStored = false;
+    if (import.cancelled) {
+        qWarning() << "Import cancelled:" << import.localPath;
+    } else if (import.error.isEmpty() && import.found.isEmpty() && !import.trustList) {
+        import.error = i18n("No certificate found in %1", import.localPath);
+    } else if (import.error.isEmpty()) {
+        const auto rows = addCertificates(import.found);
+        if (rows) {
+            for (const int row : rows.value()) {
+                Q_EMIT certificateImported(row);
+            }
+        } else {
+            notStored = true;
+            import.error = i18n("Certificate could not be stored: %1", rows.error());
+        }
+    }
+    if (!import.error.isEmpty()) {
+        qWarning() << "Failed to import" << import.error;
+        Q_EMIT importError(import.error);
+    }
+    // Kept when what it holds could not be stored: it may be the only copy.
+    if (import.temporary && !notStored && !import.localPath.isEmpty()) {
+        QFile::remove(import.localPath);
+    }
+    Q_EMIT importFinished(import.url);
 }
 
 void CertificatesModel::importCertificateFromClipboard()
@@ -372,6 +592,7 @@ bool CertificatesModel::importCertificateFromData(const QByteArray &data)
         return false;
     }
     addCertificate(*cert);
+    // Recognised, whether or not it could be stored: that failure has been reported.
     return true;
 }
 
@@ -387,13 +608,31 @@ bool CertificatesModel::removeRow(int row, const QModelIndex &parent)
 
 bool CertificatesModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid()) {
+    if (parent.isValid() || row < 0 || count < 1 || row + count > m_certificates.size()) {
+        return false;
+    }
+    QVector<QByteArray> payloads;
+    for (int i = row; i < row + count; ++i) {
+        payloads.append(certRawData(m_certificates.at(i)));
+    }
+    // Each removed row takes one stored copy of its payload, whatever else the list holds by now.
+    const auto stored = changeStored([&payloads](QVector<AnyCertificate> &certs) {
+        for (const QByteArray &payload : qAsConst(payloads)) {
+            const auto it = std::find_if(certs.begin(), certs.end(),
+                                         [&payload](const AnyCertificate &c) { return certRawData(c) == payload; });
+            if (it != certs.end()) {
+                certs.erase(it);
+            }
+        }
+    });
+    if (!stored) {
+        Q_EMIT importError(i18n("Certificate could not be deleted: %1", stored.error()));
         return false;
     }
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_certificates.erase(m_certificates.begin() + row, m_certificates.begin() + row + count);
-    storeCertificates();
     endRemoveRows();
+    takeRows(stored.value());
     return true;
 }
 
@@ -422,7 +661,7 @@ QStringList CertificatesModel::toStringList(const QVector<AnyCertificate> &certs
     return list;
 }
 
-int CertificatesModel::findRecursive(const Tripdoc::ExtractorDocumentNode &node)
+int CertificatesModel::findRecursive(const Tripdoc::ExtractorDocumentNode &node, QVector<AnyCertificate> *found) const
 {
     const auto &children = node.childNodes();
     if (children.size() == 1
@@ -436,88 +675,86 @@ int CertificatesModel::findRecursive(const Tripdoc::ExtractorDocumentNode &node)
             cert = parseCertificate(content.toByteArray());
         }
         if (cert) {
-            addCertificate(*cert);
+            found->append(*cert);
             return 1;
         }
     }
 
     int count = 0;
     for (const auto &child : children) {
-        count += findRecursive(child);
+        count += findRecursive(child, found);
     }
     return count;
 }
 
-Expected<int, QString> CertificatesModel::importPrivate(const QUrl &url)
+// What can be done at once: every check, reading the file, a payload or a list of them, and
+// documents other than PDF. A PDF document is read by the reader while the event loop runs.
+void CertificatesModel::importPrivate(FileImport &import)
 {
+    import.read = true;
+    const QUrl &url = import.url;
     if (url.isEmpty()) {
-        return makeUnexpected(i18n("Empty file url"));
+        import.error = i18n("Empty file url");
+        return;
     }
     if (!url.isValid()) {
-        return makeUnexpected(i18n("File URL not valid: %1", url.toDisplayString()));
+        import.error = i18n("File URL not valid: %1", url.toDisplayString());
+        return;
     }
-
-    // Only regular files: opening a FIFO would block, and a device such as
-    // /dev/zero never ends. O_NONBLOCK keeps the open itself from hanging;
-    // the type is checked on the descriptor, so nothing can swap the file in
-    // between.
     const QString localPath = toLocalFile(url);
-    QFile file;
-    const QByteArray encodedPath = QFile::encodeName(localPath);
-    const int fd
-        = localPath.isEmpty() ? -1 : ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat info = {};
-    if (fd < 0) {
-        return makeUnexpected(i18n("Could not open file: %1", localPath));
+    import.localPath = localPath;
+    switch (certReadFile(localPath, &import.content)) {
+    case ReadResult::Read:
+        break;
+    case ReadResult::CannotOpen:
+        import.error = i18n("Could not open file: %1", localPath);
+        return;
+    case ReadResult::CannotRead:
+        import.error = i18n("File cannot be read: %1", localPath);
+        return;
+    case ReadResult::TooLarge:
+        import.error = i18n("File is too large to hold a certificate: %1", localPath);
+        return;
     }
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, O_RDONLY) != 0
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return makeUnexpected(i18n("Could not open file: %1", localPath));
-    }
-    if (info.st_size > maximumFileSize) {
-        return makeUnexpected(i18n("File is too large to hold a certificate: %1", localPath));
-    }
-
-    const QByteArray content = file.read(maximumFileSize + 1);
-    if (content.size() > maximumFileSize) {
-        return makeUnexpected(i18n("File is too large to hold a certificate: %1", localPath));
-    }
+    const QByteArray &content = import.content;
 
     if (const auto cert = parseCertificate(content)) {
-        addCertificate(*cert);
-        return 1;
+        import.found.append(*cert);
+        return;
     }
     if (m_addsTrustLists && OrvoTrustLists::isTrustList(content)) {
-        return addTrustList(content, localPath);
+        const auto added = addTrustList(content, localPath);
+        if (added) {
+            import.trustList = true;
+        } else {
+            import.error = added.error();
+        }
+        return;
     }
 
-    int count = 0;
     bool truncated = false;
-    // Each line through the same path as a scanned payload.
+    // Each line through the same decoder as a scanned payload.
     for (const QByteArray &line : certPayloadLines(content, &truncated)) {
-        if (importCertificateFromData(line)) {
-            ++count;
+        if (const auto cert = parseCertificate(line)) {
+            import.found.append(*cert);
         }
     }
     if (truncated) {
         qWarning() << "Read only the first" << maximumPayloadLines << "lines of" << localPath;
     }
-    if (count > 0) {
-        return count;
+    if (!import.found.isEmpty()) {
+        return;
     }
 
-    {
-        Tripdoc::ExtractorEngine engine;
-        engine.setHints(Tripdoc::ExtractorEngine::ExtractFullPageRasterImages);
-        engine.setData(content, url.path(QUrl::FullyDecoded), QStringView());
-        engine.extract();
-        count = findRecursive(engine.rootDocumentNode());
+    import.job = std::make_unique<Tripdoc::ExtractorJob>();
+    FileImport *reading = &import;
+    connect(import.job.get(), &Tripdoc::ExtractorJob::finished, this, [this, reading] { readEnded(reading); });
+    if (import.job->start(content, url.path(QUrl::FullyDecoded))) {
+        findRecursive(import.job->rootDocumentNode(), &import.found);
+        import.job.reset();
+        return;
     }
-    if (count > 0) {
-        return count;
-    }
-    return makeUnexpected(i18n("No certificate found in %1", localPath));
+    import.read = false;
 }
 
 std::optional<AnyCertificate> CertificatesModel::parseCertificate(const QByteArray &data) const
@@ -536,17 +773,43 @@ std::optional<AnyCertificate> CertificatesModel::parseCertificate(const QByteArr
     return std::nullopt;
 }
 
-void CertificatesModel::addCertificate(AnyCertificate cert)
+void CertificatesModel::addCertificate(const AnyCertificate &cert)
 {
-    if (std::find(m_certificates.cbegin(), m_certificates.cend(), cert) != m_certificates.cend()) {
+    const auto rows = addCertificates({ cert });
+    if (!rows) {
+        Q_EMIT importError(i18n("Certificate could not be stored: %1", rows.error()));
         return;
     }
-    const auto it = std::lower_bound(m_certificates.begin(), m_certificates.end(), cert, certLessThan);
-    const int row = static_cast<int>(std::distance(m_certificates.begin(), it));
-    beginInsertRows(QModelIndex(), row, row);
-    m_certificates.insert(row, std::move(cert));
-    storeCertificates();
-    endInsertRows();
+    for (const int row : rows.value()) {
+        Q_EMIT certificateImported(row);
+    }
+}
+
+Expected<QVector<int>, QString> CertificatesModel::addCertificates(const QVector<AnyCertificate> &certs)
+{
+    QVector<AnyCertificate> added;
+    const auto stored = changeStored([&certs, &added](QVector<AnyCertificate> &rows) {
+        added.clear();
+        for (const AnyCertificate &cert : certs) {
+            if (std::find(rows.cbegin(), rows.cend(), cert) != rows.cend()) {
+                continue;
+            }
+            rows.insert(std::lower_bound(rows.begin(), rows.end(), cert, certLessThan), cert);
+            added.append(cert);
+        }
+    });
+    if (!stored) {
+        return makeUnexpected(stored.error());
+    }
+    takeRows(stored.value());
+    QVector<int> rows;
+    for (const AnyCertificate &cert : qAsConst(added)) {
+        const auto it = std::find(m_certificates.cbegin(), m_certificates.cend(), cert);
+        if (it != m_certificates.cend()) {
+            rows.append(int(it - m_certificates.cbegin()));
+        }
+    }
+    return rows;
 }
 
 QString CertificatesModel::toLocalFile(const QUrl &url)
@@ -554,19 +817,76 @@ QString CertificatesModel::toLocalFile(const QUrl &url)
     return url.toLocalFile();
 }
 
-void CertificatesModel::storeCertificates()
+Expected<QVector<AnyCertificate>, QString>
+CertificatesModel::changeStored(const std::function<void(QVector<AnyCertificate> &)> &change)
 {
+    QVector<AnyCertificate> merged;
     if (m_testMode) {
-        return;
+        merged = m_certificates;
+        change(merged);
+        return merged;
     }
-    QStringList list = toStringList(m_certificates);
-    if (!m_unreadable.isEmpty()) {
-        if (certKeepUnreadable(m_config.filePath() + QStringLiteral(".unreadable"), m_unreadable)) {
-            m_unreadable.clear();
+    QString error;
+    const bool stored = m_generalConfig.updateEntry(
+        certificatesKey,
+        [&](const QStringList &onDisk) {
+            // Rows already known are not decoded again.
+            QHash<QByteArray, int> known;
+            known.reserve(m_certificates.size());
+            for (int i = 0; i < m_certificates.size(); ++i) {
+                known.insert(certRawData(m_certificates.at(i)), i);
+            }
+            QStringList unreadable;
+            merged.clear();
+            merged.reserve(onDisk.size() + 1);
+            for (const QString &entry : onDisk) {
+                const QByteArray raw = certFromBase64(entry);
+                const auto k = known.constFind(raw);
+                if (k != known.cend()) {
+                    merged.append(m_certificates.at(k.value()));
+                } else if (const auto cert = parseCertificate(raw)) {
+                    merged.append(*cert);
+                } else {
+                    unreadable.append(entry);
+                }
+            }
+            std::sort(merged.begin(), merged.end(), certLessThan);
+            change(merged);
+            QStringList list = toStringList(merged);
+            if (!unreadable.isEmpty()
+                && !certKeepUnreadable(m_config.filePath() + QStringLiteral(".unreadable"), unreadable)) {
+                // Nowhere else to keep them: they stay in the list, skipped at load as before.
+                list += unreadable;
+            }
+            return list;
+        },
+        &error);
+    if (!stored) {
+        return makeUnexpected(error);
+    }
+    return merged;
+}
+
+// Both lists are in the order of certLessThan: one walk finds every row to remove and to insert.
+void CertificatesModel::takeRows(const QVector<AnyCertificate> &rows)
+{
+    int r = 0;
+    int j = 0;
+    while (r < m_certificates.size() || j < rows.size()) {
+        if (r < m_certificates.size() && j < rows.size()
+            && certRawData(m_certificates.at(r)) == certRawData(rows.at(j))) {
+            ++r;
+            ++j;
+        } else if (j == rows.size() || (r < m_certificates.size() && certLessThan(m_certificates.at(r), rows.at(j)))) {
+            beginRemoveRows(QModelIndex(), r, r);
+            m_certificates.remove(r);
+            endRemoveRows();
         } else {
-            // Nowhere else to keep them: they stay in the list, skipped at load as before.
-            list += m_unreadable;
+            beginInsertRows(QModelIndex(), r, r);
+            m_certificates.insert(r, rows.at(j));
+            endInsertRows();
+            ++r;
+            ++j;
         }
     }
-    m_generalConfig.writeEntry(certificatesKey, list, OrvoConfig::Normal);
 }

@@ -8,14 +8,19 @@
 #include <orvovaccinationcertificate.h>
 
 #include <QAbstractListModel>
+#include <QUrl>
 #include <QVector>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace Tripdoc {
 class ExtractorDocumentNode;
-}
+class ExtractorJob;
+} // namespace Tripdoc
 
 // The alternative index equals OrvoHealthCertificate::CertificateType.
 using AnyCertificate = std::variant<OrvoVaccinationCertificate, OrvoTestCertificate, OrvoRecoveryCertificate>;
@@ -25,6 +30,10 @@ class CertificatesModel : public QAbstractListModel
     Q_OBJECT
     // The last trust list added, also one named on the command line before the window was there.
     Q_PROPERTY(QString trustListMessage READ trustListMessage NOTIFY trustListAdded)
+    /// A document is being read (by the PDF reader, which may take a while).
+    Q_PROPERTY(bool importing READ isImporting NOTIFY importingChanged)
+    /// The name (without folders) of the file being read while importing.
+    Q_PROPERTY(QString importingFile READ importingFile NOTIFY importingChanged)
 public:
     enum Roles
     {
@@ -33,6 +42,10 @@ public:
     };
 
     explicit CertificatesModel(bool testMode);
+    ~CertificatesModel() override;
+
+    /// Far beyond any real certificate document, small enough that reading it cannot exhaust memory.
+    static constexpr qint64 maximumFileSize = 64 * 1024 * 1024;
 
     int rowCount(const QModelIndex &parent) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -44,6 +57,19 @@ public:
     Q_INVOKABLE bool importCertificateFromText(const QString &text);
     Q_INVOKABLE bool removeRow(int row, const QModelIndex &parent = QModelIndex());
     Q_INVOKABLE bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    /// Stops reading the document being read; nothing of it is imported.
+    Q_INVOKABLE void cancelImport();
+
+    /// Imports like importCertificate; a temporary file is deleted once its import ended,
+    /// unless its certificates could not be stored.
+    void importFile(const QUrl &path, bool temporary);
+    /// Documents read at once (each by its own reader); results still arrive in order. 1 by default.
+    void setParallelReads(int count);
+    /// Runs the event loop until every import asked for has ended.
+    void waitForImports();
+
+    bool isImporting() const;
+    QString importingFile() const;
 
     /// Checks the signature of every stored certificate again (a trust list was added or removed).
     void recheckSignatures();
@@ -54,24 +80,44 @@ public:
 Q_SIGNALS:
     void importError(const QString &error);
     void trustListAdded(const QString &message);
+    void certificateImported(int row);
+    void importingChanged();
+    /// A file import ended (also when it failed or was cancelled), in the order they were asked for.
+    void importFinished(const QUrl &path);
 
 private:
+    struct FileImport;
+
     QVector<AnyCertificate> fromStringList(const QStringList &list, QStringList *unreadable = nullptr) const;
     QStringList toStringList(const QVector<AnyCertificate> &certs) const;
-    int findRecursive(const Tripdoc::ExtractorDocumentNode &node);
-    Expected<int, QString> importPrivate(const QUrl &url);
+    int findRecursive(const Tripdoc::ExtractorDocumentNode &node, QVector<AnyCertificate> *found) const;
+    void importPrivate(FileImport &import);
     std::optional<AnyCertificate> parseCertificate(const QByteArray &data) const;
-    void addCertificate(AnyCertificate cert);
+    /// Rows of the certificates that were new, or why they could not be stored.
+    Expected<QVector<int>, QString> addCertificates(const QVector<AnyCertificate> &certs);
+    void addCertificate(const AnyCertificate &cert);
     QString toLocalFile(const QUrl &url);
-    void storeCertificates();
     Expected<int, QString> addTrustList(const QByteArray &content, const QString &path);
+    /// Applies change to the stored list as it is now (other programs' changes included) and
+    /// stores it; gives the new rows, for takeRows().
+    Expected<QVector<AnyCertificate>, QString>
+    changeStored(const std::function<void(QVector<AnyCertificate> &)> &change);
+    void takeRows(const QVector<AnyCertificate> &rows);
+    void processImports();
+    void readEnded(FileImport *import);
+    void finishImport(FileImport &import);
+    void announceImporting();
 
     QVector<AnyCertificate> m_certificates;
     OrvoConfig m_config;
     OrvoConfigGroup m_generalConfig;
-    // Stored items that do not decode, not yet kept aside.
-    QStringList m_unreadable;
     bool m_testMode;
     bool m_addsTrustLists = true;
     QString m_trustListMessage;
+    // File imports asked for and not yet ended, in order; the first ones may be reading.
+    std::vector<std::unique_ptr<FileImport>> m_imports;
+    int m_parallelReads = 1;
+    bool m_processing = false;
+    bool m_announcedImporting = false;
+    QString m_announcedFile;
 };

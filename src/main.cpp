@@ -95,13 +95,10 @@ int main(int argc, char *argv[])
 
     CertificatesModel model(testMode);
 
+    // Documents are read while the window runs; a temporary file goes once its import is stored.
     const auto importFiles = [&model](const QStringList &files, bool temporary) {
         for (const QString &file : files) {
-            const QUrl url = QUrl::fromLocalFile(file);
-            model.importCertificate(url);
-            if (temporary) {
-                QFile::remove(url.toLocalFile());
-            }
+            model.importFile(QUrl::fromLocalFile(file), temporary);
         }
     };
     importFiles(parser.positionalArguments(), parser.isSet(isTemporaryOpt));
@@ -120,5 +117,9 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
 
     const int result = engine.rootObjects().isEmpty() ? -1 : QApplication::exec();
+    if (result == -1) {
+        // Without a window the files named on the command line are still stored.
+        model.waitForImports();
+    }
     return result;
 }

@@ -1,13 +1,15 @@
 #include "singleinstance.h"
 
+#include <orvoconfig.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -49,6 +51,21 @@ QString socketPathIn(const QString &folder, const QString &scope)
 {
     const QByteArray hash = QCryptographicHash::hash(scope.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return folder + QStringLiteral("/sanivo-") + QString::fromLatin1(hash) + QStringLiteral(".socket");
+}
+
+// Our own folder inside base, made for us alone; empty when base is not ours or the
+// folder is someone else's (or a link).
+QString privateFolderIn(const QString &base)
+{
+    struct stat info = {};
+    if (base.isEmpty() || ::stat(QFile::encodeName(base).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || info.st_uid != ::getuid()) {
+        return QString();
+    }
+    // Not "sanivo": the cache folder of that name is Qt's, made open to others.
+    const QString folder = base + QStringLiteral("/sanivo-instance");
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    return isPrivateFolder(folder, false) ? folder : QString();
 }
 
 bool fits(const QString &socketPath)
@@ -179,21 +196,28 @@ SingleInstance::SingleInstance(const QString &scope, QObject *parent)
 SingleInstance::~SingleInstance()
 {
     // The socket goes before the lock, so it never removes the socket of an instance that follows.
+    m_connections.clear();
     delete m_server;
     m_lock.reset();
 }
 
 QString SingleInstance::socketPath(const QString &scope)
 {
+    // Never a shared temporary folder, where another user could be first.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && isPrivateFolder(runtime, true) && fits(socketPathIn(runtime, scope))) {
-        return socketPathIn(runtime, scope);
+    if (!runtime.isEmpty() && isPrivateFolder(runtime, true)) {
+        const QString folder = privateFolderIn(runtime);
+        if (!folder.isEmpty() && fits(socketPathIn(folder, scope))) {
+            return socketPathIn(folder, scope);
+        }
     }
-    const QString own = QDir::tempPath() + QStringLiteral("/sanivo-") + QString::number(::getuid());
-    ::mkdir(QFile::encodeName(own).constData(), 0700);
-    // Someone else's folder, or a link to one, is never used.
-    if (isPrivateFolder(own, false) && fits(socketPathIn(own, scope))) {
-        return socketPathIn(own, scope);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty()) {
+        QDir().mkpath(cache);
+    }
+    const QString folder = privateFolderIn(cache);
+    if (!folder.isEmpty() && fits(socketPathIn(folder, scope))) {
+        return socketPathIn(folder, scope);
     }
     return QString();
 }
@@ -202,8 +226,7 @@ SingleInstance::Outcome SingleInstance::start(const QStringList &files, bool tem
 {
     const QString path = socketPath(m_scope);
     if (path.isEmpty()) {
-        qCWarning(lcInstance) << "No private folder for the instance socket; this start runs on its own";
-        return First;
+        qCWarning(lcInstance) << "No private folder for the instance socket; later starts cannot reach this one";
     }
 
     HandOver request;
@@ -218,25 +241,31 @@ SingleInstance::Outcome SingleInstance::start(const QStringList &files, bool tem
         request.files.append(absolute);
     }
 
-    m_lock = std::make_unique<QLockFile>(path.chopped(int(qstrlen(".socket"))) + QStringLiteral(".lock"));
-    // Stale only when its process is gone, however long the running instance has been up.
-    m_lock->setStaleLockTime(0);
+    // The store's own lock, held for as long as this process runs (the kernel lets go of it
+    // when the process ends, however it ends): whoever holds it runs the window on the store.
+    m_lock = std::make_unique<OrvoConfigLock>(m_scope);
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        QLocalSocket socket;
-        socket.connectToServer(path);
-        if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0)))) {
-            return handOver(socket, request, deadline) ? HandedOver : NoAnswer;
+        if (!path.isEmpty()) {
+            QLocalSocket socket;
+            socket.connectToServer(path);
+            if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0)))) {
+                return handOver(socket, request, deadline) ? HandedOver : NoAnswer;
+            }
         }
-        if (m_lock->tryLock(0)) {
-            listen(path);
+        if (m_lock->lock()) {
+            if (!path.isEmpty()) {
+                listen(path);
+            }
             return First;
         }
-        if (m_lock->error() != QLockFile::LockFailedError) {
-            qCWarning(lcInstance) << "Cannot take the instance lock; this start runs on its own";
+        if (!m_lock->heldElsewhere()) {
+            // Its writes will fail and say so; there is no second window to lose them to.
+            qCWarning(lcInstance).noquote() << "Cannot take the store's lock:" << m_lock->errorString();
             return First;
         }
-        // Locked by a start that is not listening yet.
+        // Held by a start not listening yet, or by one this start cannot reach: it never
+        // runs a second window on the same store.
         if (deadline.hasExpired()) {
             return NoAnswer;
         }
@@ -302,6 +331,20 @@ void SingleInstance::listen(const QString &path)
     }
 }
 
+struct SingleInstance::Connection
+{
+    QLocalSocket *socket = nullptr;
+    QByteArray buffer;
+
+    ~Connection()
+    {
+        if (socket) {
+            socket->abort();
+            socket->deleteLater();
+        }
+    }
+};
+
 void SingleInstance::accept()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
@@ -311,37 +354,94 @@ void SingleInstance::accept()
             socket->deleteLater();
             continue;
         }
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(idleLimitMs, socket, [socket] {
+        // Only so much at once: many starts, or one that sends without end, wait their turn.
+        if (int(m_connections.size()) >= HandOverProtocol::maxConnections
+            || m_buffered >= HandOverProtocol::maxBufferedBytes) {
+            qCWarning(lcInstance) << "Refused a connection: busy with" << m_connections.size() << "others";
             socket->abort();
             socket->deleteLater();
+            continue;
+        }
+        auto connection = std::make_shared<Connection>();
+        connection->socket = socket;
+        // What is not read yet stays with the sender, not in this process.
+        socket->setReadBufferSize(64 * 1024);
+        m_connections.push_back(connection);
+        const std::weak_ptr<Connection> weak = connection;
+        connect(socket, &QLocalSocket::disconnected, this, [this, weak] {
+            if (const auto c = weak.lock()) {
+                drop(c);
+            }
         });
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            for (;;) {
-                HandOver request;
-                QString why;
-                switch (HandOverProtocol::take(*buffer, &request, &why)) {
-                case HandOverProtocol::Status::Incomplete:
-                    return;
-                case HandOverProtocol::Status::Malformed:
-                    qCWarning(lcInstance).noquote() << "Dropped a malformed message from another start:" << why;
-                    socket->abort();
-                    socket->deleteLater();
-                    return;
-                case HandOverProtocol::Status::Complete:
-                    socket->write(QByteArray(1, accepted));
-                    socket->flush();
-                    qCDebug(lcInstance) << "Took" << request.files.size() << "files from a later start";
-                    // The answer leaves before the imports, which may take a while.
-                    QTimer::singleShot(0, this,
-                                       [this, request] { Q_EMIT handedOver(request.files, request.temporary); });
-                    break;
-                }
+        QTimer::singleShot(idleLimitMs, socket, [this, weak] {
+            if (const auto c = weak.lock()) {
+                drop(c);
+            }
+        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, weak] {
+            if (const auto c = weak.lock()) {
+                receive(c);
             }
         });
         socket->write(HandOverProtocol::greeting());
+    }
+}
+
+void SingleInstance::receive(const std::shared_ptr<Connection> &connection)
+{
+    QLocalSocket *socket = connection->socket;
+    while (socket->bytesAvailable() > 0 && m_buffered < HandOverProtocol::maxBufferedBytes) {
+        const QByteArray data
+            = socket->read(qMin(socket->bytesAvailable(), HandOverProtocol::maxBufferedBytes - m_buffered));
+        connection->buffer.append(data);
+        m_buffered += data.size();
+        if (!takeRequests(connection)) {
+            return;
+        }
+    }
+}
+
+bool SingleInstance::takeRequests(const std::shared_ptr<Connection> &connection)
+{
+    QLocalSocket *socket = connection->socket;
+    for (;;) {
+        HandOver request;
+        QString why;
+        const int before = connection->buffer.size();
+        const HandOverProtocol::Status status = HandOverProtocol::take(connection->buffer, &request, &why);
+        m_buffered -= before - connection->buffer.size();
+        switch (status) {
+        case HandOverProtocol::Status::Incomplete:
+            return true;
+        case HandOverProtocol::Status::Malformed:
+            qCWarning(lcInstance).noquote() << "Dropped a malformed message from another start:" << why;
+            drop(connection);
+            return false;
+        case HandOverProtocol::Status::Complete:
+            socket->write(QByteArray(1, accepted));
+            socket->flush();
+            qCDebug(lcInstance) << "Took" << request.files.size() << "files from a later start";
+            // The answer leaves before the imports, which may take a while.
+            QTimer::singleShot(0, this, [this, request] { Q_EMIT handedOver(request.files, request.temporary); });
+            break;
+        }
+    }
+}
+
+void SingleInstance::drop(const std::shared_ptr<Connection> &connection)
+{
+    const auto it = std::find(m_connections.begin(), m_connections.end(), connection);
+    if (it == m_connections.end()) {
+        return;
+    }
+    m_buffered -= connection->buffer.size();
+    m_connections.erase(it);
+    // Room again for whoever waits with bytes not read.
+    const auto waiting = m_connections;
+    for (const auto &other : waiting) {
+        if (other->socket->bytesAvailable() > 0) {
+            receive(other);
+        }
     }
 }
 

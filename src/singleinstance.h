@@ -6,10 +6,11 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
+class OrvoConfigLock;
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 class QWindow;
 
 /// What a later start hands to the running instance: absolute paths, and whether they are temporary copies.
@@ -28,6 +29,9 @@ namespace HandOverProtocol {
 constexpr quint8 version = 1;
 constexpr int maxFiles = 1000;
 constexpr int maxPathBytes = 4096;
+/// What the running instance takes at once; a start beyond it is refused.
+constexpr int maxConnections = 8;
+constexpr qint64 maxBufferedBytes = 8 * 1024 * 1024;
 
 QByteArray greeting();
 /// The request frame; files must be absolute and within the limits.
@@ -59,14 +63,16 @@ public:
         NoAnswer,
     };
 
-    /// scope names the store; one instance runs per scope and user.
+    /// scope is the store's file; one instance runs per store, holding the store's lock
+    /// (OrvoConfigLock) for as long as it runs.
     explicit SingleInstance(const QString &scope, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     /// Becomes the running instance or hands the files (taken as local paths) to it.
     Outcome start(const QStringList &files, bool temporary, int timeoutMs = 3000);
 
-    /// Where the instance for scope listens; empty when there is no private folder for it.
+    /// Where the instance for scope listens: a private folder of ours in the runtime folder, or
+    /// else in the cache folder; empty when there is none.
     static QString socketPath(const QString &scope);
 
     /// Shows, raises and activates a window the user may have minimised or covered.
@@ -77,11 +83,18 @@ Q_SIGNALS:
     void handedOver(const QStringList &files, bool temporary);
 
 private:
+    struct Connection;
+
     bool handOver(QLocalSocket &socket, const HandOver &request, QDeadlineTimer deadline);
     void listen(const QString &path);
     void accept();
+    void receive(const std::shared_ptr<Connection> &connection);
+    bool takeRequests(const std::shared_ptr<Connection> &connection);
+    void drop(const std::shared_ptr<Connection> &connection);
 
     QString m_scope;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<OrvoConfigLock> m_lock;
     QLocalServer *m_server = nullptr;
+    std::vector<std::shared_ptr<Connection>> m_connections;
+    qint64 m_buffered = 0;
 };

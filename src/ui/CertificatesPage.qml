@@ -105,6 +105,41 @@ Lattix.Page {
             showCloseButton: true
         }
 
+        // A document being read; the window stays usable meanwhile.
+        Item {
+            objectName: "importProgress"
+            width: parent.width
+            height: visible ? readingRow.implicitHeight + 2 * Lattix.Units.smallSpacing : 0
+            visible: CertificatesModel.importing
+
+            Row {
+                id: readingRow
+
+                anchors.centerIn: parent
+                spacing: Lattix.Units.largeSpacing
+
+                QQC2.BusyIndicator {
+                    anchors.verticalCenter: parent.verticalCenter
+                    running: CertificatesModel.importing
+                    height: cancelReading.implicitHeight
+                    width: height
+                }
+                QQC2.Label {
+                    objectName: "importProgressText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
+                    text: i18n("Reading %1…", CertificatesModel.importingFile)
+                }
+                QQC2.Button {
+                    id: cancelReading
+
+                    objectName: "cancelImportButton"
+                    text: i18n("Cancel")
+                    onClicked: CertificatesModel.cancelImport()
+                }
+            }
+        }
+
         // Holds the selector's margins, which a column does not give.
         Item {
             width: parent.width

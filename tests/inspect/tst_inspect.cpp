@@ -5,12 +5,16 @@
 #include <trustlistfixtures.h>
 #include <whofixtures.h>
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // sanivo-inspect run as a user would: files in, JSON lines and messages out.
 class TestInspect : public QObject
@@ -36,20 +40,26 @@ class TestInspect : public QObject
         QString errors;
     };
 
-    Run inspect(const QStringList &args)
+    Run inspect(const QStringList &args, const QByteArray &input = QByteArray(), QByteArray *output = nullptr)
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(SANIVO_BINARY_DIR "/bin/sanivo-inspect"), args);
+        process.write(input);
+        process.closeWriteChannel();
         Run run;
         if (!process.waitForFinished(60000)) {
             return run;
         }
         run.exitCode = process.exitCode();
         run.errors = QString::fromUtf8(process.readAllStandardError());
-        const auto lines = process.readAllStandardOutput().split('\n');
+        const QByteArray out = process.readAllStandardOutput();
+        if (output) {
+            *output = out;
+        }
+        const auto lines = out.split('\n');
         for (const QByteArray &line : lines) {
             if (!line.isEmpty()) {
                 run.objects.append(QJsonDocument::fromJson(line).object());
@@ -392,8 +402,86 @@ private Q_SLOTS:
         QVERIFY2(run.errors.contains(QStringLiteral("No certificate found in ") + nonsense), qPrintable(run.errors));
 
         QCOMPARE(inspect({ png, again }).exitCode, 0);
+        // Each error once.
+        QCOMPARE(run.errors.count(QStringLiteral("No certificate found in ")), 1);
+    }
+
+    void usageGoesToStandardError()
+    {
+        QByteArray output;
+        const Run run = inspect({}, {}, &output);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(output.isEmpty());
+        QVERIFY2(run.errors.contains(QLatin1String("FILE")), qPrintable(run.errors));
+    }
+
+    void dashReadsStandardInput()
+    {
+        const QByteArray recovery = Fixtures::recovery({});
+        const QString png = writeFile(
+            QStringLiteral("first.png"),
+            DocumentFixtures::encoded(DocumentFixtures::qrImage(QString::fromLatin1(Fixtures::test({})), 4), "PNG"));
+        const Run run = inspect({ png, QStringLiteral("-") }, recovery);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.objects.size(), 2);
+        QCOMPARE(run.objects.at(1).value(QLatin1String("source")).toString(), QStringLiteral("-"));
+        QCOMPARE(run.objects.at(1).value(QLatin1String("type")).toString(), QStringLiteral("recovery"));
+
+        const Run tooLarge = inspect({ QStringLiteral("-") }, QByteArray(64 * 1024 * 1024 + 1, 'x'));
+        QCOMPARE(tooLarge.exitCode, 1);
+        QVERIFY2(tooLarge.errors.contains(QLatin1String("File is too large to hold a certificate: -")),
+                 qPrintable(tooLarge.errors));
+    }
+
+    // Files whose read would block for good: refused, or given up, and the run goes on.
+    void blockingFilesAreRefused()
+    {
+        const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString proc = QStringLiteral("/proc/self/status");
+        const QByteArray test = Fixtures::test({});
+        const QString good = writeFile(QStringLiteral("good.txt"), test);
+        QElapsedTimer timer;
+        timer.start();
+        const Run run = inspect({ fifo, proc, good });
+        QVERIFY(timer.elapsed() < 30000);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.objects.size(), 1);
+        QVERIFY2(run.errors.contains(QStringLiteral("Could not open file: ") + fifo), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(QStringLiteral("File cannot be read: ") + proc), qPrintable(run.errors));
+    }
+
+    // Several documents are read at once; the results keep the order of the arguments.
+    void documentsInArgumentOrder()
+    {
+        using namespace DocumentFixtures;
+        QStringList files;
+        QStringList kinds;
+        const QByteArray payloads[] = { Fixtures::recovery({}), Fixtures::test({}), Fixtures::vaccination({}) };
+        const char *const names[] = { "recovery", "test", "vaccination" };
+        for (int i = 0; i < 3; ++i) {
+            files.append(writeFile(QStringLiteral("doc%1.pdf").arg(i),
+                                   pdf({ { PdfCode { qrMatrix(payloads[i]), { 30, 60 }, 60, false } } })));
+            kinds.append(QString::fromLatin1(names[i]));
+        }
+        const Run run = inspect(files);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.objects.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(run.objects.at(i).value(QLatin1String("source")).toString(), files.at(i));
+            QCOMPARE(run.objects.at(i).value(QLatin1String("type")).toString(), kinds.at(i));
+        }
     }
 };
 
-QTEST_GUILESS_MAIN(TestInspect)
+// PDF fixtures are drawn with a font: a graphical application, without a display.
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    TestInspect test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_inspect.moc"

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -32,6 +33,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +63,21 @@ struct Store
     { }
 
     int rows() const { return model->rowCount({}); }
+    // A document is read while the event loop runs: its result arrives when the reader ends.
+    void importDocument(const QString &path)
+    {
+        QSignalSpy finished(model.get(), &CertificatesModel::importFinished);
+        const int before = rows();
+        model->importCertificate(QUrl::fromLocalFile(path));
+        if (path.endsWith(QLatin1String(".pdf"))) {
+            // Nothing arrives while the reader runs.
+            QVERIFY(model->isImporting());
+            QCOMPARE(finished.count(), 0);
+            QCOMPARE(rows(), before);
+        }
+        QVERIFY(finished.count() == 1 || finished.wait(60000));
+        QVERIFY(!model->isImporting());
+    }
     int type(int row) const { return model->data(model->index(row), CertificatesModel::TypeRole).toInt(); }
     QString display(int row) const { return model->data(model->index(row), Qt::DisplayRole).toString(); }
     QByteArray raw(int row) const
@@ -538,10 +556,85 @@ private Q_SLOTS:
         QCOMPARE(storedEntry(), (QStringList { a, b64(b), QStringLiteral("garbage") }));
     }
 
-    void fullDiskKeepsTheStoredList()
+    // Two windows on one list: what either stores is kept, and each shows what the other stored.
+    void twoStoresOnOneList()
     {
-        storeEntry({ b64(vaccination(QStringLiteral("Anna"))) });
+        const QByteArray card0 = vaccination(QStringLiteral("Card 0000"));
+        const QByteArray card1 = test(QStringLiteral("Card 0001"));
+        const QByteArray card2 = recovery(QStringLiteral("Card 0002"));
+        Store a(false);
+        QVERIFY(a.model->importCertificateFromData(card0));
+        {
+            Store b(false);
+            QCOMPARE(b.rows(), 1);
+            QVERIFY(b.model->importCertificateFromData(card1));
+        }
+        QCOMPARE(a.rows(), 1);
+        a.inserted.clear();
+        QVERIFY(a.model->importCertificateFromData(card2));
+        const QStringList entry = storedEntry();
+        QCOMPARE(QSet<QString>(entry.cbegin(), entry.cend()), (QSet<QString> { b64(card0), b64(card1), b64(card2) }));
+        // Announced row by row, so that a view keeps its selection.
+        QCOMPARE(a.rows(), 3);
+        QCOMPARE(a.inserted.count(), 2);
+
+        // A removal takes that one certificate off the list as it is now.
+        {
+            Store b(false);
+            QVERIFY(b.model->importCertificateFromData(test(QStringLiteral("Card 0003"))));
+        }
+        int row = 0;
+        while (a.raw(row) != card0) {
+            ++row;
+        }
+        QVERIFY(a.model->removeRow(row));
+        QCOMPARE(storedEntry().size(), 3);
+        QVERIFY(!storedEntry().contains(b64(card0)));
+        QCOMPARE(a.rows(), 3);
+    }
+
+    // Two processes adding at the same time, each through its own store: nothing is lost.
+    void twoProcessesOnOneList()
+    {
+        constexpr int each = 15;
+        QVector<QByteArray> payloads;
+        for (int i = 0; i < 2 * each; ++i) {
+            payloads.append(test(QStringLiteral("Writer %1").arg(i, 2, 10, QLatin1Char('0'))));
+        }
+        QVector<pid_t> children;
+        for (int writer = 0; writer < 2; ++writer) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                bool ok = true;
+                {
+                    CertificatesModel model(false);
+                    for (int i = writer * each; i < (writer + 1) * each; ++i) {
+                        ok = model.importCertificateFromData(payloads.at(i)) && ok;
+                    }
+                }
+                ::_exit(ok ? 0 : 1);
+            }
+            children.append(child);
+        }
+        for (const pid_t child : qAsConst(children)) {
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const QStringList stored = storedEntry();
+        QCOMPARE(stored.size(), 2 * each);
+        for (const QByteArray &payload : qAsConst(payloads)) {
+            QVERIFY(stored.contains(b64(payload)));
+        }
+    }
+
+    void fullDiskFailsTheChange()
+    {
+        const QByteArray anna = vaccination(QStringLiteral("Anna"));
+        storeEntry({ b64(anna) });
         const QByteArray before = readFile(configPath());
+        const QString temporary = writeFile(QStringLiteral("handed-over.txt"), recovery(QStringLiteral("Bert")));
         Store store(false);
         // Writes past a few bytes fail, as on a full disk.
         ::signal(SIGXFSZ, SIG_IGN);
@@ -549,17 +642,31 @@ private Q_SLOTS:
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &normal), 0);
         const rlimit tiny { 16, normal.rlim_max };
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        const bool imported = store.model->importCertificateFromData(recovery(QStringLiteral("Bert")));
+        const bool imported = store.model->importCertificateFromData(test(QStringLiteral("Cora")));
+        store.model->importFile(QUrl::fromLocalFile(temporary), true);
+        const bool removed = store.model->removeRow(0);
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &normal), 0);
-        QVERIFY(imported);
-        QCOMPARE(store.rows(), 2);
-        QCOMPARE(readFile(configPath()), before);
-        QCOMPARE(recordedMessages.size(), 1);
-        QVERIFY2(recordedMessages.at(0).startsWith(QLatin1String("Cannot write")), qPrintable(recordedMessages.at(0)));
 
-        // The next change stores the whole list, the addition that failed included.
-        QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Cora"))));
+        // Recognised, but neither kept nor stored; the removal did not happen either.
+        QVERIFY(imported);
+        QVERIFY(!removed);
+        QCOMPARE(store.rows(), 1);
+        QCOMPARE(store.raw(0), anna);
+        QCOMPARE(readFile(configPath()), before);
+        const QString reason = qt_error_string(EFBIG);
+        QCOMPARE(store.errors.count(), 3);
+        QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("Certificate could not be stored: ") + reason);
+        QCOMPARE(store.errors.at(1).at(0).toString(), QStringLiteral("Certificate could not be stored: ") + reason);
+        QCOMPARE(store.errors.at(2).at(0).toString(), QStringLiteral("Certificate could not be deleted: ") + reason);
+        // The only copy of what was handed over stays.
+        QVERIFY(QFile::exists(temporary));
+
+        // Nothing that failed comes back with the next change.
+        QVERIFY(store.model->importCertificateFromData(test(QStringLiteral("Dora"))));
+        QCOMPARE(storedEntry().size(), 2);
+        store.model->importFile(QUrl::fromLocalFile(temporary), true);
         QCOMPARE(storedEntry().size(), 3);
+        QVERIFY(!QFile::exists(temporary));
     }
 
     void removeAllRows()
@@ -662,6 +769,14 @@ private Q_SLOTS:
                                    << QStringLiteral("Could not open file: /tmp");
         QTest::newRow("Endless device") << QUrl::fromLocalFile(QStringLiteral("/dev/zero"))
                                         << QStringLiteral("Could not open file: /dev/zero");
+        // The kernel's own files: some are regular files of size 0 whose read blocks for good.
+        for (const QString &kernel : { QStringLiteral("/proc/kmsg"), QStringLiteral("/proc/self/status"),
+                                       QStringLiteral("/sys/kernel/uevent_seqnum") }) {
+            if (QFileInfo::exists(kernel)) {
+                QTest::newRow(qPrintable(kernel))
+                    << QUrl::fromLocalFile(kernel) << QStringLiteral("File cannot be read: ") + kernel;
+            }
+        }
     }
 
     void importFailures()
@@ -856,7 +971,7 @@ private Q_SLOTS:
 
         Store store(true);
         const QString path = writeFile(fileName, document);
-        store.model->importCertificate(QUrl::fromLocalFile(path));
+        store.importDocument(path);
         QCOMPARE(store.errors.count(), 0);
         QCOMPARE(store.rows(), 4 + addedTypes.size());
         QVector<int> types;
@@ -867,7 +982,7 @@ private Q_SLOTS:
         QCOMPARE(types, addedTypes);
 
         // The same document again finds the same certificates and adds nothing.
-        store.model->importCertificate(QUrl::fromLocalFile(path));
+        store.importDocument(path);
         QCOMPARE(store.errors.count(), 0);
         QCOMPARE(store.rows(), 4 + addedTypes.size());
     }
@@ -925,8 +1040,8 @@ private Q_SLOTS:
             store.model->importCertificate(
                 QUrl::fromLocalFile(writeFile(QStringLiteral("code.png"), encoded(picture, "PNG"))));
         } else {
-            store.model->importCertificate(QUrl::fromLocalFile(writeFile(
-                QStringLiteral("code.pdf"), pdf({ { PdfCode { qrMatrix(payload, json), { 30, 60 }, 90, false } } }))));
+            store.importDocument(writeFile(QStringLiteral("code.pdf"),
+                                           pdf({ { PdfCode { qrMatrix(payload, json), { 30, 60 }, 90, false } } })));
         }
         QCOMPARE(store.errors.count(), 0);
         QCOMPARE(store.rows(), 5);
@@ -1011,13 +1126,64 @@ private Q_SLOTS:
             "cut.pdf") << pdf({ { PdfCode { qrMatrix(Fixtures::test({})), { 30, 60 }, 60, false } } }).left(900);
     }
 
+    // Files are imported one at a time, in the order asked for, whatever kind each is.
+    void importsKeepTheirOrder()
+    {
+        using namespace DocumentFixtures;
+        const QByteArray test = Fixtures::test({});
+        const QByteArray recovery = Fixtures::recovery({});
+        const QString document
+            = writeFile(QStringLiteral("test.pdf"), pdf({ { PdfCode { qrMatrix(test), { 30, 60 }, 60, false } } }));
+        const QString text = writeFile(QStringLiteral("recovery.txt"), recovery);
+        const QString copy = writeFile(QStringLiteral("copy.txt"), recovery);
+        Store store(false);
+        QVector<QByteArray> imported;
+        connect(store.model.get(), &CertificatesModel::certificateImported, this,
+                [&](int row) { imported.append(store.raw(row)); });
+        QSignalSpy importing(store.model.get(), &CertificatesModel::importingChanged);
+        store.model->importFile(QUrl::fromLocalFile(document), true);
+        store.model->importCertificate(QUrl::fromLocalFile(text));
+        store.model->importFile(QUrl::fromLocalFile(copy), true);
+        QCOMPARE(store.model->importingFile(), QStringLiteral("test.pdf"));
+        QCOMPARE(store.rows(), 0);
+        // A temporary file goes only once what it holds is stored.
+        QVERIFY(QFile::exists(document));
+        store.model->waitForImports();
+        QCOMPARE(store.rows(), 2);
+        QCOMPARE(imported, (QVector<QByteArray> { test, recovery }));
+        QVERIFY(!QFile::exists(document));
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(QFile::exists(text));
+        QCOMPARE(importing.count(), 2);
+        QVERIFY(store.errors.isEmpty());
+    }
+
+    void cancelledReadImportsNothing()
+    {
+        using namespace DocumentFixtures;
+        const QString document = writeFile(
+            QStringLiteral("card.pdf"), pdf({ { PdfCode { qrMatrix(Fixtures::test({})), { 30, 60 }, 60, false } } }));
+        const QString text = writeFile(QStringLiteral("recovery.txt"), Fixtures::recovery({}));
+        Store store(false);
+        store.model->importCertificate(QUrl::fromLocalFile(document));
+        store.model->importCertificate(QUrl::fromLocalFile(text));
+        QVERIFY(store.model->isImporting());
+        store.model->cancelImport();
+        QVERIFY(!store.model->isImporting());
+        store.model->waitForImports();
+        // The one read is dropped; the next file is imported as usual.
+        QCOMPARE(store.rows(), 1);
+        QCOMPARE(store.type(0), 2);
+        QVERIFY(store.errors.isEmpty());
+    }
+
     void documentWithoutCertificate()
     {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, document);
         Store store(false);
         const QString path = writeFile(fileName, document);
-        store.model->importCertificate(QUrl::fromLocalFile(path));
+        store.importDocument(path);
         QCOMPARE(store.errors.count(), 1);
         QCOMPARE(store.errors.at(0).at(0).toString(), QStringLiteral("No certificate found in ") + path);
         QCOMPARE(store.rows(), 0);

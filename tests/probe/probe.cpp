@@ -10,6 +10,7 @@
 //       grab:<name>     the window into <name>.png
 //       report:<name>   <name>.json: the selected payload (Base64) and every visible text
 //       key:<sequence>  a key sequence sent to the window, e.g. key:Ctrl+2
+//       latency:<sequence>  the same, printing "latency <ms>" on stdout at the next frame after it
 //       select:<row>    the certificate selector's current index
 //       selectType:<n>  the first row of that kind (0 vaccination, 1 test, 2 recovery)
 //       wait:<ms>       the event loop runs on for that long
@@ -26,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -40,6 +42,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -218,6 +221,18 @@ private:
             return report(window, arg);
         }
         if (verb == QLatin1String("key")) {
+            QTest::keySequence(window, QKeySequence(arg));
+            return true;
+        }
+        if (verb == QLatin1String("latency")) {
+            QElapsedTimer sent;
+            sent.start();
+            auto once = std::make_shared<QMetaObject::Connection>();
+            *once = connect(window, &QQuickWindow::frameSwapped, this, [sent, once] {
+                std::fprintf(stdout, "latency %.1f\n", double(sent.nsecsElapsed()) / 1e6);
+                std::fflush(stdout);
+                disconnect(*once);
+            });
             QTest::keySequence(window, QKeySequence(arg));
             return true;
         }

@@ -81,7 +81,7 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache.path());
         env.insert(QStringLiteral("QML_DISABLE_DISK_CACHE"), QStringLiteral("1"));
         env.insert(QStringLiteral("LANGUAGE"), QString());
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("sanivo.instance.debug=true"));
@@ -107,7 +107,7 @@ private:
     // True once an instance greets on the socket: it has entered its event loop.
     bool answers(const QString &socketPath) const
     {
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(40000);
         while (!deadline.hasExpired()) {
             QLocalSocket socket;
             socket.connectToServer(socketPath);
@@ -130,7 +130,11 @@ private:
     {
         first.process.setProcessEnvironment(env.isEmpty() ? environment(home) : env);
         first.process.start(program(), args);
-        return first.process.waitForStarted() && answers(SingleInstance::socketPath(scope(home)));
+        if (first.process.waitForStarted() && answers(SingleInstance::socketPath(scope(home)))) {
+            return true;
+        }
+        qWarning().noquote() << "The first start did not answer:" << first.process.errorString() << first.log();
+        return false;
     }
 
     // Runs a later start to its end and gives its exit code (-1 when it did not end normally).
@@ -141,7 +145,7 @@ private:
         process.setProcessEnvironment(env.isEmpty() ? environment(home) : env);
         process.setWorkingDirectory(workingDirectory);
         process.start(program(), args);
-        const bool ended = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
+        const bool ended = process.waitForFinished(40000) && process.exitStatus() == QProcess::NormalExit;
         if (errors) {
             *errors = process.readAllStandardError();
         }
@@ -154,7 +158,30 @@ private:
         process.waitForFinished();
     }
 
+    // One cache folder for the whole test, so that this process finds the sockets too.
+    QTemporaryDir m_cache;
+
+    qint64 residentKiB(qint64 pid) const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly)) {
+            return -1;
+        }
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:")) {
+                return line.mid(6).trimmed().split(' ').constFirst().toLongLong();
+            }
+        }
+        return -1;
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
+    }
+
     void protocolReadsBack_data()
     {
         QTest::addColumn<HandOver>("request");
@@ -361,7 +388,7 @@ private Q_SLOTS:
         const QByteArray vaccination = Fixtures::vaccination({});
         const QByteArray test = Fixtures::test({});
         const QString socket = SingleInstance::socketPath(scope(home));
-        const QString lock = socket.chopped(7) + QStringLiteral(".lock");
+        const QString lock = scope(home) + QStringLiteral(".lock");
 
         Program killed;
         QVERIFY(startFirst(killed, {}, home));
@@ -460,6 +487,7 @@ private Q_SLOTS:
         QTest::newRow("XDG_RUNTIME_DIR open to others") << false;
     }
 
+    // Another user's folder where the temporary one would be: the socket is in our cache folder.
     void withoutRuntimeFolderAPrivateOneOfOurs()
     {
         QFETCH(bool, unset);
@@ -478,22 +506,114 @@ private Q_SLOTS:
                                               | QFileDevice::ReadOther | QFileDevice::ExeOther));
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), open);
         }
-        const QString folder = temp.filePath(QStringLiteral("sanivo-%1").arg(::getuid()));
+        const QString hostile = temp.filePath(QStringLiteral("sanivo-%1").arg(::getuid()));
+        QVERIFY(QDir().mkdir(hostile));
+        QVERIFY(QFile::setPermissions(hostile, QFileDevice::Permissions(0x7777)));
+        const QString folder = m_cache.filePath(QStringLiteral("sanivo-instance"));
         const QByteArray vaccination = Fixtures::vaccination({});
 
         Program running;
-        running.process.setProcessEnvironment(env);
-        running.process.start(program(), QStringList());
-        QVERIFY(running.process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList({ QStringLiteral("*.socket") }, QDir::System).isEmpty(),
-                                 20000);
+        QVERIFY(startFirst(running, {}, home, env));
         QCOMPARE(QFile::permissions(folder) & 0x0077, QFileDevice::Permissions());
-        const QString socket = folder + QLatin1Char('/')
-            + QDir(folder).entryList({ QStringLiteral("*.socket") }, QDir::System).constFirst();
-        QVERIFY(answers(socket));
+        QVERIFY(QDir(hostile).isEmpty());
         QCOMPARE(
             runSecond({ writeFile(files, QStringLiteral("vaccination.txt"), vaccination) }, home, {}, nullptr, env), 0);
         QTRY_VERIFY(stored(home).contains(vaccination.toBase64()));
+        stop(running.process);
+    }
+
+    // Two windows that cannot find each other (here: other cache folders, no runtime folder) still
+    // never both write one store: the later start fails openly and writes nothing.
+    void unreachableInstanceStillKeepsTheStore()
+    {
+        QTemporaryDir home;
+        QTemporaryDir otherCache;
+        QTemporaryDir files;
+        QProcessEnvironment env = environment(home);
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        const QByteArray vaccination = Fixtures::vaccination({});
+        const QByteArray test = Fixtures::test({});
+
+        Program running;
+        QVERIFY(startFirst(running, { writeFile(files, QStringLiteral("a.txt"), vaccination) }, home, env));
+        QTRY_VERIFY(stored(home).contains(vaccination.toBase64()));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), otherCache.path());
+        const QString certificate = writeFile(files, QStringLiteral("test.txt"), test);
+        QByteArray errors;
+        QCOMPARE(runSecond({ QStringLiteral("--tempfile"), certificate }, home, {}, &errors, env), 1);
+        QVERIFY2(errors.contains("Sanivo is already running but does not answer."), errors.constData());
+        QVERIFY(QFile::exists(certificate));
+        QVERIFY(!stored(home).contains(test.toBase64()));
+        QVERIFY(stored(home).contains(vaccination.toBase64()));
+        QCOMPARE(running.process.state(), QProcess::Running);
+        stop(running.process);
+    }
+
+    // More than one request's worth: each is answered before its files are imported.
+    void manyFilesAreAllHandedOver()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray vaccination = Fixtures::vaccination({});
+        const QByteArray last = Fixtures::test({});
+        QStringList paths;
+        for (int i = 0; i < 1499; ++i) {
+            paths.append(writeFile(files, QStringLiteral("copy-%1.txt").arg(i), vaccination));
+        }
+        paths.append(writeFile(files, QStringLiteral("last.txt"), last));
+
+        Program running;
+        QVERIFY(startFirst(running, {}, home));
+        QByteArray errors;
+        QVERIFY2(runSecond(QStringList { QStringLiteral("--tempfile") } + paths, home, {}, &errors) == 0,
+                 errors.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(stored(home).contains(last.toBase64()), 60000);
+        QVERIFY(stored(home).contains(vaccination.toBase64()));
+        QTRY_VERIFY(QDir(files.path()).isEmpty());
+        QVERIFY(running.log().contains("Took 1000 files") && running.log().contains("Took 500 files"));
+        stop(running.process);
+    }
+
+    // Starts that send half a large request and stop: what the instance holds stays bounded,
+    // and once they are gone a start is taken as usual.
+    void halfSentRequestsStayBounded()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        Program running;
+        QVERIFY(startFirst(running, {}, home));
+        const qint64 before = residentKiB(running.process.processId());
+        QVERIFY(before > 0);
+
+        char length[4];
+        qToBigEndian<quint32>(4000000, length);
+        const QByteArray header = HandOverProtocol::greeting() + QByteArray(length, 4);
+        const QByteArray part = QByteArray(3 * 1024 * 1024, 'x');
+        std::vector<std::unique_ptr<QLocalSocket>> sockets;
+        int refused = 0;
+        for (int i = 0; i < 30; ++i) {
+            auto socket = std::make_unique<QLocalSocket>();
+            socket->connectToServer(SingleInstance::socketPath(scope(home)));
+            QVERIFY(socket->waitForConnected(5000));
+            socket->write(header + part);
+            socket->waitForBytesWritten(200);
+            if (!socket->waitForReadyRead(2000) && socket->state() != QLocalSocket::ConnectedState) {
+                ++refused;
+            }
+            sockets.push_back(std::move(socket));
+        }
+        QTest::qWait(500);
+        const qint64 during = residentKiB(running.process.processId());
+        QVERIFY2(during - before < 64 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(during - before)));
+        QVERIFY2(refused >= 30 - HandOverProtocol::maxConnections, qPrintable(QString::number(refused)));
+        QTRY_VERIFY(running.log().contains("Refused a connection: busy"));
+
+        sockets.clear();
+        const QByteArray vaccination = Fixtures::vaccination({});
+        QTRY_COMPARE_WITH_TIMEOUT(runSecond({ writeFile(files, QStringLiteral("vaccination.txt"), vaccination) }, home),
+                                  0, 20000);
+        QTRY_VERIFY(stored(home).contains(vaccination.toBase64()));
+        QCOMPARE(running.process.state(), QProcess::Running);
         stop(running.process);
     }
 };

@@ -1,4 +1,5 @@
 #include "certificatesmodel.h"
+#include "hostiledocuments.h"
 #include "trustlistmodel.h"
 #include "uihelper.h"
 
@@ -100,6 +101,17 @@ public:
             || file.write(
                    TrustListFixtures::whoDid({ TrustListFixtures::WhoEntry { Fixtures::signerCertificateDer() } }))
                 < 0)
+            return {};
+        return QUrl::fromLocalFile(path);
+    }
+
+    /// A PDF document that keeps its reader busy until the reader's time limit.
+    Q_INVOKABLE QUrl slowDocument()
+    {
+        const QString path = m_files.filePath(QStringLiteral("slow.pdf"));
+        QFile file(path);
+        const QByteArray content = HostileDocuments::pdfWithHugeImage(100000);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
             return {};
         return QUrl::fromLocalFile(path);
     }

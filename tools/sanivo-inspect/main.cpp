@@ -14,9 +14,13 @@
 #include <QJsonObject>
 #include <QMetaProperty>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -143,7 +147,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (files.isEmpty()) {
-        parser.showHelp(1);
+        // A usage error: to standard error.
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+        return 1;
     }
     for (const QString &dir : parser.values(trustDir)) {
         OrvoHealthCertificate::addTrustDirectory(dir);
@@ -158,30 +164,77 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config.filePath(QStringLiteral("none"))));
 
+    // The error is printed once, as the model reports it; its log line would say it again.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (!text.startsWith(QLatin1String("Failed to import "))) {
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+        }
+    });
+
+    // "-" is standard input, read within the same bound as a file and imported from a copy.
+    QStringList paths;
+    for (const QString &file : files) {
+        if (file != QLatin1String("-")) {
+            paths.append(file);
+            continue;
+        }
+        QByteArray content;
+        char chunk[64 * 1024];
+        while (content.size() <= CertificatesModel::maximumFileSize) {
+            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n > 0) {
+                content.append(chunk, int(n));
+            } else if (n == 0 || errno != EINTR) {
+                break;
+            }
+        }
+        const QString copy = config.filePath(QStringLiteral("stdin-%1").arg(paths.size()));
+        QFile out(copy);
+        if (content.size() > CertificatesModel::maximumFileSize) {
+            paths.append(QString());
+        } else if (out.open(QIODevice::WriteOnly) && out.write(content) == content.size()) {
+            paths.append(copy);
+        } else {
+            paths.append(config.filePath(QStringLiteral("unwritable")));
+        }
+    }
+
     CertificatesModel model(false);
     // Looking at a trust list must not add it.
     model.setAddsTrustLists(false);
-    QString source;
-    QStringList added;
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
-        for (int row = first; row <= last; ++row) {
-            const QJsonObject object = describe(source, model, row);
-            std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
-        }
-        std::fflush(stdout);
-    });
+    // Every document by a reader of its own, up to one per processor; results in argument order.
+    model.setParallelReads(QThread::idealThreadCount());
+    int current = 0;
+    QStringList sources;
+    QVector<int> rows;
+    QObject::connect(&model, &CertificatesModel::certificateImported, [&](int row) { rows.append(row); });
     bool failed = false;
     bool allFound = true;
     QObject::connect(&model, &CertificatesModel::importError, [&](const QString &error) {
         failed = true;
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
     });
-
-    for (const QString &file : files) {
-        source = file;
-        failed = false;
-        model.importCertificate(QUrl::fromLocalFile(file));
+    QObject::connect(&model, &CertificatesModel::importFinished, [&](const QUrl &) {
+        for (const int row : qAsConst(rows)) {
+            const QJsonObject object = describe(sources.at(current), model, row);
+            std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+        }
+        std::fflush(stdout);
+        rows.clear();
         allFound = allFound && !failed;
+        failed = false;
+        ++current;
+    });
+
+    for (int i = 0; i < paths.size(); ++i) {
+        if (paths.at(i).isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(i18n("File is too large to hold a certificate: %1", files.at(i))));
+            allFound = false;
+            continue;
+        }
+        sources.append(files.at(i));
+        model.importCertificate(QUrl::fromLocalFile(paths.at(i)));
     }
+    model.waitForImports();
     return allFound ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class OrvoConfigGroup;
 class OrvoConfigPrivate;
 
@@ -56,6 +58,9 @@ public:
     /// Writes changes that an earlier write could not store; true when nothing is left pending.
     bool sync();
 
+    /// Why the last write failed, in the system's words; empty after a write that succeeded.
+    QString errorString() const;
+
 private:
     QSharedPointer<OrvoConfigPrivate> d;
 };
@@ -77,6 +82,11 @@ public:
     /// Replaces the whole list stored under key.
     void writeEntry(const QString &key, const QStringList &value,
                     OrvoConfig::WriteConfigFlags flags = OrvoConfig::Normal);
+    /// Read-modify-write under the file's lock (OrvoConfigLock): change gets the list as it is on
+    /// disk now, other processes' changes included, and returns the list to store. On false nothing
+    /// changed, in memory or on disk, and error (when given) holds the system's reason.
+    bool updateEntry(const QString &key, const std::function<QStringList(const QStringList &)> &change,
+                     QString *error = nullptr);
     bool hasKey(const QString &key) const;
     QStringList keyList() const;
 
@@ -86,4 +96,31 @@ private:
 
     QSharedPointer<OrvoConfigPrivate> d;
     QString m_name;
+};
+
+// An exclusive flock() on "<file>.lock" beside a configuration file, which every write of that
+// file takes. Holders in one process share it (it is taken once and counted), so a process that
+// holds it for its whole life still writes; other processes wait or fail.
+class OrvoConfigLock
+{
+public:
+    explicit OrvoConfigLock(const QString &configFilePath);
+    ~OrvoConfigLock();
+    OrvoConfigLock(const OrvoConfigLock &) = delete;
+    OrvoConfigLock &operator=(const OrvoConfigLock &) = delete;
+
+    /// Tries for up to timeoutMs (0: once); true when this object holds the lock.
+    bool lock(int timeoutMs = 0);
+    void unlock();
+    bool isLocked() const { return m_locked; }
+    /// Whether the last lock() failed only because another process holds the lock.
+    bool heldElsewhere() const { return m_heldElsewhere; }
+    QString errorString() const { return m_error; }
+    QString lockFilePath() const { return m_path; }
+
+private:
+    QString m_path;
+    QString m_error;
+    bool m_locked = false;
+    bool m_heldElsewhere = false;
 };

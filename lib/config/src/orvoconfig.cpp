@@ -2,14 +2,19 @@
 #include "orvoconfigformat_p.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QSaveFile>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +29,19 @@ namespace {
 constexpr qint64 maximumFileSize = 64 * 1024 * 1024;
 
 const QString globalsFileName = QStringLiteral("orvoglobals");
+
+// Another process writing the file holds its lock for milliseconds; one that holds it for good
+// (a running window) must not keep a write waiting much longer than that.
+constexpr int lockTimeoutMs = 2000;
+
+// The locks this process holds: one descriptor per lock file, shared by its holders.
+struct HeldLock
+{
+    int fd = -1;
+    int holders = 0;
+};
+QMutex heldLocksMutex;
+QHash<QString, HeldLock> heldLocks;
 
 enum class ReadStatus
 {
@@ -162,7 +180,11 @@ public:
     const QByteArray *find(const QString &group, const QString &key) const;
     void write(const QString &group, const QString &key, const QByteArray &encoded, OrvoConfig::WriteConfigFlags flags);
 
+    bool update(const QString &group, const QString &key,
+                const std::function<QStringList(const QStringList &)> &change);
+
     QString userPath;
+    QString lastError;
     Groups defaults;
     Groups user;
     // Persistent writes not yet on disk, re-applied over a reloaded file.
@@ -268,23 +290,32 @@ bool OrvoConfigPrivate::preserveDamagedFile()
 
 bool OrvoConfigPrivate::writeUser()
 {
+    const auto fail = [this](const QString &reason) {
+        lastError = reason;
+        return false;
+    };
     if (userPath.isEmpty()) {
-        return false;
-    }
-    if (!isReplaceable(userPath)) {
-        qCWarning(lcConfig) << "Not writing" << userPath << "- it is not a regular file";
-        return false;
-    }
-    if (needsPreserving) {
-        if (!preserveDamagedFile()) {
-            return false;
-        }
-        needsPreserving = false;
+        return fail(QStringLiteral("no configuration folder"));
     }
     const QString folder = QFileInfo(userPath).path();
     if (!makePrivatePath(folder)) {
         qCWarning(lcConfig) << "Cannot create" << folder;
-        return false;
+        return fail(QStringLiteral("cannot create %1: %2").arg(folder, qt_error_string(errno)));
+    }
+    OrvoConfigLock lock(userPath);
+    if (!lock.lock(lockTimeoutMs)) {
+        qCWarning(lcConfig).noquote() << "Cannot write" << userPath << "-" << lock.errorString();
+        return fail(lock.errorString());
+    }
+    if (!isReplaceable(userPath)) {
+        qCWarning(lcConfig) << "Not writing" << userPath << "- it is not a regular file";
+        return fail(QStringLiteral("%1 is not a regular file").arg(userPath));
+    }
+    if (needsPreserving) {
+        if (!preserveDamagedFile()) {
+            return fail(QStringLiteral("cannot keep a copy of the unreadable %1").arg(userPath));
+        }
+        needsPreserving = false;
     }
     QSaveFile file(userPath);
     // Unbuffered, so a failed write (a full disk) shows at once: commit() neither
@@ -292,7 +323,7 @@ bool OrvoConfigPrivate::writeUser()
     // over the good file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qCWarning(lcConfig) << "Cannot write" << userPath << file.errorString();
-        return false;
+        return fail(file.errorString());
     }
     // Health data: readable by its owner only, whatever the old file allowed.
     ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
@@ -301,16 +332,66 @@ bool OrvoConfigPrivate::writeUser()
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno);
         file.cancelWriting();
         qCWarning(lcConfig) << "Cannot write" << userPath << reason << "- the old file is kept";
-        return false;
+        return fail(reason);
     }
     if (!file.commit()) {
         qCWarning(lcConfig) << "Cannot write" << userPath << file.errorString() << "- the old file is kept";
-        return false;
+        return fail(file.errorString());
     }
     syncFolder(folder);
     diskId = fileId(userPath);
     pending.clear();
+    lastError.clear();
     return true;
+}
+
+bool OrvoConfigPrivate::update(const QString &group, const QString &key,
+                               const std::function<QStringList(const QStringList &)> &change)
+{
+    if (userPath.isEmpty()) {
+        lastError = QStringLiteral("no configuration folder");
+        return false;
+    }
+    const QString folder = QFileInfo(userPath).path();
+    OrvoConfigLock lock(userPath);
+    if (!makePrivatePath(folder) || !lock.lock(lockTimeoutMs)) {
+        lastError = lock.errorString().isEmpty() ? QStringLiteral("cannot create %1").arg(folder) : lock.errorString();
+        qCWarning(lcConfig).noquote() << "Cannot write" << userPath << "-" << lastError;
+        return false;
+    }
+    // Under the lock the file is the truth: whatever another process wrote is in it.
+    loadUser();
+    const QByteArray *stored = nullptr;
+    bool inUserFile = false;
+    for (const Groups *layer : { &user, &defaults }) {
+        const auto g = layer->constFind(group);
+        if (!stored && g != layer->cend() && g.value().contains(key)) {
+            stored = &*g.value().constFind(key);
+            inUserFile = layer == &user;
+        }
+    }
+    const QByteArray encoded = encodeList(change(stored ? decodeList(*stored) : QStringList()));
+    auto v = volatileEntries.find(group);
+    if (v != volatileEntries.end()) {
+        v.value().remove(key);
+    }
+    if (inUserFile && *stored == encoded && pending.isEmpty()) {
+        lastError.clear();
+        return true;
+    }
+    user[group].insert(key, encoded);
+    pending[group].insert(key, encoded);
+    if (writeUser()) {
+        return true;
+    }
+    // Not kept for a later write either: the caller was told it failed.
+    auto p = pending.find(group);
+    p.value().remove(key);
+    if (p.value().isEmpty()) {
+        pending.erase(p);
+    }
+    loadUser();
+    return false;
 }
 
 const QByteArray *OrvoConfigPrivate::find(const QString &group, const QString &key) const
@@ -428,6 +509,11 @@ bool OrvoConfig::sync()
     return d->sync();
 }
 
+QString OrvoConfig::errorString() const
+{
+    return d->lastError;
+}
+
 OrvoConfigGroup::OrvoConfigGroup(const QSharedPointer<OrvoConfigPrivate> &config, const QString &name)
     : d(config)
     , m_name(name)
@@ -447,6 +533,22 @@ void OrvoConfigGroup::writeEntry(const QString &key, const QStringList &value, O
     if (d) {
         d->write(m_name, key, encodeList(value), flags);
     }
+}
+
+bool OrvoConfigGroup::updateEntry(const QString &key, const std::function<QStringList(const QStringList &)> &change,
+                                  QString *error)
+{
+    if (!d) {
+        if (error) {
+            *error = QStringLiteral("no configuration");
+        }
+        return false;
+    }
+    const bool done = d->update(m_name, key, change);
+    if (!done && error) {
+        *error = d->lastError;
+    }
+    return done;
 }
 
 bool OrvoConfigGroup::hasKey(const QString &key) const
@@ -472,4 +574,76 @@ QStringList OrvoConfigGroup::keyList() const
         }
     }
     return keys;
+}
+
+OrvoConfigLock::OrvoConfigLock(const QString &configFilePath)
+    : m_path(QDir::cleanPath(configFilePath) + QStringLiteral(".lock"))
+{ }
+
+OrvoConfigLock::~OrvoConfigLock()
+{
+    unlock();
+}
+
+bool OrvoConfigLock::lock(int timeoutMs)
+{
+    if (m_locked) {
+        return true;
+    }
+    m_heldElsewhere = false;
+    m_error.clear();
+    QMutexLocker locker(&heldLocksMutex);
+    auto held = heldLocks.find(m_path);
+    if (held != heldLocks.end()) {
+        ++held.value().holders;
+        m_locked = true;
+        return true;
+    }
+    makePrivatePath(QFileInfo(m_path).path());
+    const int fd = ::open(QFile::encodeName(m_path).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, S_IRUSR | S_IWUSR);
+    struct stat info = {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_error = QStringLiteral("cannot open %1: %2")
+                      .arg(m_path, fd < 0 ? qt_error_string(errno) : QStringLiteral("not a regular file"));
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            heldLocks.insert(m_path, HeldLock { fd, 1 });
+            m_locked = true;
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            m_error = QStringLiteral("cannot lock %1: %2").arg(m_path, qt_error_string(errno));
+            break;
+        }
+        if (errno == EWOULDBLOCK && deadline.hasExpired()) {
+            m_heldElsewhere = true;
+            m_error = QStringLiteral("%1 is locked by another program").arg(m_path);
+            break;
+        }
+        QThread::msleep(10);
+    }
+    ::close(fd);
+    return false;
+}
+
+void OrvoConfigLock::unlock()
+{
+    if (!m_locked) {
+        return;
+    }
+    m_locked = false;
+    QMutexLocker locker(&heldLocksMutex);
+    auto held = heldLocks.find(m_path);
+    if (held != heldLocks.end() && --held.value().holders == 0) {
+        // Closing the only descriptor releases the lock.
+        ::close(held.value().fd);
+        heldLocks.erase(held);
+    }
 }

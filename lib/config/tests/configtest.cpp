@@ -140,7 +140,8 @@ bool mountSmallTmpfs(const QString &folder)
         CHILD_CHECK(childWarnings.size() == 1 && childWarnings.at(0).startsWith(QLatin1String("Cannot write")));
         QDir dir(folder);
         dir.remove(QStringLiteral("filler"));
-        CHILD_CHECK(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) == QStringList { fileName });
+        CHILD_CHECK(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    == (QStringList { fileName, fileName + QStringLiteral(".lock") }));
         CHILD_CHECK(group.readEntry(key, {}) == larger);
 
         // Room again: the next change brings the failed one to disk with it.
@@ -179,6 +180,69 @@ private Q_SLOTS:
     {
         delete m_dir;
         m_dir = nullptr;
+    }
+
+    // A read-modify-write sees what another writer stored after this object read the file.
+    void updateMergesWithTheFile()
+    {
+        OrvoConfig first(fileName);
+        OrvoConfigGroup group = first.group(groupName);
+        QVERIFY(group.updateEntry(key, [](const QStringList &) { return QStringList { QStringLiteral("a") }; }));
+        {
+            OrvoConfig second(fileName);
+            QVERIFY(second.group(groupName).updateEntry(
+                key, [](const QStringList &now) { return now + QStringList { QStringLiteral("b") }; }));
+        }
+        QStringList seen;
+        QVERIFY(group.updateEntry(key, [&seen](const QStringList &now) {
+            seen = now;
+            return now + QStringList { QStringLiteral("c") };
+        }));
+        QCOMPARE(seen, (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+        QCOMPARE(readBack(), (QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }));
+    }
+
+    // While another process holds the lock nothing is written, now or later.
+    void updateFailsWhileAnotherProcessHoldsTheLock()
+    {
+        store({ QStringLiteral("old") });
+        const QByteArray before = readFile(userFile());
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        QVERIFY(holder >= 0);
+        if (holder == 0) {
+            OrvoConfigLock lock(userFile());
+            const char done = lock.lock() ? 1 : 0;
+            if (::write(ready[1], &done, 1) != 1) {
+                ::_exit(1);
+            }
+            ::pause();
+            ::_exit(0);
+        }
+        char locked = 0;
+        QCOMPARE(::read(ready[0], &locked, 1), ssize_t(1));
+        QCOMPARE(locked, char(1));
+        {
+            OrvoConfigLock mine(userFile());
+            QVERIFY(!mine.lock());
+            QVERIFY(mine.heldElsewhere());
+            OrvoConfig config(fileName);
+            QString error;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot write .* is locked by")));
+            QVERIFY(!config.group(groupName).updateEntry(
+                key, [](const QStringList &) { return QStringList { QStringLiteral("new") }; }, &error));
+            QVERIFY2(error.contains(QLatin1String("locked by another program")), qPrintable(error));
+            QCOMPARE(config.group(groupName).readEntry(key, {}), QStringList { QStringLiteral("old") });
+        }
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        QCOMPARE(readFile(userFile()), before);
+        // Its end released it.
+        OrvoConfigLock after(userFile());
+        QVERIFY(after.lock());
     }
 
     void roundTrip_data()
@@ -259,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(second.st_ino != first.st_ino);
         QVERIFY(readFile(userFile()) != before);
         QCOMPARE(QDir(userDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList { fileName });
+                 (QStringList { fileName, fileName + QStringLiteral(".lock") }));
     }
 
     void ownerOnly()
@@ -535,7 +599,7 @@ private Q_SLOTS:
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(QFileInfo(userFile()).isSymLink(), linked);
         QCOMPARE(QDir(userDir()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList { fileName });
+                 (QStringList { fileName, fileName + QStringLiteral(".lock") }));
     }
 
     void linkToRegularFile()

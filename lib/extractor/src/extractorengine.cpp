@@ -11,8 +11,6 @@ public:
     QByteArray data;
     QString fileName;
     ExtractorDocumentNode root;
-
-    ExtractorDocumentNode buildTree() const;
 };
 
 namespace {
@@ -30,12 +28,17 @@ bool looksLikeZip(const QByteArray &data)
 
 } // namespace
 
-ExtractorDocumentNode ExtractorEnginePrivate::buildTree() const
+bool isPdfDocument(const QByteArray &data, const QString &fileName)
 {
     const bool pdfName = fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return looksLikePdf(data) || (pdfName && !looksLikeZip(data));
+}
+
+ExtractorDocumentNode buildDocumentTree(const QByteArray &data, const QString &fileName)
+{
     const bool passName = fileName.endsWith(QLatin1String(".pkpass"), Qt::CaseInsensitive);
 
-    if (looksLikePdf(data) || (pdfName && !looksLikeZip(data))) {
+    if (isPdfDocument(data, fileName)) {
         return extractPdf(data);
     }
     if (looksLikeZip(data) || passName) {
@@ -80,7 +83,7 @@ void ExtractorEngine::setData(const QByteArray &data, QStringView fileName, QStr
 
 QJsonArray ExtractorEngine::extract()
 {
-    d->root = d->buildTree();
+    d->root = buildDocumentTree(d->data, d->fileName);
     return {};
 }
 

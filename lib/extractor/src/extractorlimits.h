@@ -22,7 +22,8 @@ constexpr int PdfRetryDpi = 300;
 // Short enough for the fuzzer's time limit per input.
 constexpr int MaxPdfMilliseconds = 2000;
 #else
-constexpr int MaxPdfMilliseconds = 30000;
+// A scan of the most pages read (200) takes 2 s here on four cores and 7 s on one; room for a slower machine.
+constexpr int MaxPdfMilliseconds = 18000;
 #endif
 constexpr int MaxParallelPages = 4;
 constexpr int MaxZipEntries = 1000;

@@ -133,21 +133,44 @@ int documentFile(const QByteArray &data)
     return fd.release();
 }
 
-struct Outcome
-{
-    QByteArray answer;
-    QString problem;
-};
+} // namespace
 
-Outcome runReader(const QByteArray &reader, const QByteArray &data)
+PdfReaderProcess::~PdfReaderProcess()
 {
+    stop();
+    if (output >= 0) {
+        close(output);
+    }
+    if (exited >= 0) {
+        close(exited);
+    }
+}
+
+void PdfReaderProcess::stop()
+{
+    if (pid > 0) {
+        // The whole group: whatever the reader started goes with it.
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) { }
+        pid = -1;
+    }
+}
+
+bool PdfReaderProcess::start(const QByteArray &data)
+{
+    const QByteArray reader = readerPath();
+    if (reader.isEmpty()) {
+        problem = QStringLiteral("is not installed");
+        return false;
+    }
     Fd document(documentFile(data));
     int pipeFds[2];
     if (document.get() < 0 || pipe2(pipeFds, O_CLOEXEC) != 0) {
-        return { {},
-                 QStringLiteral("cannot hand the document over (%1)").arg(QString::fromLocal8Bit(strerror(errno))) };
+        problem = QStringLiteral("cannot hand the document over (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+        return false;
     }
-    Fd output(aboveStandardStreams(pipeFds[0]));
+    Fd out(aboveStandardStreams(pipeFds[0]));
     Fd input(aboveStandardStreams(pipeFds[1]));
 
     posix_spawn_file_actions_t actions;
@@ -163,114 +186,153 @@ Outcome runReader(const QByteArray &reader, const QByteArray &data)
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own, so that killing it reaches every process it may have started.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     char *const argv[] = { const_cast<char *>(reader.constData()), nullptr };
-    pid_t pid = -1;
     const int spawned = posix_spawn(&pid, reader.constData(), &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    document.reset();
-    input.reset();
     if (spawned != 0) {
-        return { {},
-                 QStringLiteral("cannot start %1 (%2)")
-                     .arg(QFile::decodeName(reader), QString::fromLocal8Bit(strerror(spawned))) };
+        pid = -1;
+        problem = QStringLiteral("cannot start %1 (%2)")
+                      .arg(QFile::decodeName(reader), QString::fromLocal8Bit(strerror(spawned)));
+        return false;
     }
-
+    output = out.release();
+    fcntl(output, F_SETFL, fcntl(output, F_GETFL) | O_NONBLOCK);
     // Readable once the reader has ended; without it the wait polls.
-    const Fd exited(int(syscall(SYS_pidfd_open, pid, 0)));
-    const QDeadlineTimer deadline(Limits::MaxPdfMilliseconds + Limits::PdfReaderGraceMilliseconds);
-    const qint64 maxAnswer = maxPdfAnswerSize();
-    Outcome outcome;
-    bool killed = false;
+    exited = int(syscall(SYS_pidfd_open, pid, 0));
+    return true;
+}
+
+bool PdfReaderProcess::readOutput()
+{
     char chunk[64 * 1024];
     for (;;) {
-        pollfd ready { output.get(), POLLIN, 0 };
-        const int waited = poll(&ready, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
-        if (waited < 0 && errno == EINTR) {
-            continue;
-        }
-        if (waited <= 0) {
-            outcome.problem = QStringLiteral("stopped after %1 s")
-                                  .arg((Limits::MaxPdfMilliseconds + Limits::PdfReaderGraceMilliseconds) / 1000.0);
-            killed = true;
-            break;
-        }
-        const ssize_t n = read(output.get(), chunk, sizeof chunk);
+        const ssize_t n = read(output, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        if (n < 0 && errno == EAGAIN) {
+            return true;
+        }
         if (n <= 0) {
-            break;
+            close(output);
+            output = -1;
+            return false;
         }
-        if (outcome.answer.size() + n > maxAnswer) {
-            outcome.problem = QStringLiteral("stopped: answer longer than %1 bytes").arg(maxAnswer);
-            killed = true;
-            break;
+        if (answer.size() + n > maxPdfAnswerSize()) {
+            problem = QStringLiteral("stopped: answer longer than %1 bytes").arg(maxPdfAnswerSize());
+            stop();
+            close(output);
+            output = -1;
+            return false;
         }
-        outcome.answer.append(chunk, int(n));
-    }
-    output.reset();
-
-    // Closing its output does not end the reader: wait for it within the deadline as well.
-    int status = 0;
-    for (;;) {
-        if (killed) {
-            kill(pid, SIGKILL);
-        }
-        const pid_t ended = waitpid(pid, &status, killed ? 0 : WNOHANG);
-        if (ended == pid) {
-            break;
-        }
-        if (ended < 0 && errno != EINTR) {
-            outcome.problem = QStringLiteral("lost (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
-            return outcome;
-        }
-        if (ended == 0 && deadline.hasExpired()) {
-            outcome.problem = QStringLiteral("stopped after closing its output");
-            killed = true;
-        } else if (ended == 0) {
-            pollfd gone { exited.get(), POLLIN, 0 };
-            poll(&gone, exited.get() < 0 ? 0 : 1, int(std::min<qint64>(deadline.remainingTime(), 10)));
+        answer.append(chunk, int(n));
+        if (n < qint64(sizeof chunk)) {
+            return true;
         }
     }
-    if (killed) {
-        return outcome;
-    }
-    if (WIFSIGNALED(status)) {
-        outcome.problem = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        outcome.problem = QStringLiteral("ended with exit status %1").arg(WEXITSTATUS(status));
-    }
-    return outcome;
 }
 
-} // namespace
+bool PdfReaderProcess::reap(bool wait)
+{
+    if (pid <= 0) {
+        return true;
+    }
+    // Looked at without collecting it: until then its number, and so its group's, stays taken.
+    siginfo_t info {};
+    int looked;
+    do {
+        looked = waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT | (wait ? 0 : WNOHANG));
+    } while (looked < 0 && errno == EINTR);
+    if (looked == 0 && info.si_pid == 0) {
+        return false;
+    }
+    // Anything the reader left running in its group goes too.
+    kill(-pid, SIGKILL);
+    int status = 0;
+    pid_t ended;
+    do {
+        ended = waitpid(pid, &status, 0);
+    } while (ended < 0 && errno == EINTR);
+    if (ended < 0) {
+        problem = QStringLiteral("lost (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+    } else if (WIFSIGNALED(status)) {
+        problem = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        problem = QStringLiteral("ended with exit status %1").arg(WEXITSTATUS(status));
+    }
+    pid = -1;
+    return true;
+}
 
-ExtractorDocumentNode extractPdf(const QByteArray &data)
+void PdfReaderProcess::timedOut()
+{
+    problem = QStringLiteral("stopped after %1 s").arg(readerTimeLimitMs() / 1000.0);
+    stop();
+}
+
+int readerTimeLimitMs()
+{
+    return Limits::MaxPdfMilliseconds + Limits::PdfReaderGraceMilliseconds;
+}
+
+ExtractorDocumentNode pdfTree(const PdfReaderProcess &reader)
 {
     auto root = ExtractorDocumentNode::create(QStringLiteral("application/pdf"));
-    const QByteArray reader = readerPath();
-    if (reader.isEmpty()) {
-        return root;
-    }
-    Outcome outcome = runReader(reader, data);
+    QString problem = reader.problem;
     std::optional<QVector<PdfCode>> codes;
-    if (outcome.problem.isEmpty()) {
-        codes = decodePdfAnswer(outcome.answer);
+    if (problem.isEmpty()) {
+        codes = decodePdfAnswer(reader.answer);
         if (!codes) {
-            outcome.problem = QStringLiteral("gave a malformed answer");
+            problem = QStringLiteral("gave a malformed answer");
         }
     }
     if (!codes) {
-        qWarning("PDF document not read: its reader %s", qPrintable(outcome.problem));
+        // Its absence is reported once, by readerPath().
+        if (problem != QLatin1String("is not installed")) {
+            qWarning("PDF document not read: its reader %s", qPrintable(problem));
+        }
         return root;
     }
     for (const PdfCode &code : *codes) {
         root.appendChild(barcodeNode(code.picture, code.payload));
     }
     return root;
+}
+
+ExtractorDocumentNode extractPdf(const QByteArray &data)
+{
+    PdfReaderProcess reader;
+    if (reader.start(data)) {
+        const QDeadlineTimer deadline(readerTimeLimitMs());
+        while (reader.output >= 0) {
+            pollfd ready { reader.output, POLLIN, 0 };
+            const int waited = poll(&ready, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+            if (waited < 0 && errno == EINTR) {
+                continue;
+            }
+            if (waited <= 0) {
+                reader.timedOut();
+                break;
+            }
+            reader.readOutput();
+        }
+        // Closing its output does not end the reader: wait for it within the deadline as well.
+        while (!reader.reap(false)) {
+            if (deadline.hasExpired()) {
+                reader.problem = QStringLiteral("stopped after closing its output");
+                reader.stop();
+                break;
+            }
+            pollfd gone { reader.exited, POLLIN, 0 };
+            poll(&gone, reader.exited < 0 ? 0 : 1, int(std::min<qint64>(deadline.remainingTime(), 10)));
+        }
+    }
+    return pdfTree(reader);
 }
 
 } // namespace Tripdoc

@@ -329,6 +329,27 @@ QVector<PdfCode> extractPdf(const QByteArray &data)
     return codes;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define SANIVO_SANITIZER_BUILD
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANIVO_SANITIZER_BUILD
+#endif
+
+template<typename Limit>
+bool limitAddressSpace(Limit limit)
+{
+#ifdef SANIVO_SANITIZER_BUILD
+    // A sanitizer maps terabytes of shadow memory; under the limit the reader could not start.
+    Q_UNUSED(limit)
+    return true;
+#else
+    return limit(RLIMIT_AS, Limits::PdfReaderAddressSpace, Limits::PdfReaderAddressSpace);
+#endif
+}
+
 // Set before the first byte of the document is read. Without a core dump a
 // crash ends at once and leaves no file of the document's pages behind.
 bool limitThisProcess()
@@ -344,9 +365,8 @@ bool limitThisProcess()
         return setrlimit(resource, &value) == 0;
     };
     const rlim_t cpu = Limits::PdfReaderCpuSeconds;
-    return limit(RLIMIT_AS, Limits::PdfReaderAddressSpace, Limits::PdfReaderAddressSpace)
-        && limit(RLIMIT_CPU, cpu, cpu + 1) && limit(RLIMIT_CORE, 0, 0) && prctl(PR_SET_DUMPABLE, 0) == 0
-        && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
+    return limitAddressSpace(limit) && limit(RLIMIT_CPU, cpu, cpu + 1) && limit(RLIMIT_CORE, 0, 0)
+        && prctl(PR_SET_DUMPABLE, 0) == 0 && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
 }
 
 QByteArray readAll(int fd)

@@ -206,8 +206,9 @@ struct PdfCode
     QImage picture = {};
 };
 
-/// An A4 PDF; page i holds the codes of pages[i] (an empty list gives a page of text only).
-inline QByteArray pdf(const QVector<QVector<PdfCode>> &pages)
+/// An A4 PDF without margins at @p dpi, whose pages draw(writer, painter) paints.
+template<typename Draw>
+QByteArray a4Pdf(int dpi, Draw draw)
 {
     QByteArray data;
     QBuffer buffer(&data);
@@ -216,8 +217,17 @@ inline QByteArray pdf(const QVector<QVector<PdfCode>> &pages)
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(600);
+        writer.setResolution(dpi);
         QPainter painter(&writer);
+        draw(writer, painter);
+    }
+    return data;
+}
+
+/// An A4 PDF; page i holds the codes of pages[i] (an empty list gives a page of text only).
+inline QByteArray pdf(const QVector<QVector<PdfCode>> &pages)
+{
+    return a4Pdf(600, [&pages](QPdfWriter &writer, QPainter &painter) {
         const qreal dotsPerMm = 600 / 25.4;
         for (int i = 0; i < pages.size(); ++i) {
             if (i > 0) {
@@ -249,8 +259,7 @@ inline QByteArray pdf(const QVector<QVector<PdfCode>> &pages)
                 }
             }
         }
-    }
-    return data;
+    });
 }
 
 inline QByteArray zip(const QVector<QPair<QString, QByteArray>> &files)

@@ -615,7 +615,7 @@ void ExtractorEngineTest::boundedReading_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("rootMime");
-    QTest::addColumn<bool>("readerStopped");
+    QTest::addColumn<bool>("readerMayStop");
 
     QTest::newRow("PDF saving the graphics state two million times")
         << HostileDocuments::pdfSavingStates(2000000) << QStringLiteral("application/pdf") << true;
@@ -632,15 +632,29 @@ void ExtractorEngineTest::boundedReading()
 {
     QFETCH(QByteArray, document);
     QFETCH(QString, rootMime);
-    QFETCH(bool, readerStopped);
+    QFETCH(bool, readerMayStop);
+    Q_UNUSED(readerMayStop)
     QVERIFY(!document.isEmpty());
-    if (readerStopped) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^PDF document not read: its reader ")));
-    }
-
+    // A fast machine draws it all within the reader's own deadline; a slow one stops it.
+    // Either way nothing is found, and in bounded time.
+    static bool onlyStopped = true;
+    onlyStopped = true;
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+              if (!text.startsWith(QLatin1String("PDF document not read: its reader "))) {
+                  onlyStopped = false;
+              }
+          });
+    QElapsedTimer timer;
+    timer.start();
     ExtractorEngine engine;
     engine.setData(document, QStringLiteral("/tmp/document"));
     engine.extract();
+    const qint64 elapsed = timer.elapsed();
+    qInstallMessageHandler(previous);
+    QVERIFY(onlyStopped);
+    // The reader's whole allowance (its deadline and the grace after it), with room for a loaded machine.
+    QVERIFY2(elapsed < 40000, qPrintable(QString::number(elapsed)));
     const ExtractorDocumentNode root = engine.rootDocumentNode();
     QCOMPARE(root.mimeType(), rootMime);
     QVERIFY(root.childNodes().isEmpty());

@@ -3,11 +3,17 @@
 
 #include <tripdoc/extractordocumentnode.h>
 #include <tripdoc/extractorengine.h>
+#include <tripdoc/extractorjob.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
 
 using Tripdoc::ExtractorDocumentNode;
 using Tripdoc::ExtractorEngine;
@@ -69,7 +75,38 @@ private Q_SLOTS:
     void answers();
     void readerFailures_data();
     void readerFailures();
+    void cancelEndsTheReaderAndWhatItStarted();
+
+private:
+    QTemporaryDir m_reader;
+    void writeReader(const QByteArray &output);
 };
+
+// A stand-in reader that misbehaves as the document asks: what it prints is
+// taken from a file beside it, named after the word after "%PDF-1.7".
+void PdfReaderTest::writeReader(const QByteArray &output)
+{
+    QVERIFY(m_reader.isValid());
+    QFile script(m_reader.filePath(QStringLiteral("sanivo-pdf-reader")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "read -r header kind\n"
+                 "cd \"$(dirname \"$0\")\"\n"
+                 "case $kind in\n"
+                 "crash) cat output; kill -SEGV $$ ;;\n"
+                 "fail) cat output; exit 1 ;;\n"
+                 "flood) exec cat /dev/zero ;;\n"
+                 "hang) sleep 300 & echo $! > started; exec sleep 300 ;;\n"
+                 "*) exec cat output ;;\n"
+                 "esac\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QFile answerFile(m_reader.filePath(QStringLiteral("output")));
+    QVERIFY(answerFile.open(QIODevice::WriteOnly));
+    answerFile.write(output);
+    answerFile.close();
+    qputenv("SANIVO_PLUGIN_DIR", QFile::encodeName(m_reader.path()));
+}
 
 void PdfReaderTest::encodedAnswersReadBack()
 {
@@ -132,8 +169,6 @@ void PdfReaderTest::answers()
     QCOMPARE(bool(Tripdoc::decodePdfAnswer(answer)), wellFormed);
 }
 
-// A stand-in reader that misbehaves as the document asks: what it prints is
-// taken from a file beside it, named after the word after "%PDF-1.7".
 void PdfReaderTest::readerFailures_data()
 {
     QTest::addColumn<QByteArray>("kind");
@@ -161,39 +196,59 @@ void PdfReaderTest::readerFailures()
     QFETCH(QVector<QVariant>, expected);
     QFETCH(QString, warning);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QFile script(dir.filePath(QStringLiteral("sanivo-pdf-reader")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n"
-                 "read -r header kind\n"
-                 "cd \"$(dirname \"$0\")\"\n"
-                 "case $kind in\n"
-                 "crash) cat output; kill -SEGV $$ ;;\n"
-                 "fail) cat output; exit 1 ;;\n"
-                 "flood) exec cat /dev/zero ;;\n"
-                 "*) exec cat output ;;\n"
-                 "esac\n");
-    script.close();
-    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QFile answerFile(dir.filePath(QStringLiteral("output")));
-    QVERIFY(answerFile.open(QIODevice::WriteOnly));
-    answerFile.write(output);
-    answerFile.close();
-    qputenv("SANIVO_PLUGIN_DIR", QFile::encodeName(dir.path()));
+    writeReader(output);
 
-    if (!warning.isEmpty()) {
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QLatin1String("^PDF document not read: its reader ")
-                                                + QRegularExpression::escape(warning)));
-    }
     const QByteArray document = "%PDF-1.7 " + kind + "\n" + QByteArray(200 * 1024, ' ');
-    ExtractorEngine engine;
-    engine.setData(document, QStringLiteral("/tmp/a.pdf"));
-    engine.extract();
-    const ExtractorDocumentNode root = engine.rootDocumentNode();
-    QCOMPARE(root.mimeType(), QStringLiteral("application/pdf"));
-    QCOMPARE(payloadsOf(root), expected);
+    // Waited for at once, and through the event loop.
+    for (const bool waiting : { true, false }) {
+        if (!warning.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QLatin1String("^PDF document not read: its reader ")
+                                                    + QRegularExpression::escape(warning)));
+        }
+        ExtractorDocumentNode root;
+        ExtractorEngine engine;
+        Tripdoc::ExtractorJob job;
+        if (waiting) {
+            engine.setData(document, QStringLiteral("/tmp/a.pdf"));
+            engine.extract();
+            root = engine.rootDocumentNode();
+        } else {
+            QSignalSpy finished(&job, &Tripdoc::ExtractorJob::finished);
+            QVERIFY(!job.start(document, QStringLiteral("/tmp/a.pdf")));
+            QVERIFY(job.isRunning());
+            QVERIFY(finished.wait(20000));
+            QVERIFY(!job.isRunning());
+            root = job.rootDocumentNode();
+        }
+        QCOMPARE(root.mimeType(), QStringLiteral("application/pdf"));
+        QCOMPARE(payloadsOf(root), expected);
+    }
+    qunsetenv("SANIVO_PLUGIN_DIR");
+}
+
+void PdfReaderTest::cancelEndsTheReaderAndWhatItStarted()
+{
+    writeReader({});
+    Tripdoc::ExtractorJob job;
+    QSignalSpy finished(&job, &Tripdoc::ExtractorJob::finished);
+    QVERIFY(!job.start("%PDF-1.7 hang\n", QStringLiteral("/tmp/a.pdf")));
+    QFile started(m_reader.filePath(QStringLiteral("started")));
+    QTRY_VERIFY(QFileInfo(started).size() > 0);
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    const pid_t child = pid_t(started.readAll().trimmed().toInt());
+    QVERIFY(child > 0 && ::kill(child, 0) == 0);
+
+    QElapsedTimer timer;
+    timer.start();
+    job.cancel();
+    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(!job.isRunning());
+    // The reader's own child is gone with it (reaped by whoever adopted it).
+    QTRY_VERIFY(::kill(child, 0) != 0);
+    QTest::qWait(100);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(job.rootDocumentNode().isNull());
     qunsetenv("SANIVO_PLUGIN_DIR");
 }
 

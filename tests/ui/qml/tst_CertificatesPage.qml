@@ -155,6 +155,38 @@ TestCase {
         verify(banner.text.indexOf("<img") < 0, banner.text);
     }
 
+    // A document is read while the page stays usable; cancelled, nothing of it arrives.
+    function test_readingShowsProgressAndCancels() {
+        const errors = createTemporaryObject(errorSpy, testCase);
+        CertificatesModel.importCertificate(TestSupport.slowDocument());
+        verify(CertificatesModel.importing);
+        const progress = item("importProgress");
+        verify(progress.visible);
+        compare(item("importProgressText").text, "Reading slow.pdf…");
+        // Other input goes on meanwhile.
+        const selector = item("certSelector");
+        selector.currentIndex = 1;
+        compare(selector.currentIndex, 1);
+        const cancel = item("cancelImportButton");
+        waitForRendering(page);
+        verify(cancel.visible && cancel.width > 0, cancel.width);
+        mouseClick(cancel);
+        tryCompare(CertificatesModel, "importing", false);
+        verify(!progress.visible);
+        wait(50);
+        compare(errors.count, 0);
+        compare(selector.count, 3);
+    }
+
+    Component {
+        id: errorSpy
+
+        SignalSpy {
+            target: CertificatesModel
+            signalName: "importError"
+        }
+    }
+
     function test_sheetFollowsTheKindAndTheViewStays() {
         selectType(HealthCertificate.Vaccination);
         const swipeView = item("swipeView");

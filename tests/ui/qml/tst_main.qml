@@ -59,10 +59,11 @@ TestCase {
         const good = TestSupport.file("good.txt", TestSupport.test({}));
         const last = TestSupport.file("last.txt", "no certificate either");
         verify(TestSupport.drop(window.contentItem, [first, good, last]));
-        compare(CertificatesModel.rowCount(), 2);
+        // One file per pass of the event loop, so that many files leave the window live.
+        tryVerify(() => CertificatesModel.rowCount() === 2);
         const banner = item("errorMessage");
+        tryVerify(() => banner.text.indexOf("last.txt") >= 0, 5000, banner.text);
         verify(banner.visible, banner + " " + banner.text + " " + page);
-        verify(banner.text.indexOf("last.txt") >= 0, banner.text);
     }
 
     function test_plainTextDragIsRefused() {
