@@ -116,8 +116,8 @@ QString unquote(QStringView line)
     return result;
 }
 
-// Enough of the PO format for what msgmerge, msgcat and xgettext write: entries apart by blank
-// lines; obsolete ones are left out.
+// Enough of the PO format for what msgmerge, msgcat, xgettext and hands write; obsolete entries are
+// left out.
 Catalogue readCatalogue(const QString &path)
 {
     Catalogue catalogue;
@@ -146,6 +146,11 @@ Catalogue readCatalogue(const QString &path)
         continued = nullptr;
     };
     for (const QString &line : lines) {
+        // An entry ends at a blank line, or where the next one begins right after its msgstr.
+        const bool begins = line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1String("msgctxt"))
+            || line.startsWith(QLatin1String("msgid "));
+        if (begins && !entry.translations.isEmpty())
+            finish();
         if (line.trimmed().isEmpty()) {
             finish();
         } else if (line.startsWith(QLatin1String("#,"))) {
