@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -34,10 +35,8 @@ int main(int argc, char *argv[])
 
     const bool noDisplay = noDisplayUseMinimalPlatform(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("org.sanivo.Sanivo"), QIcon(QStringLiteral(":/icons/org.sanivo.Sanivo.svg"))));
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
-        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        QQuickStyle::setStyle(Lattix::style());
     }
 
     OrvoLocalizedString::setApplicationDomain("sanivo");
@@ -90,6 +89,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     Lattix::initialize(&engine);
     Barquill::initialize(&engine);
+    Barquill::addScannerImportPath(&engine);
     LocaleData::initialize(&engine);
     OrvoHealthCertificateQml::initialize(&engine);
 
@@ -115,6 +115,19 @@ int main(int argc, char *argv[])
                                        [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
     engine.rootContext()->setContextObject(new OrvoLocalizedContext(&engine));
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+    // The icon is drawn from SVG, which loads its own libraries: that waits until the window shows.
+    const auto roots = engine.rootObjects();
+    if (auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first())) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [once] {
+                QObject::disconnect(*once);
+                QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sanivo.Sanivo"),
+                                                             QIcon(QStringLiteral(":/icons/org.sanivo.Sanivo.svg"))));
+            },
+            Qt::QueuedConnection);
+    }
 
     const int result = engine.rootObjects().isEmpty() ? -1 : QApplication::exec();
     if (result == -1) {

@@ -3,7 +3,11 @@
 // peak resident memory. The offscreen platform runs here; the Xvfb half runs this program again
 // under xvfb-run.
 //
-//   bench-startup [--runs N] [--platform offscreen|xcb]
+//   bench-startup [--runs N] [--platform offscreen|xcb] [--phases]
+//
+// With --phases it also prints the medians of the probe's phase marks (milliseconds from spawn to
+// main, to the application object, to the window's Show event, to the first turn of the event
+// loop, to the first frame) and the number of shared objects mapped at the first frame.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,11 +34,32 @@ struct Run
 {
     double milliseconds = -1;
     double peakMiB = -1;
+    std::vector<double> phases;
 };
 
-// One start: spawn, time the probe's line on stdout, read on to the end, reap with the child's resource use.
-Run startOnce(const QByteArray &program, const QStringList &args, const QStringList &environment)
+const char *const phaseNames[] = { "main", "app", "shown", "loop", "frame", "objects" };
+constexpr size_t phaseCount = sizeof phaseNames / sizeof *phaseNames;
+
+std::vector<double> parsePhases(const QByteArray &output)
 {
+    std::vector<double> phases;
+    const int at = output.indexOf("phases ");
+    if (at < 0)
+        return phases;
+    const QList<QByteArray> words = output.mid(at, output.indexOf('\n', at) - at).split(' ');
+    for (int i = 2; i < words.size(); i += 2)
+        phases.push_back(words.at(i).toDouble());
+    return phases;
+}
+
+// One start: spawn, time the probe's line on stdout, read on to the end, reap with the child's resource use.
+Run startOnce(const QByteArray &program, const QStringList &args, QStringList environment, bool phases = false)
+{
+    timespec spawnedAt {};
+    clock_gettime(CLOCK_MONOTONIC, &spawnedAt);
+    if (phases)
+        environment << QStringLiteral("SANIVO_PROBE_T0=")
+                + QString::number(qint64(spawnedAt.tv_sec) * 1000000000 + spawnedAt.tv_nsec);
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return {};
@@ -88,6 +114,7 @@ Run startOnce(const QByteArray &program, const QStringList &args, const QStringL
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
     run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.phases = parsePhases(seen);
     return run;
 }
 
@@ -110,8 +137,9 @@ QStringList childEnvironment(const QString &platform, const QTemporaryDir &home)
         if (system.contains(name))
             env << name + QLatin1Char('=') + system.value(name);
     }
-    env << QStringLiteral("QT_QPA_PLATFORM=") + platform << QStringLiteral("QT_QUICK_CONTROLS_STYLE=Fusion")
-        << QStringLiteral("LANG=C.UTF-8") << QStringLiteral("SANIVO_PROBE_FIRST_FRAME=1")
+    // No style from the environment: each program starts with the style it picks itself.
+    env << QStringLiteral("QT_QPA_PLATFORM=") + platform << QStringLiteral("LANG=C.UTF-8")
+        << QStringLiteral("SANIVO_PROBE_FIRST_FRAME=1")
         << QStringLiteral("XDG_CONFIG_HOME=") + home.filePath(QStringLiteral("config"))
         << QStringLiteral("XDG_DATA_HOME=") + home.filePath(QStringLiteral("data"))
         << QStringLiteral("XDG_CACHE_HOME=") + home.filePath(QStringLiteral("cache"))
@@ -121,7 +149,21 @@ QStringList childEnvironment(const QString &platform, const QTemporaryDir &home)
     return env;
 }
 
-int measure(const QString &platform, int runs)
+void printPhases(const char *name, const std::vector<std::vector<double>> &runs)
+{
+    std::printf("          phases %-6s", name);
+    for (size_t phase = 0; phase < phaseCount; ++phase) {
+        std::vector<double> values;
+        for (const auto &run : runs) {
+            if (run.size() == phaseCount)
+                values.push_back(run[phase]);
+        }
+        std::printf(" %s %.1f", phaseNames[phase], median(values));
+    }
+    std::printf("\n");
+}
+
+int measure(const QString &platform, int runs, bool phases)
 {
     QTemporaryDir home;
     if (!home.isValid())
@@ -141,9 +183,12 @@ int measure(const QString &platform, int runs)
     startOnce(sanivo, sanivoArgs, env);
 
     std::vector<double> helloTimes, sanivoTimes, helloPeaks, sanivoPeaks;
+    std::vector<std::vector<double>> helloPhases, sanivoPhases;
     for (int i = 0; i < runs; ++i) {
-        const Run a = startOnce(hello, {}, env);
-        const Run b = startOnce(sanivo, sanivoArgs, env);
+        const Run a = startOnce(hello, {}, env, phases);
+        const Run b = startOnce(sanivo, sanivoArgs, env, phases);
+        helloPhases.push_back(a.phases);
+        sanivoPhases.push_back(b.phases);
         if (a.milliseconds < 0 || b.milliseconds < 0) {
             std::fprintf(stderr, "a start failed on %s\n", qPrintable(platform));
             return 1;
@@ -155,10 +200,15 @@ int measure(const QString &platform, int runs)
     }
     const double helloTime = median(helloTimes), sanivoTime = median(sanivoTimes);
     const double helloPeak = median(helloPeaks), sanivoPeak = median(sanivoPeaks);
-    std::printf("%-9s runs %d  first frame: hello %.1f ms, sanivo %.1f ms, ratio %.2f (target <= 1.50)\n",
-                qPrintable(platform), runs, helloTime, sanivoTime, sanivoTime / helloTime);
+    const double target = platform == QLatin1String("offscreen") ? 1.5 : 1.3;
+    std::printf("%-9s runs %d  first frame: hello %.1f ms, sanivo %.1f ms, ratio %.2f (target <= %.2f)\n",
+                qPrintable(platform), runs, helloTime, sanivoTime, sanivoTime / helloTime, target);
     std::printf("%-9s           peak RSS:    hello %.1f MiB, sanivo %.1f MiB, limit %.1f MiB\n", qPrintable(platform),
-                helloPeak, sanivoPeak, helloPeak * 1.5 + 20);
+                helloPeak, sanivoPeak, helloPeak * 1.2 + 10);
+    if (phases) {
+        printPhases("hello", helloPhases);
+        printPhases("sanivo", sanivoPhases);
+    }
     std::fflush(stdout);
     return 0;
 }
@@ -174,14 +224,16 @@ int main(int argc, char *argv[])
                                         QStringLiteral("N"), QStringLiteral("21"));
     const QCommandLineOption platformOption(
         QStringLiteral("platform"), QStringLiteral("Only this platform: offscreen or xcb."), QStringLiteral("name"));
-    parser.addOptions({ runsOption, platformOption });
+    const QCommandLineOption phasesOption(QStringLiteral("phases"), QStringLiteral("Also the medians of each phase."));
+    parser.addOptions({ runsOption, platformOption, phasesOption });
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
 
+    const bool phases = parser.isSet(phasesOption);
     if (parser.isSet(platformOption))
-        return measure(parser.value(platformOption), runs);
+        return measure(parser.value(platformOption), runs, phases);
 
-    int status = measure(QStringLiteral("offscreen"), runs);
+    int status = measure(QStringLiteral("offscreen"), runs, phases);
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfbRun.isEmpty()) {
         std::puts("xcb       skipped: xvfb-run is not installed");
@@ -189,10 +241,17 @@ int main(int argc, char *argv[])
     }
     QProcess xvfb;
     xvfb.setProcessChannelMode(QProcess::ForwardedChannels);
-    xvfb.start(xvfbRun,
-               { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                 QCoreApplication::applicationFilePath(), QStringLiteral("--platform"), QStringLiteral("xcb"),
-                 QStringLiteral("--runs"), QString::number(runs) });
+    QStringList xvfbArgs { QStringLiteral("-a"),
+                           QStringLiteral("-s"),
+                           QStringLiteral("-screen 0 1280x1024x24"),
+                           QCoreApplication::applicationFilePath(),
+                           QStringLiteral("--platform"),
+                           QStringLiteral("xcb"),
+                           QStringLiteral("--runs"),
+                           QString::number(runs) };
+    if (phases)
+        xvfbArgs << QStringLiteral("--phases");
+    xvfb.start(xvfbRun, xvfbArgs);
     xvfb.waitForFinished(-1);
     return status != 0 ? status : xvfb.exitCode();
 }

@@ -15,21 +15,24 @@ Lattix.Page {
         return type === HealthCertificate.Vaccination || type === HealthCertificate.Test
             || type === HealthCertificate.Recovery;
     }
-    readonly property Component _detailsComponent: {
+    // The sheet's document, loaded when it is first shown.
+    readonly property string _detailsSheet: {
         if (!hasValidCertificate)
-            return null;
+            return "";
         switch (certSelector.currentValue.type) {
         case HealthCertificate.Vaccination:
-            return vaccinationDetails;
+            return "VaccinationDetailsSheet.qml";
         case HealthCertificate.Test:
-            return testDetails;
+            return "TestDetailsSheet.qml";
         case HealthCertificate.Recovery:
-            return recoveryDetails;
+            return "RecoveryDetailsSheet.qml";
         }
-        return null;
+        return "";
     }
     // A row to select once the combo box has seen the rows just inserted.
     property int _pendingSelection: -1
+    // The detail sheet is made once the detail view is first shown or swiped towards.
+    property bool _detailsWanted: false
 
     on_PendingSelectionChanged: {
         if (_pendingSelection >= 0)
@@ -52,27 +55,35 @@ Lattix.Page {
             text: i18n("Delete")
             icon.name: "edit-delete"
             enabled: root.hasValidCertificate
-            onTriggered: deleteWarningDialog.open()
+            onTriggered: {
+                deleteWarningDialog.active = true;
+                deleteWarningDialog.item.open();
+            }
         }
     ]
 
-    Lattix.PromptDialog {
+    // Made when first opened.
+    Loader {
         id: deleteWarningDialog
 
-        objectName: "deleteWarningDialog"
-        title: i18n("Delete Certificate")
-        subtitle: i18n("Do you really want to delete this certificate?")
-        standardButtons: QQC2.Dialog.Cancel
-        customFooterActions: [
-            Lattix.Action {
-                text: i18n("Delete")
-                icon.name: "edit-delete"
-                onTriggered: {
-                    CertificatesModel.removeRow(certSelector.currentIndex);
-                    deleteWarningDialog.close();
+        active: false
+
+        sourceComponent: Lattix.PromptDialog {
+            objectName: "deleteWarningDialog"
+            title: i18n("Delete Certificate")
+            subtitle: i18n("Do you really want to delete this certificate?")
+            standardButtons: QQC2.Dialog.Cancel
+            customFooterActions: [
+                Lattix.Action {
+                    text: i18n("Delete")
+                    icon.name: "edit-delete"
+                    onTriggered: {
+                        CertificatesModel.removeRow(certSelector.currentIndex);
+                        deleteWarningDialog.item.close();
+                    }
                 }
-            }
-        ]
+            ]
+        }
     }
 
     header: Column {
@@ -188,6 +199,15 @@ Lattix.Page {
     }
 
     Connections {
+        target: swipeView.contentItem
+
+        function onMovingChanged() {
+            if (swipeView.contentItem.moving)
+                root._detailsWanted = true;
+        }
+    }
+
+    Connections {
         property bool hadSelection: true
 
         target: CertificatesModel
@@ -214,29 +234,8 @@ Lattix.Page {
     }
 
 
-    Component {
-        id: vaccinationDetails
 
-        VaccinationDetailsSheet {
-            certificate: certSelector.currentValue
-        }
-    }
 
-    Component {
-        id: testDetails
-
-        TestDetailsSheet {
-            certificate: certSelector.currentValue
-        }
-    }
-
-    Component {
-        id: recoveryDetails
-
-        RecoveryDetailsSheet {
-            certificate: certSelector.currentValue
-        }
-    }
 
     QQC2.SwipeView {
         id: swipeView
@@ -247,6 +246,10 @@ Lattix.Page {
         // A mirrored list starts on the wrong page: the pages keep their order, their contents mirror.
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
+        onCurrentIndexChanged: {
+            if (currentIndex === 1)
+                root._detailsWanted = true;
+        }
 
         CertificateDelegate {
             certificate: certSelector.currentValue
@@ -267,7 +270,12 @@ Lattix.Page {
 
                 objectName: "loader"
                 width: detailPage.flickable.width
-                sourceComponent: root._detailsComponent
+                // A new sheet only when the kind changes; it follows the selection.
+                readonly property string sheet: root._detailsWanted ? root._detailsSheet : ""
+
+                onSheetChanged: setSource(sheet, sheet ? {
+                        "certificate": Qt.binding(() => certSelector.currentValue)
+                    } : {})
             }
         }
     }

@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15 as QQC2
-import Qt.labs.platform 1.1
 import org.sanivo.lattix 1.0 as Lattix
 import org.sanivo.app 1.0
 
@@ -13,6 +12,9 @@ Lattix.ApplicationWindow {
     // What the window showed before it went full screen.
     property int _visibilityBeforeFullScreen: Window.Windowed
     property bool _sawFullScreen: false
+    // Made on the first push: only the scan page loads the camera's modules. Without them
+    // (no Qt Multimedia, no scanner) the page says there is no camera.
+    property Component scanBarcodePage: null
 
     function toggleFullScreen() {
         if (fullScreen) {
@@ -29,6 +31,15 @@ Lattix.ApplicationWindow {
     function textFieldHasFocus() {
         const item = activeFocusItem;
         return item !== null && (item instanceof TextInput || item instanceof TextEdit);
+    }
+
+    function pushScanPage() {
+        if (!scanBarcodePage) {
+            scanBarcodePage = Qt.createComponent("ScanBarcodePage.qml");
+            if (scanBarcodePage.status === Component.Error)
+                console.warn(scanBarcodePage.errorString());
+        }
+        applicationWindow().pageStack.push(scanBarcodePage.status === Component.Ready ? scanBarcodePage : noScannerPage);
     }
 
     // Left full screen by the window manager's own means.
@@ -56,7 +67,10 @@ Lattix.ApplicationWindow {
 
                 text: i18n("Import from file")
                 icon.name: "folder-open"
-                onTriggered: fileDialog.open()
+                onTriggered: {
+                    fileDialog.active = true;
+                    fileDialog.item.open();
+                }
             },
             Lattix.Action {
                 id: importClipboardAction
@@ -68,7 +82,7 @@ Lattix.ApplicationWindow {
             Lattix.Action {
                 text: i18n("Scan QR code")
                 icon.name: "view-barcode-qr"
-                onTriggered: applicationWindow().pageStack.push(scanBarcodePage)
+                onTriggered: root.pushScanPage()
             },
             Lattix.Action {
                 text: i18n("Trust lists")
@@ -78,17 +92,34 @@ Lattix.ApplicationWindow {
         ]
     }
 
-    FileDialog {
+    // Made when first opened.
+    Loader {
         id: fileDialog
 
-        folder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
-        onAccepted: CertificatesModel.importCertificate(currentFile)
+        active: false
+        source: "ImportFileDialog.qml"
     }
 
     Component {
-        id: scanBarcodePage
+        id: noScannerPage
 
-        ScanBarcodePage {}
+        Lattix.Page {
+            id: noScanner
+
+            title: i18n("Scan QR code")
+
+            Lattix.PlaceholderMessage {
+                objectName: "noCamera"
+                anchors.fill: parent
+                text: i18n("No camera available.")
+            }
+
+            Shortcut {
+                sequence: "Escape"
+                enabled: noScanner.visible
+                onActivated: applicationWindow().pageStack.goBack()
+            }
+        }
     }
 
     DropArea {

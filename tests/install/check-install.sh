@@ -17,6 +17,9 @@ for f in bin/sanivo bin/sanivo-inspect share/locale/de/LC_MESSAGES/sanivo.mo \
          share/man/man1/sanivo.1.gz share/man/man1/sanivo-inspect.1.gz share/doc/sanivo/copyright; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+# The camera scanner, a Qt Quick plugin the program finds beside itself.
+find "$prefix" -path '*/sanivo/qml/org/sanivo/barquill/scanner/libbarquillscannerplugin.so' | grep -q . \
+    || { echo "not installed: the scanner plugin"; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LANGUAGE=de
 help=$("$prefix/bin/sanivo" --help)

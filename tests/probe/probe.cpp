@@ -3,6 +3,10 @@
 // come from the environment, so the program itself stays untouched.
 //
 //   SANIVO_PROBE_FIRST_FRAME=1   print "first-frame" on stdout at the first frame swapped, then quit
+//   SANIVO_PROBE_T0=<ns>         with the above, also a line "phases" of milliseconds since that
+//                                CLOCK_MONOTONIC time: main, app, shown, loop, frame, and the number
+//                                of shared objects mapped at the first frame (SANIVO_PROBE_OBJECTS=1:
+//                                their names on stderr)
 //   SANIVO_PROBE_DARK=1          a dark palette
 //   SANIVO_PROBE_SIZE=WxH        the window's size
 //   SANIVO_PROBE_OUT=<folder>    where grab and report steps write
@@ -17,7 +21,8 @@
 //       until:<object>.<property>=<value>  held until the named item's property reads so (30 s at most)
 //       clear           every row of the store removed
 //       clipboard:<t>   the clipboard's text
-//       drawer:<n>      the drawer's n-th action (from 0) triggered
+//       drawer:<n>      the drawer's n-th action (from 0) triggered (SANIVO_PROBE_TIMES=1: printing
+//                       "drawer-latency <ms>" on stdout at the next frame after it)
 
 #include <orvorecoverycertificate.h>
 #include <orvotestcertificate.h>
@@ -42,9 +47,22 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
+#include <link.h>
 #include <memory>
 
 namespace {
+
+qint64 monotonicNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Before main, once the shared libraries are loaded and relocated.
+const qint64 mainReached = monotonicNow();
+qint64 appMade = 0;
 
 QQuickWindow *mainWindow()
 {
@@ -225,14 +243,7 @@ private:
             return true;
         }
         if (verb == QLatin1String("latency")) {
-            QElapsedTimer sent;
-            sent.start();
-            auto once = std::make_shared<QMetaObject::Connection>();
-            *once = connect(window, &QQuickWindow::frameSwapped, this, [sent, once] {
-                std::fprintf(stdout, "latency %.1f\n", double(sent.nsecsElapsed()) / 1e6);
-                std::fflush(stdout);
-                disconnect(*once);
-            });
+            printAtNextFrame(window, "latency");
             QTest::keySequence(window, QKeySequence(arg));
             return true;
         }
@@ -267,10 +278,25 @@ private:
             auto *drawer = QQmlProperty::read(window, QStringLiteral("globalDrawer")).value<QObject *>();
             QQmlListReference actions(drawer, "actions");
             QObject *action = actions.isValid() ? actions.at(arg.toInt()) : nullptr;
+            if (qEnvironmentVariableIntValue("SANIVO_PROBE_TIMES") == 1)
+                printAtNextFrame(window, "drawer-latency");
             return action && QMetaObject::invokeMethod(action, "trigger");
         }
         std::fprintf(stderr, "probe: unknown step %s\n", qPrintable(step));
         return false;
+    }
+
+    // Prints "<label> <ms>" on stdout at the window's next frame: the time from now until it shows.
+    void printAtNextFrame(QQuickWindow *window, const char *label)
+    {
+        QElapsedTimer sent;
+        sent.start();
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(window, &QQuickWindow::frameSwapped, this, [sent, once, label] {
+            std::fprintf(stdout, "%s %.1f\n", label, double(sent.nsecsElapsed()) / 1e6);
+            std::fflush(stdout);
+            disconnect(*once);
+        });
     }
 
     // For what another process brings about, such as a later start handing over a file.
@@ -332,6 +358,31 @@ private:
     bool m_failed = false;
 };
 
+// With SANIVO_PROBE_OBJECTS=1 their names go to stderr, one a line.
+int sharedObjects()
+{
+    static const bool list = qEnvironmentVariableIntValue("SANIVO_PROBE_OBJECTS") == 1;
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            if (list && info->dlpi_name && *info->dlpi_name)
+                std::fprintf(stderr, "object %s\n", info->dlpi_name);
+            return ++*static_cast<int *>(data), 0;
+        },
+        &count);
+    return count;
+}
+
+void printPhases(qint64 shown, qint64 loop)
+{
+    const qint64 t0 = qEnvironmentVariable("SANIVO_PROBE_T0").toLongLong();
+    if (t0 <= 0)
+        return;
+    const auto ms = [t0](qint64 t) { return double(t - t0) / 1e6; };
+    std::printf("phases main %.2f app %.2f shown %.2f loop %.2f frame %.2f objects %d\n", ms(mainReached), ms(appMade),
+                ms(shown), ms(loop), ms(monotonicNow()), sharedObjects());
+}
+
 // Sees the window's Show event, sent while the root document loads, before any frame.
 class FirstFrame : public QObject
 {
@@ -341,12 +392,16 @@ protected:
         auto *window = qobject_cast<QQuickWindow *>(watched);
         if (event->type() == QEvent::Show && window && !m_seen) {
             m_seen = true;
+            m_shown = monotonicNow();
+            // Runs once the root document has loaded and the event loop turns.
+            QTimer::singleShot(0, this, [this] { m_loop = monotonicNow(); });
             connect(
                 window, &QQuickWindow::frameSwapped, this,
                 [this] {
                     if (m_reported)
                         return;
                     m_reported = true;
+                    printPhases(m_shown, m_loop);
                     std::fputs("first-frame\n", stdout);
                     std::fflush(stdout);
                     QCoreApplication::exit(0);
@@ -359,6 +414,8 @@ protected:
 private:
     bool m_seen = false;
     bool m_reported = false;
+    qint64 m_shown = 0;
+    qint64 m_loop = 0;
 };
 
 void reportFirstFrame()
@@ -370,6 +427,7 @@ void reportFirstFrame()
 
 void startProbe()
 {
+    appMade = monotonicNow();
     if (qEnvironmentVariableIntValue("SANIVO_PROBE_DARK") == 1)
         QGuiApplication::setPalette(darkPalette());
     if (qEnvironmentVariableIntValue("SANIVO_PROBE_FIRST_FRAME") == 1) {

@@ -4,6 +4,7 @@
 #include "uihelper.h"
 
 #include <barquill.h>
+#include <barquillscanner.h>
 #include <certificatefixtures.h>
 #include <lattix.h>
 #include <localedata.h>
@@ -198,6 +199,10 @@ public Q_SLOTS:
     {
         Lattix::initialize(engine);
         Barquill::initialize(engine);
+#ifndef SANIVO_TEST_WITHOUT_SCANNER
+        // From the linked library rather than the plugin, so the test reaches the scanners it makes.
+        Barquill::registerScannerTypes();
+#endif
         LocaleData::initialize(engine);
         OrvoHealthCertificateQml::initialize(engine);
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", m_model.get());

@@ -12,7 +12,7 @@
 
 namespace {
 
-// The Fusion style draws with the application palette, so dark mode is a dark palette.
+// The style draws with the application palette, so dark mode is a dark palette.
 QPalette darkPalette()
 {
     QPalette palette;
@@ -64,7 +64,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
-        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        QQuickStyle::setStyle(Lattix::style());
     if (parser.isSet(darkOption))
         QGuiApplication::setPalette(darkPalette());
 

@@ -1,9 +1,9 @@
 #include "barquill.h"
 
 #include "barcodeitem.h"
-#include "scanresult.h"
-#include "videoscanner.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QQmlEngine>
 
 namespace Barquill {
@@ -13,17 +13,16 @@ void initialize(QQmlEngine *engine)
     Q_UNUSED(engine);
     static const bool registered = [] {
         qmlRegisterType<BarcodeItem>("org.sanivo.barquill", 1, 0, "Barcode");
-
-        constexpr const char *scannerUri = "org.sanivo.barquill.scanner";
-        qRegisterMetaType<ScanResult>();
-        qmlRegisterType<VideoScanner>(scannerUri, 1, 0, "VideoScanner");
-        qmlRegisterUncreatableMetaObject(Format::staticMetaObject, scannerUri, 1, 0, "Format",
-                                         QStringLiteral("Format only holds the barcode format flags"));
-        qmlRegisterUncreatableMetaObject(ScanResult::staticMetaObject, scannerUri, 1, 0, "ScanResult",
-                                         QStringLiteral("ScanResult comes from VideoScanner.result"));
         return true;
     }();
     Q_UNUSED(registered);
+}
+
+void addScannerImportPath(QQmlEngine *engine)
+{
+    // The same place beside the program in the build tree and once installed.
+    engine->addImportPath(QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                          + QStringLiteral(SANIVO_QML_PLUGIN_DIR)));
 }
 
 } // namespace Barquill

@@ -1,4 +1,5 @@
 #include <barquill.h>
+#include <barquillscanner.h>
 #include <localedata.h>
 
 #include <QQmlEngine>
@@ -11,6 +12,7 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         Barquill::initialize(engine);
+        Barquill::registerScannerTypes();
         LocaleData::initialize(engine);
     }
 };

@@ -10,6 +10,7 @@
 
 #include <QJSValue>
 #include <QQmlEngine>
+#include <QString>
 #include <qqml.h>
 
 // Q_INIT_RESOURCE must not be called from inside a namespace.
@@ -77,6 +78,12 @@ void initialize(QQmlEngine *engine)
         QStringLiteral("(function(registry) { return function applicationWindow() { return registry.window; }; })"));
     QJSValue function = factory.call({ engine->newQObject(registryFor(engine)) });
     engine->globalObject().setProperty(QStringLiteral("applicationWindow"), function);
+}
+
+QString style()
+{
+    initLattixResources();
+    return QStringLiteral(":/lattix/style/Lattix");
 }
 
 } // namespace Lattix

@@ -28,11 +28,14 @@ function sameColour(a, b) {
     return String(a) === String(b);
 }
 
-// The first object of a list (such as an item's resources) whose objectName is name.
+// The first object of a list (such as an item's resources) whose objectName is name; an object
+// a loader of the list has made counts as well.
 function findObject(list, name) {
     for (let i = 0; i < list.length; ++i) {
         if (list[i] && list[i].objectName === name)
             return list[i];
+        if (list[i] && list[i].item && list[i].item.objectName === name)
+            return list[i].item;
     }
     return null;
 }

@@ -191,8 +191,10 @@ TestCase {
         selectType(HealthCertificate.Vaccination);
         const swipeView = item("swipeView");
         const loaderItem = item("loader");
-        verify(Helpers.find(loaderItem.item, "vaccinationSection"));
+        // Made once the detail view is first shown.
+        verify(!loaderItem.item);
         swipeView.currentIndex = 1;
+        verify(Helpers.find(loaderItem.item, "vaccinationSection"));
         selectType(HealthCertificate.Test);
         compare(swipeView.currentIndex, 1);
         verify(Helpers.find(loaderItem.item, "testSection"));
@@ -213,6 +215,7 @@ TestCase {
                 tests.push(i);
         }
         compare(tests.length, 2);
+        item("swipeView").currentIndex = 1;
         selector.currentIndex = tests[0];
         const sheet = item("loader").item;
         selector.currentIndex = tests[1];

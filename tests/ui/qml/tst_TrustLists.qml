@@ -18,6 +18,8 @@ TestCase {
     }
 
     function signatureShown() {
+        // The sheet is made once the detail view is first shown.
+        item(certificatesPage, "swipeView").currentIndex = 1;
         return item(certificatesPage, "signature").Accessible.name;
     }
 

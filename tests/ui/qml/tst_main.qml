@@ -123,6 +123,16 @@ TestCase {
         verify(!window.fullScreen);
     }
 
+    function test_fileDialogIsMadeWhenFirstOpened() {
+        verify(!Helpers.findObject(window.contentItem.data, "fileDialog"));
+        window.globalDrawer.actions[0].trigger();
+        const dialog = Helpers.findObject(window.contentItem.data, "fileDialog");
+        verify(dialog);
+        verify(String(dialog.folder).startsWith("file://"), dialog.folder);
+        dialog.close();
+        compare(CertificatesModel.rowCount(), 1);
+    }
+
     function openScanPage() {
         window.globalDrawer.actions[2].trigger();
         compare(window.pageStack.depth, 2);

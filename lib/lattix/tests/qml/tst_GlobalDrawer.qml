@@ -85,8 +85,10 @@ TestCase {
     function test_menuFromKeyboard() {
         const window = createWindow(true);
         activate(window);
-        const menu = window.header.menu;
         keyClick(Qt.Key_F10);
+        // Made on the first opening.
+        const menu = window.header.menu;
+        verify(menu);
         tryCompare(menu, "opened", true);
         keyClick(Qt.Key_Escape);
         tryCompare(menu, "visible", false);

@@ -13,7 +13,8 @@ QQC2.ToolBar {
     readonly property int alignment: pageStack ? pageStack.globalToolBar.toolbarActionAlignment : Qt.AlignRight
     readonly property var pageActions: page && page.actions && page.actions.all !== undefined ? page.actions.all : []
     readonly property bool compact: Settings.isMobile || width < Units.gridUnit * 30
-    readonly property alias menu: menu
+    /// The drawer's actions as a menu; made when it first opens, as most starts never open it.
+    property QtObject menu: null
 
     function openMenu() {
         if (!drawer)
@@ -24,10 +25,9 @@ QQC2.ToolBar {
             drawer.open();
     }
 
-    // The menu's items are made when it first opens: most starts never open it.
     function showMenu() {
-        if (!menuItems.active) {
-            menuItems.active = true;
+        if (!menu) {
+            menu = menuComponent.createObject(menuButton);
             // Placed now, so the menu opens at its full size.
             if (menu.contentItem && menu.contentItem.forceLayout)
                 menu.contentItem.forceLayout();
@@ -116,45 +116,46 @@ QQC2.ToolBar {
             icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
             text: root.window ? root.window.menuButtonText : ""
             display: QQC2.AbstractButton.IconOnly
-            down: menu.visible || pressed
+            down: (root.menu !== null && root.menu.visible) || pressed
             Accessible.name: text
             Accessible.role: Accessible.ButtonMenu
             QQC2.ToolTip.text: text
-            QQC2.ToolTip.visible: hovered && !menu.visible
+            QQC2.ToolTip.visible: hovered && !(root.menu !== null && root.menu.visible)
             QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
-            onClicked: menu.visible ? menu.close() : root.showMenu()
+            onClicked: root.menu !== null && root.menu.visible ? root.menu.close() : root.showMenu()
 
-            QQC2.Menu {
-                id: menu
+            Component {
+                id: menuComponent
 
-                x: menuButton.mirrored ? 0 : menuButton.width - width
-                y: menuButton.height
-                // As wide as the widest item, so no translation is cut short, and never wider than the window.
-                width: {
-                    let widest = implicitWidth;
-                    for (let i = 0; i < count; ++i) {
-                        const item = itemAt(i);
-                        if (item && item.visible)
-                            widest = Math.max(widest, item.implicitWidth + leftPadding + rightPadding);
-                    }
-                    return root.window ? Math.min(widest, root.window.width) : widest;
-                }
+                QQC2.Menu {
+                    id: menu
 
-                Instantiator {
-                    id: menuItems
-
-                    active: false
-                    model: root.drawer ? root.drawer.actions : []
-
-                    QQC2.MenuItem {
-                        action: modelData
-                        visible: modelData.visible !== false
-                        icon.color: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
-                        height: visible ? implicitHeight : 0
+                    x: menuButton.mirrored ? 0 : menuButton.width - width
+                    y: menuButton.height
+                    // As wide as the widest item, so no translation is cut short, and never wider than the window.
+                    width: {
+                        let widest = implicitWidth;
+                        for (let i = 0; i < count; ++i) {
+                            const item = itemAt(i);
+                            if (item && item.visible)
+                                widest = Math.max(widest, item.implicitWidth + leftPadding + rightPadding);
+                        }
+                        return root.window ? Math.min(widest, root.window.width) : widest;
                     }
 
-                    onObjectAdded: menu.insertItem(index, object)
-                    onObjectRemoved: menu.removeItem(object)
+                    Instantiator {
+                        model: root.drawer ? root.drawer.actions : []
+
+                        QQC2.MenuItem {
+                            action: modelData
+                            visible: modelData.visible !== false
+                            icon.color: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
+                            height: visible ? implicitHeight : 0
+                        }
+
+                        onObjectAdded: menu.insertItem(index, object)
+                        onObjectRemoved: menu.removeItem(object)
+                    }
                 }
             }
         }

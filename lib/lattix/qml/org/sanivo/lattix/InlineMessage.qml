@@ -28,9 +28,20 @@ QQC2.Control {
         }
     }
 
+    // Set for good once the message is first shown.
+    property bool _shown: false
+
     signal linkActivated(string link)
 
     visible: false
+    onVisibleChanged: {
+        if (visible)
+            _shown = true;
+    }
+    Component.onCompleted: {
+        if (visible)
+            _shown = true;
+    }
     padding: Units.smallSpacing
     leftPadding: Units.largeSpacing
     Layout.fillWidth: true
@@ -55,67 +66,72 @@ QQC2.Control {
         }
     }
 
-    contentItem: RowLayout {
-        spacing: Units.largeSpacing
+    // The contents are made when the message is first shown: most messages never are.
+    contentItem: Loader {
+        active: root._shown
 
-        Icon {
-            source: {
-                switch (root.type) {
-                case MessageType.Positive:
-                    return "dialog-positive";
-                case MessageType.Warning:
-                    return "dialog-warning";
-                case MessageType.Error:
-                    return "dialog-error";
-                default:
-                    return "dialog-information";
+        sourceComponent: RowLayout {
+            spacing: Units.largeSpacing
+
+            Icon {
+                source: {
+                    switch (root.type) {
+                    case MessageType.Positive:
+                        return "dialog-positive";
+                    case MessageType.Warning:
+                        return "dialog-warning";
+                    case MessageType.Error:
+                        return "dialog-error";
+                    default:
+                        return "dialog-information";
+                    }
+                }
+                color: root.accentColor
+                Accessible.ignored: true
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: Math.max(0, (closeButton.implicitHeight - height) / 2)
+            }
+
+            QQC2.Label {
+                objectName: "messageText"
+                text: root.text
+                color: Theme.textColor
+                wrapMode: Text.Wrap
+                textFormat: Text.StyledText
+                verticalAlignment: Text.AlignVCenter
+                Layout.fillWidth: true
+                Layout.minimumHeight: closeButton.implicitHeight
+                onLinkActivated: root.linkActivated(link)
+            }
+
+            Repeater {
+                model: root.actions
+
+                QQC2.ToolButton {
+                    action: modelData
+                    icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
+                    visible: modelData.visible !== false
+                    Accessible.name: modelData.text
+                    Layout.alignment: Qt.AlignTop
                 }
             }
-            color: root.accentColor
-            Accessible.ignored: true
-            Layout.alignment: Qt.AlignTop
-            Layout.topMargin: Math.max(0, (closeButton.implicitHeight - height) / 2)
-        }
-
-        QQC2.Label {
-            objectName: "messageText"
-            text: root.text
-            color: Theme.textColor
-            wrapMode: Text.Wrap
-            textFormat: Text.StyledText
-            verticalAlignment: Text.AlignVCenter
-            Layout.fillWidth: true
-            Layout.minimumHeight: closeButton.implicitHeight
-            onLinkActivated: root.linkActivated(link)
-        }
-
-        Repeater {
-            model: root.actions
 
             QQC2.ToolButton {
-                action: modelData
+                id: closeButton
+
+                objectName: "closeButton"
+                visible: root.showCloseButton
+                icon.name: "window-close"
                 icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
-                visible: modelData.visible !== false
-                Accessible.name: modelData.text
+                text: root.closeButtonText
+                display: QQC2.AbstractButton.IconOnly
+                Accessible.name: text
+                QQC2.ToolTip.text: text
+                QQC2.ToolTip.visible: hovered
+                QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
                 Layout.alignment: Qt.AlignTop
+                onClicked: root.visible = false
             }
-        }
-
-        QQC2.ToolButton {
-            id: closeButton
-
-            objectName: "closeButton"
-            visible: root.showCloseButton
-            icon.name: "window-close"
-            icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
-            text: root.closeButtonText
-            display: QQC2.AbstractButton.IconOnly
-            Accessible.name: text
-            QQC2.ToolTip.text: text
-            QQC2.ToolTip.visible: hovered
-            QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
-            Layout.alignment: Qt.AlignTop
-            onClicked: root.visible = false
         }
     }
 }

@@ -13,47 +13,63 @@ Item {
     /// Theme name of an icon above the text.
     property string iconName
 
+    // Set for good once the message is first shown.
+    property bool _shown: false
+
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
     Accessible.role: Accessible.StaticText
     Accessible.name: explanation !== "" ? text + ". " + explanation : text
+    onVisibleChanged: {
+        if (visible)
+            _shown = true;
+    }
+    Component.onCompleted: {
+        if (visible)
+            _shown = true;
+    }
 
-    ColumnLayout {
+    // The contents are made when the message is first shown.
+    Loader {
         id: column
 
         anchors.centerIn: parent
         width: parent.width
-        spacing: Units.largeSpacing
+        active: root._shown
 
-        Icon {
-            visible: root.iconName !== ""
-            source: root.iconName
-            color: Theme.disabledTextColor
-            implicitHeight: Units.iconSizes.large
-            Accessible.ignored: true
-            Layout.alignment: Qt.AlignHCenter
-        }
+        sourceComponent: ColumnLayout {
+            spacing: Units.largeSpacing
 
-        Heading {
-            objectName: "placeholderText"
-            text: root.text
-            level: 2
-            opacity: 0.75
-            wrapMode: Text.Wrap
-            elide: Text.ElideNone
-            horizontalAlignment: Text.AlignHCenter
-            Accessible.ignored: true
-            Layout.fillWidth: true
-        }
+            Icon {
+                visible: root.iconName !== ""
+                source: root.iconName
+                color: Theme.disabledTextColor
+                implicitHeight: Units.iconSizes.large
+                Accessible.ignored: true
+                Layout.alignment: Qt.AlignHCenter
+            }
 
-        QQC2.Label {
-            visible: text !== ""
-            text: root.explanation
-            opacity: 0.75
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            Accessible.ignored: true
-            Layout.fillWidth: true
+            Heading {
+                objectName: "placeholderText"
+                text: root.text
+                level: 2
+                opacity: 0.75
+                wrapMode: Text.Wrap
+                elide: Text.ElideNone
+                horizontalAlignment: Text.AlignHCenter
+                Accessible.ignored: true
+                Layout.fillWidth: true
+            }
+
+            QQC2.Label {
+                visible: text !== ""
+                text: root.explanation
+                opacity: 0.75
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                Accessible.ignored: true
+                Layout.fillWidth: true
+            }
         }
     }
 }

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Barquill {
+/// Registers the Qt Quick module org.sanivo.barquill.scanner 1.0 (VideoScanner, Format, ScanResult)
+/// from this library; the scanner plugin does so when loaded.
+void registerScannerTypes();
+} // namespace Barquill

@@ -1,0 +1,3 @@
+import QtQuick.Templates 2.15 as T
+
+T.Action {}

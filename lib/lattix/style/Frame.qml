@@ -1,0 +1,15 @@
+import QtQuick 2.15
+import QtQuick.Templates 2.15 as T
+import org.sanivo.lattix 1.0
+
+T.Frame {
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, contentHeight + topPadding + bottomPadding)
+    padding: Units.largeSpacing
+
+    background: Rectangle {
+        color: "transparent"
+        radius: 3
+        border.color: Theme.separatorColor
+    }
+}

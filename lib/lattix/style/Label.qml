@@ -1,0 +1,8 @@
+import QtQuick 2.15
+import QtQuick.Templates 2.15 as T
+import org.sanivo.lattix 1.0
+
+T.Label {
+    color: enabled ? Theme.textColor : Theme.disabledTextColor
+    linkColor: Theme.linkColor
+}

@@ -1,0 +1,13 @@
+import QtQuick 2.15
+import QtQuick.Templates 2.15 as T
+import org.sanivo.lattix 1.0
+
+T.Pane {
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, contentHeight + topPadding + bottomPadding)
+    padding: Units.largeSpacing
+
+    background: Rectangle {
+        color: Theme.backgroundColor
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick 2.15
+import QtQuick.Templates 2.15 as T
+import org.sanivo.lattix 1.0
+
+T.Popup {
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, contentHeight + topPadding + bottomPadding)
+    padding: Units.largeSpacing
+
+    background: Rectangle {
+        radius: 3
+        color: Theme.viewBackgroundColor
+        border.color: Theme.separatorColor
+    }
+
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.45)
+    }
+
+    T.Overlay.modeless: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.15)
+    }
+}

@@ -1,0 +1,10 @@
+import QtQuick 2.15
+import Qt.labs.platform 1.1
+import org.sanivo.app 1.0
+
+// The window's file dialog, in a document of its own: Qt Labs Platform loads when it first opens.
+FileDialog {
+    objectName: "fileDialog"
+    folder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
+    onAccepted: CertificatesModel.importCertificate(currentFile)
+}
