@@ -349,6 +349,9 @@ Lattix.Page {
         // The tab bar and Ctrl+1/Ctrl+2 switch the views from the keyboard.
         focusPolicy: Qt.NoFocus
         visible: root.hasValidCertificate
+        // A mirrored list starts on the wrong page: the pages keep their order, their contents mirror.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         onCurrentIndexChanged: {
             if (currentIndex === 1)
                 root._detailsWanted = true;
@@ -357,12 +360,16 @@ Lattix.Page {
         CertificateDelegate {
             certificate: certSelector.currentValue
             implicitWidth: swipeView.width
+            LayoutMirroring.enabled: root.LayoutMirroring.enabled
+            LayoutMirroring.childrenInherit: true
         }
 
         Lattix.ScrollablePage {
             id: detailPage
 
             padding: Lattix.Units.largeSpacing
+            LayoutMirroring.enabled: root.LayoutMirroring.enabled
+            LayoutMirroring.childrenInherit: true
 
             Loader {
                 id: loader

@@ -70,6 +70,9 @@ Lattix.ApplicationWindow {
         else
             ScreenBrightness.restore();
     }
+    // Right to left wherever the locale reads so, the controls' own mirroring included.
+    LayoutMirroring.enabled: Qt.locale().textDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
     title: i18n("Your Certificates")
     backButtonText: i18n("Back")
     menuButtonText: i18n("Menu")

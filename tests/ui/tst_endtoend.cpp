@@ -109,7 +109,8 @@ private Q_SLOTS:
         QFETCH(int, row);
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        QVERIFY(run(home, QStringLiteral("select:%1;report:code;grab:code;key:Ctrl+2;report:detail").arg(row)));
+        QVERIFY(
+            run(home, QStringLiteral("select:%1;report:code;grab:code;key:Ctrl+2;wait:800;report:detail").arg(row)));
 
         const QJsonObject code = report(home, QStringLiteral("code"));
         const QByteArray selected
@@ -157,7 +158,8 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(encoded(qrImage(qrMatrix(payload, payload.startsWith('{')), 4), "PNG"));
             steps
-                += QStringLiteral("select:%1;report:code%1;grab:code%1;key:Ctrl+2;report:detail%1;key:Ctrl+1;").arg(i);
+                += QStringLiteral("select:%1;report:code%1;grab:code%1;key:Ctrl+2;wait:800;report:detail%1;key:Ctrl+1;")
+                       .arg(i);
         }
         QVERIFY(run(home, steps, files, false));
 

@@ -30,10 +30,17 @@ public:
     template<typename T, typename = std::enable_if_t<std::is_integral_v<T>>>
     static QString toArgument(T value)
     {
-        return QString::number(value);
+        if constexpr (std::is_signed_v<T>)
+            return number(static_cast<qlonglong>(value));
+        else
+            return number(static_cast<qulonglong>(value));
     }
     /// Whole numbers without a decimal part or exponent; both C++ and Qt Quick pass doubles.
     static QString toArgument(double value);
+
+    /// In the digits of the default locale, without group separators.
+    static QString number(qlonglong value);
+    static QString number(qulonglong value);
 };
 
 template<typename... Args>
@@ -54,6 +61,7 @@ QString i18nc(const char *context, const char *text, const Args &...args)
 template<typename... Args>
 QString i18np(const char *singular, const char *plural, int count, const Args &...args)
 {
-    return OrvoLocalizedString::substitute(OrvoLocalizedString::translatePlural(nullptr, singular, plural, count),
-                                           { QString::number(count), OrvoLocalizedString::toArgument(args)... });
+    return OrvoLocalizedString::substitute(
+        OrvoLocalizedString::translatePlural(nullptr, singular, plural, count),
+        { OrvoLocalizedString::toArgument(count), OrvoLocalizedString::toArgument(args)... });
 }

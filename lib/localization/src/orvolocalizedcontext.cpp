@@ -7,10 +7,23 @@ QString argumentText(const QVariant &value)
 {
     // Qt Quick hands every JavaScript number over as a double; whole numbers
     // are shown without a decimal part.
-    if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
+    switch (value.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
         return OrvoLocalizedString::toArgument(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return OrvoLocalizedString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return OrvoLocalizedString::number(value.toULongLong());
+    default:
+        return value.toString();
     }
-    return value.toString();
 }
 
 QStringList argumentList(std::initializer_list<const QVariant *> values)
@@ -59,7 +72,7 @@ QString OrvoLocalizedContext::i18np(const QString &singular, const QString &plur
     const QByteArray p = plural.toUtf8();
     const long long n = static_cast<long long>(count.toDouble());
     QStringList args = argumentList({ &p1, &p2, &p3, &p4, &p5, &p6, &p7, &p8 });
-    args.prepend(QString::number(n));
+    args.prepend(OrvoLocalizedString::toArgument(n));
     return OrvoLocalizedString::substitute(
         OrvoLocalizedString::translatePlural(nullptr, s.constData(), p.constData(), n), args);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cmath>
 
@@ -123,10 +124,31 @@ QString OrvoLocalizedString::substitute(const QString &text, const QStringList &
     return result;
 }
 
+namespace {
+
+QLocale numberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+} // namespace
+
 QString OrvoLocalizedString::toArgument(double value)
 {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15) {
-        return QString::number(static_cast<qint64>(value));
+        return number(static_cast<qlonglong>(value));
     }
-    return QString::number(value, 'g', 15);
+    return numberLocale().toString(value, 'g', 15);
+}
+
+QString OrvoLocalizedString::number(qlonglong value)
+{
+    return numberLocale().toString(value);
+}
+
+QString OrvoLocalizedString::number(qulonglong value)
+{
+    return numberLocale().toString(value);
 }

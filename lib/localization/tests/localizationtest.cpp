@@ -2,9 +2,11 @@
 #include <orvolocalizedstring.h>
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 // Runs twice: with LANGUAGE=de against the test catalogue, and untranslated.
@@ -122,6 +124,16 @@ private Q_SLOTS:
                  QStringLiteral("0 -42 9007199254740993 2"));
         QCOMPARE(i18n("%1 %2", 2.0, 2.5), QStringLiteral("2 2.5"));
         QCOMPARE(i18n("%1 %2 %3", 1234567.0, 1234567.5, -0.125), QStringLiteral("1234567 1234567.5 -0.125"));
+
+        // Counts in the locale's digits, from C++ and from Qt Quick alike.
+        QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        const QString arabic = QStringLiteral("\u0661/\u0661\u0662\u0663\u0664\u0665");
+        QCOMPARE(i18n("%1/%2", 1, 12345), arabic);
+        OrvoLocalizedContext context;
+        QCOMPARE(context.i18n(QStringLiteral("%1/%2"), 1.0, 12345), arabic);
+        QCOMPARE(context.i18np(QStringLiteral("%1 day"), QStringLiteral("%1 days"), 2.0),
+                 QStringLiteral("\u0662 days"));
     }
 
     void qmlContext_data()

@@ -49,6 +49,9 @@ Item {
     // a maximum keeps other fields, such as icons, at their own size.
     function _letShrink(field) {
         field.Layout.fillWidth = true;
+        // Set, not implicit, so a right-to-left form turns it towards the labels whatever the text's script.
+        if (field.horizontalAlignment !== undefined)
+            field.horizontalAlignment = Text.AlignLeft;
         if (field.wrapMode === undefined)
             field.Layout.maximumWidth = Qt.binding(() => field.implicitWidth);
     }

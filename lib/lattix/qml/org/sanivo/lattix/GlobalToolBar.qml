@@ -141,15 +141,15 @@ QQC2.ToolBar {
 
                     x: menuButton.mirrored ? 0 : menuButton.width - width
                     y: menuButton.height
-                    // As wide as its widest entry, so no text is cut.
+                    // As wide as the widest item, so no translation is cut short, and never wider than the window.
                     width: {
-                        let widest = 0;
-                        for (let i = 0; i < menuItems.count; ++i) {
-                            const entry = menuItems.objectAt(i);
-                            if (entry)
-                                widest = Math.max(widest, entry.implicitWidth);
+                        let widest = implicitWidth;
+                        for (let i = 0; i < count; ++i) {
+                            const item = itemAt(i);
+                            if (item && item.visible)
+                                widest = Math.max(widest, item.implicitWidth + leftPadding + rightPadding);
                         }
-                        return Math.max(implicitWidth, widest + leftPadding + rightPadding);
+                        return root.window ? Math.min(widest, root.window.width) : widest;
                     }
 
                     Instantiator {
