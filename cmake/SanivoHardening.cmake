@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The hardening flags Debian builds its packages with (stack protector,
 # _FORTIFY_SOURCE, format checks, -z relro, -z now), taken from dpkg-buildflags
 # so the default build and the package get the same. Optimisation and debug

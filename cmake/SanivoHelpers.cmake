@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Per-target settings shared by every target of the project.
 
 option(SANIVO_WERROR "Treat compiler warnings as errors" OFF)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # sanivo_releases_from_news(NEWS XML CHANGELOG): from every entry of NEWS,
 # newest first, the AppStream <release> elements (XML) and the text of a Debian
 # changelog (CHANGELOG, as a native package's changelog.gz holds it). NEWS is

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # CPack pre-build script: strips every ELF file of the package as dh_strip does
 # (all symbols, .comment and .note), which CPACK_STRIP_FILES leaves in.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # SANIVO_VERSION: the project version, with git's description added for builds
 # between releases, so that each newer build is an upgrade to apt. Releases are
 # tagged v<project version>.

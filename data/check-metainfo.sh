@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
 # appstreamcli validate --pedantic, failing on every remark but one: the
 # component id keeps its capital letter, since it names the desktop file the
 # program announces.

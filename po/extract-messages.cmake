@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # cmake -DXGETTEXT=... -DSOURCE_DIR=... -DPOT=... -DVERSION=... -P extract-messages.cmake
 #
 # Collects the texts of the C++ and QML sources (tests excluded) and of the

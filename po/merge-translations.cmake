@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # cmake -DMSGFMT=... -DMODE=desktop|xml -DTEMPLATE=... -DOUTPUT=... -DPO_DIR=... -P merge-translations.cmake
 #
 # Writes OUTPUT: TEMPLATE with the translations of every catalogue in PO_DIR

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "uihelper.h"
 
 #include <orvohealthcertificateclock.h>
@@ -167,8 +170,7 @@ bool UiHelper::hasCamera()
         }
         v4l2_capability capability = {};
         const bool capture = ::ioctl(fd, VIDIOC_QUERYCAP, &capability) == 0
-            && ((capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
-                                                                   : capability.capabilities)
+            && ((capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities)
                 & V4L2_CAP_VIDEO_CAPTURE;
         ::close(fd);
         if (capture) {

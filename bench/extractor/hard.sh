@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Reads the hard pictures (dense codes at 1.5 to 4 pixels a module, cut
 # quiet zones, strong JPEG compression, blur, rotation, slant, low contrast,
 # light on dark) with zbarimg, with one plain zxing-cpp read and with ours,

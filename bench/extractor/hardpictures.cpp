@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Writes the hard pictures hard.sh reads: dense codes drawn the way real
 // certificate pictures come, finely and smoothly scaled, cut at their edge,
 // compressed, blurred, turned, seen at a slant, pale or light on dark.

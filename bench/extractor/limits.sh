@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The figures behind the PDF reader's time limit: how long the reader takes on the
 # longest legitimate document (a 200-page scan, the code on its last page), on
 # all processors and on one, and how long sanivo-inspect takes on 50 small

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Times sanivo-inspect, what users run, against the tools they would otherwise
 # reach for: pdftoppm + zbarimg for PDF documents, zbarimg for images. The
 # documents carry a signed certificate; every one either side reads must be

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Times the engine on each file inside one process, so that start-up does not
 // hide the cost of reading: prints the file, the median milliseconds of RUNS
 // extractions and the number of codes found.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The plain reader the hard pictures are compared with: one read of each
 // picture by zxing-cpp with its defaults (try harder, rotations, downscaling).
 #include <QGuiApplication>

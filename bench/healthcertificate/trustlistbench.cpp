@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The cost of trust lists on the signature check: 2,000 signers in each published form against an empty folder.
 //   first:  the trust folders are read again before the check (the first check of a run)
 //   later:  the folders are read, every later check (compare with "one": the certificate's signer alone)

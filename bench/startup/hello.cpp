@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The smallest Qt Quick Controls 2 program, started as sanivo starts, to compare start-up with.
 #include <QApplication>
 #include <QQmlApplicationEngine>

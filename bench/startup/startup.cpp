@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Starts sanivo --testmode and a hello-world Qt Quick Controls window in turns, each until its
 // first frame is swapped, and prints medians of the time from spawn to that frame and of the
 // peak resident memory. The offscreen platform runs here; the Xvfb half runs this program again

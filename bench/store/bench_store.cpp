@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The store's costs next to the decoding it cannot avoid: a store built from
 // 1,000 stored certificates, and one addition to it (the list written included).
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Renders an SVG icon as a square PNG of the given size, for the icon theme's
 // fixed-size folders.
 //   sanivo-render-icon INPUT.svg SIZE OUTPUT.png

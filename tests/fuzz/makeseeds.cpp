@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Writes the fuzzer's seed corpus: our own fixtures, as payloads and as the COSE bytes inside them.
 #include "base45.h"
 #include "certificatefixtures.h"

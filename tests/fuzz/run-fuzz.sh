@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the parser's fuzzer with clang and runs it for a bounded time.
 #   run-fuzz.sh BUILD_DIR [SECONDS]   (default 50 seconds; CXX picks the compiler)
 set -e

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a throw-away prefix and checks that the installed
 # program runs from there, finds its German catalogue and its PDF reader.
 #   check-install.sh BUILD_DIR LIBEXECDIR

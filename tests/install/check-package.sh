@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian package into a throw-away folder, lints it (any lintian
 # error or warning fails), unpacks it with dpkg -x and checks its dependencies
 # and that the packaged sanivo-inspect reads a PDF from there.

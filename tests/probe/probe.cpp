@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Drives the real program from inside, for the end-to-end test, the screenshots and the
 // start-up benchmark. Linked into a build of the program's own main() and resources; steps
 // come from the environment, so the program itself stays untouched.

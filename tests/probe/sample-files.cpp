@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Writes a test and a recovery certificate of the test-mode person into a folder, as
 // "test.txt" and "recovery.txt", so pictures of the program can show every kind; a WHO
 // yellow fever certificate and an ICAO vaccination seal, as "icvp.txt" and "icao.json"; and

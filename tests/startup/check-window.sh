@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Starts sanivo --testmode on the current X server (xvfb-run's) and checks what
 # a desktop sees of its window: the class matches the desktop file's
 # StartupWMClass, and the window carries an icon (_NET_WM_ICON).

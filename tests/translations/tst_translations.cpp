@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The catalogues against a fresh template of the sources, and the window in one language
 // (LANGUAGE) at desktop and phone size: no text cut short or beyond its place, the layout
 // mirrored exactly where the locale reads right to left.
@@ -533,9 +536,8 @@ private Q_SLOTS:
         // The selector shows a Latin-script name as it stands.
         QVERIFY(selectType(OrvoHealthCertificate::Vaccination));
         // Certificate texts are shown inside directional isolates; the letters between them count.
-        const auto withoutIsolates = [](QString text) {
-            return text.remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]")));
-        };
+        const auto withoutIsolates
+            = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]"))); };
         const QString holder = withoutIsolates(findItem(page(), QStringLiteral("name"))->property("text").toString());
         QVERIFY(!holder.isEmpty());
         const QString selectorText = withoutIsolates(selector()->property("displayText").toString());

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // poppler-qt5's headers still use QLinkedList, which the project-wide
 // deprecation cut-off hides.
 #undef QT_DISABLE_DEPRECATED_BEFORE

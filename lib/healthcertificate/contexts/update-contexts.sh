@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Copies the pinned JSON-LD contexts, unchanged, from the shared test data into
 # this folder and notes where each came from. Run it when those copies change:
 #   lib/healthcertificate/contexts/update-contexts.sh [path/to/shared/testdata/gdhcn]

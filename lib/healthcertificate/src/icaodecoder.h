@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 
 #include <QByteArray>
