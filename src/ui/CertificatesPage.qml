@@ -36,6 +36,8 @@ Lattix.Page {
     property bool _detailsWanted: false
     // The certificate last deleted, while its deletion can be undone.
     property var _deleted: null
+    // While the store removes a row: an error then is the removal's.
+    property bool _removing: false
 
     // A selector entry: the holder's name isolated inside the store's text, expired ones marked.
     function entryText(text, certificate) {
@@ -108,7 +110,10 @@ Lattix.Page {
                             "text": certSelector.currentText,
                             "name": certSelector.currentValue.name
                         };
-                        if (CertificatesModel.removeRow(certSelector.currentIndex)) {
+                        root._removing = true;
+                        const removed = CertificatesModel.removeRow(certSelector.currentIndex);
+                        root._removing = false;
+                        if (removed) {
                             // Shown only once the row is gone: the removal ends any earlier offer.
                             root._deleted = deleted;
                             undoMessage.visible = true;
@@ -168,12 +173,14 @@ Lattix.Page {
             id: importError
 
             property string error
+            // A deletion that could not be stored says so itself; it is no failed import.
+            property bool fromRemoval: false
 
             objectName: "errorMessage"
             width: parent.width
             type: Lattix.MessageType.Error
             // The banner renders markup, and the message may carry a file name.
-            text: i18n("Certificate could not be imported: %1", UiHelper.escaped(error))
+            text: fromRemoval ? UiHelper.escaped(error) : i18n("Certificate could not be imported: %1", UiHelper.escaped(error))
             closeButtonText: i18n("Close")
             showCloseButton: true
         }
@@ -316,6 +323,7 @@ Lattix.Page {
         target: CertificatesModel
 
         function onImportError(error) {
+            importError.fromRemoval = root._removing;
             importError.error = error;
             importError.visible = true;
         }
