@@ -3,7 +3,6 @@
 
 import QtQuick 2.15
 import QtQuick.Controls 2.15 as QQC2
-import QtQuick.Layouts 1.15
 import org.sanivo.lattix 1.0 as Lattix
 import org.sanivo.barquill 1.0 as Barquill
 import org.sanivo.healthcertificate 1.0
@@ -54,16 +53,19 @@ QQC2.Page {
     // The texts beside the code, or above it; placed by hand, as a grid that changes its
     // columns keeps the rows it once had.
     contentItem: Item {
-        ColumnLayout {
+        // A plain column: wrapping texts in a layout made it give up rearranging and keep the
+        // heights of a narrower first pass, which squeezed the code on a phone.
+        Column {
             id: info
 
             anchors.left: parent.left
             anchors.top: root.sideBySide ? undefined : parent.top
             anchors.verticalCenter: root.sideBySide ? parent.verticalCenter : undefined
             width: root.infoWidth
-            spacing: 0
 
             Lattix.Heading {
+                id: headingText
+
                 objectName: "heading"
                 visible: !root.presenting
                 horizontalAlignment: Text.AlignHCenter
@@ -89,13 +91,14 @@ QQC2.Page {
                     }
                     return "";
                 }
-                Layout.fillWidth: true
-                Layout.leftMargin: Lattix.Units.smallSpacing
-                Layout.rightMargin: Lattix.Units.smallSpacing
+                x: Lattix.Units.smallSpacing
+                width: parent.width - 2 * Lattix.Units.smallSpacing
             }
 
             // The checker matches the name and the date of birth against an ID.
             QQC2.Label {
+                id: nameText
+
                 objectName: "name"
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -103,12 +106,13 @@ QQC2.Page {
                 font.bold: true
                 color: root.textColor
                 text: root.certificate ? UiHelper.isolated(root.certificate.name) : ""
-                Layout.fillWidth: true
-                Layout.leftMargin: Lattix.Units.smallSpacing
-                Layout.rightMargin: Lattix.Units.smallSpacing
+                x: Lattix.Units.smallSpacing
+                width: parent.width - 2 * Lattix.Units.smallSpacing
             }
 
             QQC2.Label {
+                id: bornText
+
                 objectName: "dateOfBirth"
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -121,50 +125,63 @@ QQC2.Page {
                         return "";
                     return i18n("Born %1", born.toLocaleDateString(Qt.locale(), UiHelper.shortDateFormat()));
                 }
-                Layout.fillWidth: true
+                width: parent.width
             }
 
-            RowLayout {
-                objectName: "stateLine"
-                visible: stateText.text !== ""
-                spacing: Lattix.Units.smallSpacing
-                // Centred as a whole, the text wrapping only where the row reaches its maximum.
-                Layout.fillWidth: false
-                Layout.alignment: Qt.AlignHCenter
-                Layout.maximumWidth: root.infoWidth - 2 * Lattix.Units.smallSpacing
-                Layout.topMargin: Lattix.Units.smallSpacing
-                Layout.bottomMargin: Lattix.Units.smallSpacing
+            Item {
+                id: stateItem
 
-                Lattix.Icon {
-                    objectName: "stateIcon"
-                    source: root.stateLine.icon || ""
-                    color: root.levelColor(root.stateLine.level)
-                    Accessible.ignored: true
-                    Layout.alignment: Qt.AlignTop
-                }
+                width: parent.width
+                height: stateRow.visible ? stateRow.height + 2 * Lattix.Units.smallSpacing : 0
 
-                QQC2.Label {
-                    id: stateText
+                // Centred as a whole, the text wrapping only where the row reaches the column's width.
+                Row {
+                    id: stateRow
 
-                    objectName: "stateText"
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.bold: true
-                    color: root.levelColor(root.stateLine.level)
-                    text: root.stateLine.text || ""
-                    Layout.fillWidth: true
+                    objectName: "stateLine"
+                    y: Lattix.Units.smallSpacing
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: stateText.text !== ""
+                    spacing: Lattix.Units.smallSpacing
+
+                    Lattix.Icon {
+                        id: stateIcon
+
+                        objectName: "stateIcon"
+                        source: root.stateLine.icon || ""
+                        color: root.levelColor(root.stateLine.level)
+                        Accessible.ignored: true
+                    }
+
+                    QQC2.Label {
+                        id: stateText
+
+                        objectName: "stateText"
+                        // The text's own width does not depend on the width given, so nothing loops.
+                        width: Math.min(implicitWidth, info.width - 2 * Lattix.Units.smallSpacing - stateIcon.width - stateRow.spacing)
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.bold: true
+                        color: root.levelColor(root.stateLine.level)
+                        text: root.stateLine.text || ""
+                    }
                 }
             }
         }
 
-        // The item draws the code black on white with its quiet zone, in whole pixels per module,
-        // whatever the palette: a checker must read it.
         Barquill.Barcode {
             id: barcode
 
             objectName: "barcode"
             anchors.left: root.sideBySide ? info.right : parent.left
-            anchors.top: root.sideBySide ? parent.top : info.bottom
+            anchors.top: parent.top
+            // Below what the texts take up: the column's own height can keep a wider window's.
+            anchors.topMargin: {
+                if (root.sideBySide)
+                    return 0;
+                const shown = item => item.visible ? item.height : 0;
+                return shown(headingText) + shown(nameText) + shown(bornText) + shown(stateItem);
+            }
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             barcodeType: Barquill.Barcode.QRCode
