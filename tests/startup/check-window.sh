@@ -28,8 +28,13 @@ while [ -z "$window" ] && [ $tries -lt 200 ]; do
     [ -n "$window" ] || { sleep 0.1; tries=$((tries + 1)); }
 done
 [ -n "$window" ] || { echo "no window of sanivo appeared"; exit 1; }
-# The window is mapped before its properties are all set; give it a moment.
-sleep 1
+# The window is mapped before its properties are all set; the icon comes after the
+# first frame, which takes a while on a busy machine.
+tries=0
+until xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' || [ $tries -ge 150 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+done
 
 expected=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
