@@ -53,6 +53,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <link.h>
@@ -252,6 +253,12 @@ private:
         const int colon = step.indexOf(QLatin1Char(':'));
         const QString verb = step.left(colon);
         const QString arg = colon < 0 ? QString() : step.mid(colon + 1);
+        // A page switch still sliding shows two pages half each: look once it has come to rest.
+        if (verb == QLatin1String("grab") || verb == QLatin1String("report")) {
+            if (swiping(window))
+                return waitFor(step);
+            m_waiting = false;
+        }
         if (verb == QLatin1String("grab")) {
             return window->grabWindow().save(QDir(m_out).filePath(arg + QStringLiteral(".png")));
         }
@@ -343,6 +350,32 @@ private:
         return false;
     }
 
+    static bool swiping(QQuickWindow *window)
+    {
+        QQuickItem *view = findNamed(window, QStringLiteral("swipeView"));
+        auto *list = view ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!list || !view->isVisible())
+            return false;
+        const qreal rest = list->property("originX").toReal()
+            + view->property("currentIndex").toInt() * (list->width() + view->property("spacing").toReal());
+        return std::abs(list->property("contentX").toReal() - rest) > 0.5;
+    }
+
+    // Runs the step again at the next tick, for at most 30 seconds.
+    bool waitFor(const QString &step)
+    {
+        if (!m_waiting) {
+            m_waiting = true;
+            m_untilDeadline.setRemainingTime(30000);
+        } else if (m_untilDeadline.hasExpired()) {
+            m_waiting = false;
+            std::fprintf(stderr, "probe: gave up on %s\n", qPrintable(step));
+            return false;
+        }
+        m_steps.prepend(step);
+        return true;
+    }
+
     // For what another process brings about, such as a later start handing over a file.
     bool until(QQuickWindow *window, const QString &step, const QString &condition)
     {
@@ -356,16 +389,7 @@ private:
             m_waiting = false;
             return true;
         }
-        if (!m_waiting) {
-            m_waiting = true;
-            m_untilDeadline.setRemainingTime(30000);
-        } else if (m_untilDeadline.hasExpired()) {
-            m_waiting = false;
-            std::fprintf(stderr, "probe: gave up on %s\n", qPrintable(step));
-            return false;
-        }
-        m_steps.prepend(step);
-        return true;
+        return waitFor(step);
     }
 
     bool report(QQuickWindow *window, const QString &name)
