@@ -5,6 +5,7 @@
 
 #include "formdata.h"
 #include "iconfallback.h"
+#include "iconprovider.h"
 #include "messagetype.h"
 #include "pageactions.h"
 #include "settings.h"
@@ -62,6 +63,7 @@ void registerTypes()
     qmlRegisterUncreatableMetaObject(MessageType::staticMetaObject, uri, 1, 0, "MessageType",
                                      QStringLiteral("MessageType only holds the kinds of InlineMessage"));
     qmlRegisterType<PageActions>(privateUri, 1, 0, "PageActions");
+    qmlRegisterSingletonType<IconSource>(privateUri, 1, 0, "IconSource", createSingleton<IconSource>);
     qmlRegisterSingletonType<WindowRegistry>(
         privateUri, 1, 0, "WindowRegistry",
         [](QQmlEngine *engine, QJSEngine *) -> QObject * { return registryFor(engine); });
@@ -81,6 +83,8 @@ void initialize(QQmlEngine *engine)
     if (!engine)
         return;
     engine->addImportPath(QStringLiteral("qrc:/lattix"));
+    if (!engine->imageProvider(IconProvider::id))
+        engine->addImageProvider(IconProvider::id, new IconProvider);
 
     // A function on the global object is found from every document of the engine,
     // whatever its context object is.

@@ -22,13 +22,8 @@ T.Button {
     icon.height: Units.iconSizes.small
     icon.color: foreground
 
-    contentItem: IconLabel {
-        spacing: control.spacing
-        mirrored: control.mirrored
-        display: control.display
-        icon: control.icon
-        text: control.text
-        font: control.font
+    contentItem: ButtonLabel {
+        control: control
         color: control.foreground
     }
 

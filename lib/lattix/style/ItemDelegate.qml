@@ -20,14 +20,9 @@ T.ItemDelegate {
     icon.height: Units.iconSizes.smallMedium
     icon.color: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
 
-    contentItem: IconLabel {
-        spacing: control.spacing
-        mirrored: control.mirrored
-        display: control.display
+    contentItem: ButtonLabel {
+        control: control
         alignment: control.display === IconLabel.IconOnly || control.display === IconLabel.TextUnderIcon ? Qt.AlignCenter : Qt.AlignLeft
-        icon: control.icon
-        text: control.text
-        font: control.font
         color: !control.enabled ? Theme.disabledTextColor : control.highlighted ? Theme.highlightedTextColor : Theme.textColor
     }
 

@@ -22,19 +22,14 @@ T.MenuItem {
     icon.height: Units.iconSizes.small
     icon.color: foreground
 
-    contentItem: IconLabel {
+    contentItem: ButtonLabel {
         readonly property real arrowPadding: control.subMenu && control.arrow ? control.arrow.width + control.spacing : 0
         readonly property real indicatorPadding: control.checkable && control.indicator ? control.indicator.width + control.spacing : 0
 
+        control: control
         leftPadding: !control.mirrored ? indicatorPadding : arrowPadding
         rightPadding: control.mirrored ? indicatorPadding : arrowPadding
-        spacing: control.spacing
-        mirrored: control.mirrored
-        display: control.display
         alignment: Qt.AlignLeft
-        icon: control.icon
-        text: control.text
-        font: control.font
         color: control.foreground
     }
 

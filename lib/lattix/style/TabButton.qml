@@ -18,13 +18,8 @@ T.TabButton {
     icon.height: Units.iconSizes.smallMedium
     icon.color: !enabled ? Theme.disabledTextColor : checked ? Theme.focusColor : Theme.textColor
 
-    contentItem: IconLabel {
-        spacing: control.spacing
-        mirrored: control.mirrored
-        display: control.display
-        icon: control.icon
-        text: control.text
-        font: control.font
+    contentItem: ButtonLabel {
+        control: control
         color: control.enabled ? Theme.textColor : Theme.disabledTextColor
     }
 

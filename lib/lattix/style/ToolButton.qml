@@ -19,13 +19,8 @@ T.ToolButton {
     icon.height: Units.iconSizes.smallMedium
     icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
 
-    contentItem: IconLabel {
-        spacing: control.spacing
-        mirrored: control.mirrored
-        display: control.display
-        icon: control.icon
-        text: control.text
-        font: control.font
+    contentItem: ButtonLabel {
+        control: control
         color: enabled ? Theme.textColor : Theme.disabledTextColor
     }
 

@@ -6,6 +6,7 @@ import QtQuick.Controls 2.15 as QQC2
 import QtQuick.Layouts 1.15
 import QtQuick.Controls.impl 2.15 as QQC2Impl
 import org.sanivo.lattix 1.0
+import org.sanivo.lattix.private 1.0 as Private
 
 QQC2.ToolBar {
     id: root
@@ -175,7 +176,10 @@ QQC2.ToolBar {
                                 spacing: Units.largeSpacing * 2
 
                                 QQC2Impl.IconLabel {
-                                    icon: menuItem.icon
+                                    icon.source: Private.IconSource.url(menuItem.icon.name, menuItem.icon.source)
+                                    icon.width: menuItem.icon.width
+                                    icon.height: menuItem.icon.height
+                                    icon.color: menuItem.icon.color
                                     text: menuItem.text
                                     font: menuItem.font
                                     color: menuItem.textColor

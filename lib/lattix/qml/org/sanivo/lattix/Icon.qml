@@ -4,6 +4,7 @@
 import QtQuick 2.15
 import QtQuick.Controls.impl 2.15 as QQC2Impl
 import org.sanivo.lattix 1.0
+import org.sanivo.lattix.private 1.0 as Private
 
 // An icon from the icon theme (or a URL), drawn in one colour.
 Item {
@@ -27,8 +28,7 @@ Item {
         id: image
 
         anchors.fill: parent
-        name: root.isUrl ? "" : root.source
-        source: root.isUrl ? root.source : ""
+        source: root.isUrl ? root.source : Private.IconSource.url(root.source, "")
         color: root.color
         sourceSize.width: width
         sourceSize.height: height
