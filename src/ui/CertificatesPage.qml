@@ -205,30 +205,35 @@ Lattix.Page {
             height: visible ? readingRow.implicitHeight + 2 * Lattix.Units.smallSpacing : 0
             visible: CertificatesModel.importing
 
-            Row {
+            // Made while a document is read.
+            Loader {
                 id: readingRow
 
                 anchors.centerIn: parent
-                spacing: Lattix.Units.largeSpacing
+                active: parent.visible
 
-                QQC2.BusyIndicator {
-                    anchors.verticalCenter: parent.verticalCenter
-                    running: CertificatesModel.importing
-                    height: cancelReading.implicitHeight
-                    width: height
-                }
-                QQC2.Label {
-                    objectName: "importProgressText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    textFormat: Text.PlainText
-                    text: i18n("Reading %1…", CertificatesModel.importingFile)
-                }
-                QQC2.Button {
-                    id: cancelReading
+                sourceComponent: Row {
+                    spacing: Lattix.Units.largeSpacing
 
-                    objectName: "cancelImportButton"
-                    text: i18n("Cancel")
-                    onClicked: CertificatesModel.cancelImport()
+                    QQC2.BusyIndicator {
+                        anchors.verticalCenter: parent.verticalCenter
+                        running: CertificatesModel.importing
+                        height: cancelReading.implicitHeight
+                        width: height
+                    }
+                    QQC2.Label {
+                        objectName: "importProgressText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
+                        text: i18n("Reading %1…", CertificatesModel.importingFile)
+                    }
+                    QQC2.Button {
+                        id: cancelReading
+
+                        objectName: "cancelImportButton"
+                        text: i18n("Cancel")
+                        onClicked: CertificatesModel.cancelImport()
+                    }
                 }
             }
         }
@@ -397,51 +402,56 @@ Lattix.Page {
         }
     }
 
-    ColumnLayout {
+    // The empty page, made while no certificate is stored.
+    Loader {
         anchors.centerIn: swipeView
         width: root.width - Lattix.Units.largeSpacing * 4
-        visible: certSelector.count === 0
-        spacing: Lattix.Units.largeSpacing
+        active: certSelector.count === 0
+        visible: active
 
-        Lattix.PlaceholderMessage {
-            objectName: "placeholder"
-            text: i18n("No certificates saved")
-            explanation: i18n("Add a certificate from a file, from the clipboard, or by scanning its QR code.")
-            Layout.fillWidth: true
-        }
+        sourceComponent: ColumnLayout {
+            spacing: Lattix.Units.largeSpacing
 
-        QQC2.Button {
-            objectName: "emptyImportFile"
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
-            text: i18n("Import from file")
-            icon.name: "folder-open"
-            onClicked: root.triggerImport(0)
-            Layout.alignment: Qt.AlignHCenter
-            Layout.minimumHeight: Lattix.Units.touchTarget
-        }
+            Lattix.PlaceholderMessage {
+                objectName: "placeholder"
+                text: i18n("No certificates saved")
+                explanation: i18n("Add a certificate from a file, from the clipboard, or by scanning its QR code.")
+                Layout.fillWidth: true
+            }
 
-        QQC2.Button {
-            objectName: "emptyImportClipboard"
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
-            text: i18n("Import from clipboard")
-            icon.name: "edit-paste"
-            onClicked: root.triggerImport(1)
-            Layout.alignment: Qt.AlignHCenter
-            Layout.minimumHeight: Lattix.Units.touchTarget
-        }
+            QQC2.Button {
+                objectName: "emptyImportFile"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                text: i18n("Import from file")
+                icon.name: "folder-open"
+                onClicked: root.triggerImport(0)
+                Layout.alignment: Qt.AlignHCenter
+                Layout.minimumHeight: Lattix.Units.touchTarget
+            }
 
-        QQC2.Button {
-            objectName: "emptyScan"
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
-            text: i18n("Scan QR code")
-            icon.name: "view-barcode-qr"
-            visible: UiHelper.hasCamera()
-            onClicked: root.triggerImport(2)
-            Layout.alignment: Qt.AlignHCenter
-            Layout.minimumHeight: Lattix.Units.touchTarget
+            QQC2.Button {
+                objectName: "emptyImportClipboard"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                text: i18n("Import from clipboard")
+                icon.name: "edit-paste"
+                onClicked: root.triggerImport(1)
+                Layout.alignment: Qt.AlignHCenter
+                Layout.minimumHeight: Lattix.Units.touchTarget
+            }
+
+            QQC2.Button {
+                objectName: "emptyScan"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                text: i18n("Scan QR code")
+                icon.name: "view-barcode-qr"
+                visible: UiHelper.hasCamera()
+                onClicked: root.triggerImport(2)
+                Layout.alignment: Qt.AlignHCenter
+                Layout.minimumHeight: Lattix.Units.touchTarget
+            }
         }
     }
 
