@@ -4,6 +4,7 @@
 #include "iconfallback.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -17,10 +18,13 @@ namespace {
 
 const QString builtInTheme = QStringLiteral(":/icons/sanivo");
 
-bool findIn(const QString &theme, const QString &name, const QStringList &searchPaths, QSet<QString> &visited)
+// Every icon name the theme and the themes it inherits hold, each folder read once: a desktop
+// theme lists hundreds of folders, and asking for each name in each of them would take tens of
+// thousands of calls at every start.
+void collectNames(const QString &theme, const QStringList &searchPaths, QSet<QString> &visited, QSet<QString> &found)
 {
     if (visited.contains(theme)) {
-        return false;
+        return;
     }
     visited.insert(theme);
     QStringList parents;
@@ -39,33 +43,38 @@ bool findIn(const QString &theme, const QString &name, const QStringList &search
             if (settings.value(directory + QStringLiteral("/Context")).toString() == QLatin1String("Legacy")) {
                 continue;
             }
-            for (const char *suffix : { ".svg", ".png", ".xpm" }) {
-                if (QFileInfo::exists(folder + QLatin1Char('/') + directory + QLatin1Char('/') + name
-                                      + QLatin1String(suffix))) {
-                    return true;
+            QDirIterator files(folder + QLatin1Char('/') + directory, QDir::Files);
+            while (files.hasNext()) {
+                files.next();
+                const QString file = files.fileName();
+                for (const char *suffix : { ".svg", ".png", ".xpm" }) {
+                    if (file.endsWith(QLatin1String(suffix))) {
+                        found.insert(file.chopped(4));
+                    }
                 }
             }
         }
         parents += settings.value(QStringLiteral("Icon Theme/Inherits")).toStringList();
     }
     for (const QString &parent : qAsConst(parents)) {
-        if (findIn(parent.trimmed(), name, searchPaths, visited)) {
-            return true;
-        }
+        collectNames(parent.trimmed(), searchPaths, visited, found);
     }
-    return false;
 }
 
 } // namespace
 
 QStringList missingIcons(const QString &theme, const QStringList &names, const QStringList &searchPaths)
 {
+    if (theme.isEmpty()) {
+        return names;
+    }
+    QSet<QString> visited;
+    QSet<QString> found;
+    collectNames(theme, searchPaths, visited, found);
+    collectNames(QStringLiteral("hicolor"), searchPaths, visited, found);
     QStringList missing;
     for (const QString &name : names) {
-        QSet<QString> visited;
-        if (theme.isEmpty()
-            || (!findIn(theme, name, searchPaths, visited)
-                && !findIn(QStringLiteral("hicolor"), name, searchPaths, visited))) {
+        if (!found.contains(name)) {
             missing.append(name);
         }
     }

@@ -1,12 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "iconfallback.h"
 #include "lattix.h"
 #include "settings.h"
 #include "theme.h"
 #include "units.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
@@ -169,6 +172,39 @@ private Q_SLOTS:
         for (const QString &entry : environment)
             env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
         QCOMPARE(Lattix::Settings::detectMobile(env), mobile);
+    }
+
+    // Found by exact name in the theme or what it inherits; icons kept for old programs do not count.
+    void missingIconsOfATheme()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&dir](const QString &path, const QByteArray &contents) {
+            QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(path)).path()));
+            QFile file(dir.filePath(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        };
+        write(QStringLiteral("user/index.theme"),
+              "[Icon Theme]\nInherits=parent\nDirectories=actions,legacy,absent\n\n[actions]\nSize=16\n\n"
+              "[legacy]\nSize=16\nContext=Legacy\n");
+        write(QStringLiteral("user/actions/edit-paste.svg"), "<svg/>");
+        write(QStringLiteral("user/actions/edit-delete-symbolic.png"), "");
+        write(QStringLiteral("user/legacy/folder-open.png"), "");
+        write(QStringLiteral("parent/index.theme"), "[Icon Theme]\nInherits=user\nDirectories=a\n\n[a]\nSize=16\n");
+        write(QStringLiteral("parent/a/go-previous.xpm"), "");
+        write(QStringLiteral("hicolor/index.theme"), "[Icon Theme]\nDirectories=s\n\n[s]\nSize=16\n");
+        write(QStringLiteral("hicolor/s/window-close.svg"), "<svg/>");
+
+        const QStringList names { QStringLiteral("edit-paste"),  QStringLiteral("edit-delete"),
+                                  QStringLiteral("folder-open"), QStringLiteral("go-previous"),
+                                  QStringLiteral("window-close") };
+        QCOMPARE(Lattix::missingIcons(QStringLiteral("user"), names, { dir.path() }),
+                 QStringList({ QStringLiteral("edit-delete"), QStringLiteral("folder-open") }));
+        QCOMPARE(Lattix::missingIcons(QString(), names, { dir.path() }), names);
+        QCOMPARE(Lattix::missingIcons(QStringLiteral("no-such-theme"), names, { dir.path() }),
+                 QStringList({ QStringLiteral("edit-paste"), QStringLiteral("edit-delete"),
+                               QStringLiteral("folder-open"), QStringLiteral("go-previous") }));
     }
 
     // A user theme that inherits hicolor but has none of our names still shows them, from the fallback theme.
