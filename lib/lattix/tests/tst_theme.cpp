@@ -196,7 +196,7 @@ private Q_SLOTS:
         write(QStringLiteral("hicolor/index.theme"), "[Icon Theme]\nDirectories=s\n\n[s]\nSize=16\n");
         write(QStringLiteral("hicolor/s/window-close.svg"), "<svg/>");
 
-        const QStringList names { QStringLiteral("edit-paste"),  QStringLiteral("edit-delete"),
+        const QStringList names { QStringLiteral("edit-paste"), QStringLiteral("edit-delete"),
                                   QStringLiteral("folder-open"), QStringLiteral("go-previous"),
                                   QStringLiteral("window-close") };
         QCOMPARE(Lattix::missingIcons(QStringLiteral("user"), names, { dir.path() }),
