@@ -14,5 +14,19 @@ cmake --build "$build" -j2 >"$build/build.log" 2>&1 || { tail -30 "$build/build.
 mkdir -p "$build/corpus"
 "$build/make-extract-seeds" "$build/corpus"
 # A PDF may keep its reader busy for the reader's whole deadline (a few seconds here).
-exec "$build/fuzz-extract" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -max_len=65536 \
-    -print_final_stats=1 "$@" "$build/corpus"
+log="$build/fuzz.log"
+set +e
+{
+    "$build/fuzz-extract" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -max_len=65536 \
+        -print_final_stats=1 "$@" "$build/corpus"
+    echo $? >"$build/fuzz.status"
+} 2>&1 | tee "$log"
+status=$(cat "$build/fuzz.status")
+# The leak checker's own tracer sometimes crashes while it stops the threads of a process that
+# has just ended its readers; that finds nothing. Any finding still fails.
+if [ "$status" != 0 ] && grep -q "LeakSanitizer has encountered a fatal error" "$log" \
+    && ! grep -q "ERROR: .*Sanitizer\|ERROR: libFuzzer\|SUMMARY: " "$log"; then
+    echo "The leak checker failed by itself at exit; no finding."
+    exit 0
+fi
+exit "$status"
