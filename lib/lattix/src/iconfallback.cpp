@@ -4,13 +4,12 @@
 #include "iconfallback.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QSet>
-#include <QSettings>
 #include <QTemporaryDir>
+
+#include <dirent.h>
 
 namespace Lattix {
 
@@ -18,9 +17,96 @@ namespace {
 
 const QString builtInTheme = QStringLiteral(":/icons/sanivo");
 
-// Every icon name the theme and the themes it inherits hold, each folder read once: a desktop
-// theme lists hundreds of folders, and asking for each name in each of them would take tens of
-// thousands of calls at every start.
+// What the fallback needs of an index.theme: its folders, its parents and the folders of
+// full-colour icons kept for old programs (tinted, as the documents draw icons, they turn into
+// blots). Read in one pass: the index of a desktop theme lists hundreds of folders, and asking
+// QSettings for each folder's context took several milliseconds at every start.
+struct ThemeIndex
+{
+    QStringList directories;
+    QStringList parents;
+    QSet<QString> legacy;
+};
+
+QStringList listValue(const QString &value)
+{
+    QStringList items;
+    const QStringList parts = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QString item = part.trimmed();
+        if (!item.isEmpty()) {
+            items.append(item);
+        }
+    }
+    return items;
+}
+
+bool readIndex(const QString &path, ThemeIndex &index)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    // Theme indexes have a few dozen KiB; more is not read.
+    const QList<QByteArray> lines = file.read(1 << 20).split('\n');
+    QString group;
+    for (const QByteArray &raw : lines) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            group = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            continue;
+        }
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (group == QLatin1String("Icon Theme")) {
+            if (key == QLatin1String("Directories") || key == QLatin1String("ScaledDirectories")) {
+                index.directories += listValue(value);
+            } else if (key == QLatin1String("Inherits")) {
+                index.parents += listValue(value);
+            }
+        } else if (key == QLatin1String("Context") && value == QLatin1String("Legacy")) {
+            index.legacy.insert(group);
+        }
+    }
+    return true;
+}
+
+// The names of the icon files in a folder; a folder that is not there costs one failed call.
+void addIconNames(const QString &folder, QSet<QString> &found)
+{
+    const auto add = [&found](const QString &file) {
+        for (const char *suffix : { ".svg", ".png", ".xpm" }) {
+            if (file.endsWith(QLatin1String(suffix))) {
+                found.insert(file.chopped(4));
+            }
+        }
+    };
+    if (folder.startsWith(QLatin1Char(':'))) {
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        for (const QString &file : files) {
+            add(file);
+        }
+        return;
+    }
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        return;
+    }
+    while (const dirent *entry = readdir(dir)) {
+        add(QFile::decodeName(entry->d_name));
+    }
+    closedir(dir);
+}
+
+// Every icon name the theme and the themes it inherits hold, each folder read once: asking for
+// each name in each folder would take tens of thousands of calls at every start.
 void collectNames(const QString &theme, const QStringList &searchPaths, QSet<QString> &visited, QSet<QString> &found)
 {
     if (visited.contains(theme)) {
@@ -30,34 +116,19 @@ void collectNames(const QString &theme, const QStringList &searchPaths, QSet<QSt
     QStringList parents;
     for (const QString &base : searchPaths) {
         const QString folder = base + QLatin1Char('/') + theme;
-        const QString index = folder + QStringLiteral("/index.theme");
-        if (!QFileInfo::exists(index)) {
+        ThemeIndex index;
+        if (!readIndex(folder + QStringLiteral("/index.theme"), index)) {
             continue;
         }
-        const QSettings settings(index, QSettings::IniFormat);
-        const QStringList directories = settings.value(QStringLiteral("Icon Theme/Directories")).toStringList()
-            + settings.value(QStringLiteral("Icon Theme/ScaledDirectories")).toStringList();
-        for (const QString &directory : directories) {
-            // Full-colour icons kept for old programs: tinted, as the documents draw icons, they
-            // turn into blots.
-            if (settings.value(directory + QStringLiteral("/Context")).toString() == QLatin1String("Legacy")) {
-                continue;
-            }
-            QDirIterator files(folder + QLatin1Char('/') + directory, QDir::Files);
-            while (files.hasNext()) {
-                files.next();
-                const QString file = files.fileName();
-                for (const char *suffix : { ".svg", ".png", ".xpm" }) {
-                    if (file.endsWith(QLatin1String(suffix))) {
-                        found.insert(file.chopped(4));
-                    }
-                }
+        for (const QString &directory : qAsConst(index.directories)) {
+            if (!index.legacy.contains(directory)) {
+                addIconNames(folder + QLatin1Char('/') + directory, found);
             }
         }
-        parents += settings.value(QStringLiteral("Icon Theme/Inherits")).toStringList();
+        parents += index.parents;
     }
     for (const QString &parent : qAsConst(parents)) {
-        collectNames(parent.trimmed(), searchPaths, visited, found);
+        collectNames(parent, searchPaths, visited, found);
     }
 }
 
