@@ -353,10 +353,6 @@ Lattix.Page {
         }
     }
 
-
-
-
-
     QQC2.SwipeView {
         id: swipeView
 
