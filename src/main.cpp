@@ -22,17 +22,21 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 int main(int argc, char *argv[])
 {
@@ -94,6 +98,11 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The fonts' configuration is read beside the rest of the start: the engine's loading thread
+    // needs it once the controls' theme is made, the window's first text after that.
+    std::thread fontDatabase([] { QFontDatabase().families(); });
+    const auto joinFontDatabase = qScopeGuard([&fontDatabase] { fontDatabase.join(); });
+
     QQmlApplicationEngine engine;
     Lattix::initialize(&engine);
     Barquill::initialize(&engine);
@@ -143,7 +152,13 @@ int main(int argc, char *argv[])
             engine.setInitialProperties({ { QStringLiteral("width"), width }, { QStringLiteral("height"), height } });
         }
     }
-    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+    // The window's documents load first; those of its first page follow on the engine's loading
+    // thread while this one makes the window.
+    const QUrl windowUrl(QStringLiteral("qrc:/main.qml"));
+    const QQmlComponent windowDocuments(&engine, windowUrl);
+    QQmlComponent firstPageDocuments(&engine);
+    firstPageDocuments.loadUrl(QUrl(QStringLiteral("qrc:/CertificatesPage.qml")), QQmlComponent::Asynchronous);
+    engine.load(windowUrl);
     // The icon is drawn from SVG, which loads its own libraries: that waits until the window shows.
     const auto roots = engine.rootObjects();
     if (auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first())) {
