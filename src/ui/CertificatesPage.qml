@@ -38,6 +38,8 @@ Lattix.Page {
     property var _deleted: null
     // While the store removes a row: an error then is the removal's.
     property bool _removing: false
+    // Set once the page is made: until then the selector has not yet counted the store's rows.
+    property bool _complete: false
 
     // A selector entry: the holder's name isolated inside the store's text, expired ones marked.
     function entryText(text, certificate) {
@@ -54,11 +56,30 @@ Lattix.Page {
             window.globalDrawer.actions[index].trigger();
     }
 
+    // Deletes the selected certificate once the dialog is confirmed; the deletion can be undone.
+    function _deleteCurrent() {
+        const deleted = {
+            "rawData": certSelector.currentValue.rawData,
+            "text": certSelector.currentText,
+            "name": certSelector.currentValue.name
+        };
+        _removing = true;
+        const removed = CertificatesModel.removeRow(certSelector.currentIndex);
+        _removing = false;
+        if (removed) {
+            // Shown only once the row is gone: the removal ends any earlier offer.
+            _deleted = deleted;
+            undoMessage.visible = true;
+        }
+        deleteWarningDialog.item.close();
+    }
+
     // Tab goes from the selector down through the page: header, views, tab bar.
     Component.onCompleted: {
         UiHelper.stackBefore(header, contentItem);
         UiHelper.stackAfter(footer, contentItem);
         certSelector.forceActiveFocus(Qt.TabFocusReason);
+        _complete = true;
     }
 
     title: Lattix.Settings.isMobile ? i18n("Your certificates") : ""
@@ -75,7 +96,13 @@ Lattix.Page {
             icon.name: "edit-delete"
             enabled: root.hasValidCertificate
             onTriggered: {
-                deleteWarningDialog.active = true;
+                if (!deleteWarningDialog.active) {
+                    deleteWarningDialog.setSource("DeleteCertificateDialog.qml", {
+                            "entryText": Qt.binding(() => certSelector.currentText),
+                            "holderName": Qt.binding(() => root.hasValidCertificate ? certSelector.currentValue.name : "")
+                        });
+                    deleteWarningDialog.active = true;
+                }
                 deleteWarningDialog.item.open();
             }
         },
@@ -94,35 +121,7 @@ Lattix.Page {
         id: deleteWarningDialog
 
         active: false
-
-        sourceComponent: Lattix.PromptDialog {
-            objectName: "deleteWarningDialog"
-            title: i18n("Delete Certificate")
-            subtitle: i18n("Delete %1?", UiHelper.isolatedWithin(certSelector.currentText, root.hasValidCertificate ? certSelector.currentValue.name : ""))
-            standardButtons: QQC2.Dialog.Cancel
-            customFooterActions: [
-                Lattix.Action {
-                    text: i18n("Delete")
-                    icon.name: "edit-delete"
-                    onTriggered: {
-                        const deleted = {
-                            "rawData": certSelector.currentValue.rawData,
-                            "text": certSelector.currentText,
-                            "name": certSelector.currentValue.name
-                        };
-                        root._removing = true;
-                        const removed = CertificatesModel.removeRow(certSelector.currentIndex);
-                        root._removing = false;
-                        if (removed) {
-                            // Shown only once the row is gone: the removal ends any earlier offer.
-                            root._deleted = deleted;
-                            undoMessage.visible = true;
-                        }
-                        deleteWarningDialog.item.close();
-                    }
-                }
-            ]
-        }
+        onLoaded: item.deleteConfirmed.connect(root._deleteCurrent)
     }
 
     header: Column {
@@ -212,29 +211,7 @@ Lattix.Page {
                 anchors.centerIn: parent
                 active: parent.visible
 
-                sourceComponent: Row {
-                    spacing: Lattix.Units.largeSpacing
-
-                    QQC2.BusyIndicator {
-                        anchors.verticalCenter: parent.verticalCenter
-                        running: CertificatesModel.importing
-                        height: cancelReading.implicitHeight
-                        width: height
-                    }
-                    QQC2.Label {
-                        objectName: "importProgressText"
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: i18n("Reading %1…", CertificatesModel.importingFile)
-                    }
-                    QQC2.Button {
-                        id: cancelReading
-
-                        objectName: "cancelImportButton"
-                        text: i18n("Cancel")
-                        onClicked: CertificatesModel.cancelImport()
-                    }
-                }
+                source: "ImportProgressRow.qml"
             }
         }
 
@@ -402,53 +379,10 @@ Lattix.Page {
     Loader {
         anchors.centerIn: swipeView
         width: root.width - Lattix.Units.largeSpacing * 4
-        active: certSelector.count === 0
+        active: root._complete && certSelector.count === 0
         visible: active
-
-        sourceComponent: ColumnLayout {
-            spacing: Lattix.Units.largeSpacing
-
-            Lattix.PlaceholderMessage {
-                objectName: "placeholder"
-                text: i18n("No certificates saved")
-                explanation: i18n("Add a certificate from a file, from the clipboard, or by scanning its QR code.")
-                Layout.fillWidth: true
-            }
-
-            QQC2.Button {
-                objectName: "emptyImportFile"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                text: i18n("Import from file")
-                icon.name: "folder-open"
-                onClicked: root.triggerImport(0)
-                Layout.alignment: Qt.AlignHCenter
-                Layout.minimumHeight: Lattix.Units.touchTarget
-            }
-
-            QQC2.Button {
-                objectName: "emptyImportClipboard"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                text: i18n("Import from clipboard")
-                icon.name: "edit-paste"
-                onClicked: root.triggerImport(1)
-                Layout.alignment: Qt.AlignHCenter
-                Layout.minimumHeight: Lattix.Units.touchTarget
-            }
-
-            QQC2.Button {
-                objectName: "emptyScan"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                text: i18n("Scan QR code")
-                icon.name: "view-barcode-qr"
-                visible: UiHelper.hasCamera()
-                onClicked: root.triggerImport(2)
-                Layout.alignment: Qt.AlignHCenter
-                Layout.minimumHeight: Lattix.Units.touchTarget
-            }
-        }
+        source: "EmptyPage.qml"
+        onLoaded: item.importRequested.connect(root.triggerImport)
     }
 
     footer: Lattix.NavigationTabBar {

@@ -32,7 +32,11 @@ QQC2.ToolBar {
 
     function showMenu() {
         if (!menu) {
-            menu = menuComponent.createObject(menuButton);
+            menu = Qt.createComponent("GlobalToolBarMenu.qml").createObject(menuButton, {
+                    "button": menuButton,
+                    "mainWindow": Qt.binding(() => root.window),
+                    "actions": Qt.binding(() => root.drawer ? root.drawer.actions : [])
+                });
             // Placed now, so the menu opens at its full size.
             if (menu.contentItem && menu.contentItem.forceLayout)
                 menu.contentItem.forceLayout();
@@ -136,73 +140,6 @@ QQC2.ToolBar {
             QQC2.ToolTip.visible: hovered && !(root.menu !== null && root.menu.visible)
             QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
             onClicked: root.menu !== null && root.menu.visible ? root.menu.close() : root.showMenu()
-
-            Component {
-                id: menuComponent
-
-                QQC2.Menu {
-                    id: menu
-
-                    x: menuButton.mirrored ? 0 : menuButton.width - width
-                    y: menuButton.height
-                    // As wide as the widest item, so no translation is cut short, and never wider than the window.
-                    width: {
-                        let widest = implicitWidth;
-                        for (let i = 0; i < count; ++i) {
-                            const item = itemAt(i);
-                            if (item && item.visible)
-                                widest = Math.max(widest, item.implicitWidth + leftPadding + rightPadding);
-                        }
-                        return root.window ? Math.min(widest, root.window.width) : widest;
-                    }
-
-                    Instantiator {
-                        id: menuItems
-
-                        model: root.drawer ? root.drawer.actions : []
-
-                        QQC2.MenuItem {
-                            id: menuItem
-
-                            readonly property color textColor: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
-
-                            action: modelData
-                            visible: modelData.visible !== false
-                            icon.color: textColor
-                            height: visible ? Math.max(implicitHeight, Units.touchTarget) : 0
-
-                            // The text whole, and the action's shortcut after it.
-                            contentItem: RowLayout {
-                                spacing: Units.largeSpacing * 2
-
-                                QQC2Impl.IconLabel {
-                                    icon.source: Private.IconSource.url(menuItem.icon.name, menuItem.icon.source)
-                                    icon.width: menuItem.icon.width
-                                    icon.height: menuItem.icon.height
-                                    icon.color: menuItem.icon.color
-                                    text: menuItem.text
-                                    font: menuItem.font
-                                    color: menuItem.textColor
-                                    spacing: menuItem.spacing
-                                    alignment: Qt.AlignLeft
-                                    Layout.fillWidth: true
-                                }
-
-                                QQC2.Label {
-                                    objectName: "menuShortcut"
-                                    text: modelData.shortcutText !== undefined ? modelData.shortcutText : ""
-                                    visible: text !== ""
-                                    color: menuItem.textColor
-                                    opacity: 0.7
-                                }
-                            }
-                        }
-
-                        onObjectAdded: menu.insertItem(index, object)
-                        onObjectRemoved: menu.removeItem(object)
-                    }
-                }
-            }
         }
     }
 
