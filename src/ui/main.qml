@@ -58,7 +58,7 @@ Lattix.ApplicationWindow {
             if (scanBarcodePage.status === Component.Error)
                 console.warn(scanBarcodePage.errorString());
         }
-        applicationWindow().pageStack.push(scanBarcodePage.status === Component.Ready ? scanBarcodePage : noScannerPage);
+        applicationWindow().pageStack.push(scanBarcodePage.status === Component.Ready ? scanBarcodePage : "NoScannerPage.qml");
     }
 
     // Left full screen by the window manager's own means.
@@ -127,28 +127,6 @@ Lattix.ApplicationWindow {
 
         active: false
         source: "ImportFileDialog.qml"
-    }
-
-    Component {
-        id: noScannerPage
-
-        Lattix.Page {
-            id: noScanner
-
-            title: i18n("Scan QR code")
-
-            Lattix.PlaceholderMessage {
-                objectName: "noCamera"
-                anchors.fill: parent
-                text: i18n("No camera available.")
-            }
-
-            Shortcut {
-                sequence: "Escape"
-                enabled: noScanner.visible
-                onActivated: applicationWindow().pageStack.goBack()
-            }
-        }
     }
 
     DropArea {
