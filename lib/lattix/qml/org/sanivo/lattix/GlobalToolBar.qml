@@ -84,16 +84,23 @@ QQC2.ToolBar {
             onClicked: root.drawer.open()
         }
 
-        Heading {
+        // Made only for a page with a title: a desktop window's first page has none.
+        Loader {
             id: title
 
-            objectName: "pageTitle"
-            level: 2
-            text: root.page && root.page.title !== undefined ? root.page.title : ""
-            visible: text !== ""
-            elide: Text.ElideRight
+            readonly property string text: root.page && root.page.title !== undefined ? root.page.title : ""
+
+            active: text !== ""
+            visible: active
             Layout.fillWidth: root.alignment === Qt.AlignRight
             Layout.leftMargin: backButton.visible || drawerButton.visible ? 0 : Units.smallSpacing
+
+            sourceComponent: Heading {
+                objectName: "pageTitle"
+                level: 2
+                text: title.text
+                elide: Text.ElideRight
+            }
         }
 
         Item {
