@@ -104,6 +104,9 @@ int main(int argc, char *argv[])
     const auto joinFontDatabase = qScopeGuard([&fontDatabase] { fontDatabase.join(); });
 
     QQmlApplicationEngine engine;
+    // Every document and picture comes in one variant: the engine's file selector would look for
+    // "+selector" folders beside each of them.
+    engine.setUrlInterceptor(nullptr);
     Lattix::initialize(&engine);
     Barquill::initialize(&engine);
     Barquill::addScannerImportPath(&engine);
