@@ -434,6 +434,11 @@ QVariant CertificatesModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QByteArray CertificatesModel::rawData(int row) const
+{
+    return row >= 0 && row < m_certificates.size() ? certRawData(m_certificates.at(row)) : QByteArray();
+}
+
 QHash<int, QByteArray> CertificatesModel::roleNames() const
 {
     auto names = QAbstractListModel::roleNames();

@@ -52,6 +52,8 @@ public:
 
     int rowCount(const QModelIndex &parent) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    /// The stored payload of a row, as the code shows it; empty outside the list.
+    QByteArray rawData(int row) const;
     QHash<int, QByteArray> roleNames() const override;
 
     Q_INVOKABLE void importCertificate(const QUrl &path);

@@ -11,6 +11,7 @@
 #include "trustlistmodel.h"
 #include "uihelper.h"
 
+#include <barcoderenderer.h>
 #include <barquill.h>
 #include <lattix.h>
 #include <localedata.h>
@@ -131,6 +132,8 @@ int main(int argc, char *argv[])
     // Test mode remembers nothing beyond the run.
     CertificateSelection selection(&model,
                                    testMode ? CertificateSelection::InMemory : CertificateSelection::InSettings);
+    // The code of the certificate shown first is encoded while the window's documents load.
+    Barquill::BarcodeRenderer::prepare(model.rawData(selection.currentIndex()), Barquill::BarcodeType::QRCode);
     ScreenBrightness brightness;
 
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);

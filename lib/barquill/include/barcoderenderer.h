@@ -30,6 +30,10 @@ public:
     /// (Format_Grayscale8). Null for an empty or unencodable payload.
     static QImage encode(const QByteArray &payload, BarcodeType type);
 
+    /// Starts encode() of a symbol about to be shown on a thread of its own; the next
+    /// encode() of the same payload and type takes that result instead of encoding again.
+    static void prepare(const QByteArray &payload, BarcodeType type);
+
     /// Scales a symbol from encode() into an image of exactly size; the area
     /// around the symbol and its quiet zone stays transparent.
     static QImage draw(const QImage &symbol, const QSize &size);

@@ -3,6 +3,7 @@
 
 #include "barcoderenderer.h"
 
+#include <QMutex>
 #include <QPainter>
 
 #define ZX_USE_UTF8
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <memory>
 
 namespace Barquill {
@@ -168,6 +170,26 @@ QImage encodeZxing(const QByteArray &payload, BarcodeType type)
     return image;
 }
 
+QImage encodeSymbol(const QByteArray &payload, BarcodeType type)
+{
+    return type == BarcodeType::QRCode ? encodeQr(payload) : encodeZxing(payload, type);
+}
+
+// A symbol encoded ahead on another thread, until encode() asks for it.
+struct Prepared
+{
+    QMutex mutex;
+    QByteArray payload;
+    BarcodeType type = BarcodeType::QRCode;
+    std::future<QImage> symbol;
+};
+
+Prepared &preparedSymbol()
+{
+    static Prepared prepared;
+    return prepared;
+}
+
 } // namespace
 
 QByteArray BarcodeRenderer::payload(const QVariant &content)
@@ -188,10 +210,29 @@ QImage BarcodeRenderer::encode(const QByteArray &payload, BarcodeType type)
     if (payload.isEmpty() || payload.size() > MaxPayload) {
         return {};
     }
-    if (type == BarcodeType::QRCode) {
-        return encodeQr(payload);
+    {
+        Prepared &prepared = preparedSymbol();
+        QMutexLocker locker(&prepared.mutex);
+        if (prepared.symbol.valid() && prepared.type == type && prepared.payload == payload) {
+            std::future<QImage> symbol = std::move(prepared.symbol);
+            prepared.payload.clear();
+            locker.unlock();
+            return symbol.get();
+        }
     }
-    return encodeZxing(payload, type);
+    return encodeSymbol(payload, type);
+}
+
+void BarcodeRenderer::prepare(const QByteArray &payload, BarcodeType type)
+{
+    if (payload.isEmpty() || payload.size() > MaxPayload) {
+        return;
+    }
+    Prepared &prepared = preparedSymbol();
+    QMutexLocker locker(&prepared.mutex);
+    prepared.payload = payload;
+    prepared.type = type;
+    prepared.symbol = std::async(std::launch::async, encodeSymbol, payload, type);
 }
 
 QImage BarcodeRenderer::draw(const QImage &symbol, const QSize &size)

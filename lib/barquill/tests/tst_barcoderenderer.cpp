@@ -237,6 +237,30 @@ private Q_SLOTS:
         QCOMPARE(image.size(), QSize(60, 40));
         QVERIFY(qAlpha(image.pixel(30, 20)) > 0);
     }
+
+    // A symbol prepared ahead is the one encode() gives, for that payload and type only, once.
+    void preparedSymbolIsTakenOnlyForItsOwnPayload()
+    {
+        const QByteArray payload = BarquillTest::hc1Payload(550);
+        const QImage expected = BarcodeRenderer::encode(payload, BarcodeType::QRCode);
+        const QImage other = BarcodeRenderer::encode(payload + "X", BarcodeType::QRCode);
+        QVERIFY(!expected.isNull());
+
+        BarcodeRenderer::prepare(payload, BarcodeType::QRCode);
+        QCOMPARE(BarcodeRenderer::encode(payload + "X", BarcodeType::QRCode), other);
+        QCOMPARE(BarcodeRenderer::encode(payload, BarcodeType::Aztec),
+                 BarcodeRenderer::encode(payload, BarcodeType::Aztec));
+        QCOMPARE(BarcodeRenderer::encode(payload, BarcodeType::QRCode), expected);
+        QCOMPARE(BarcodeRenderer::encode(payload, BarcodeType::QRCode), expected);
+
+        // A later preparation replaces an earlier one; nothing is prepared from an empty payload.
+        BarcodeRenderer::prepare(payload, BarcodeType::QRCode);
+        BarcodeRenderer::prepare(payload + "X", BarcodeType::QRCode);
+        BarcodeRenderer::prepare({}, BarcodeType::QRCode);
+        QCOMPARE(BarcodeRenderer::encode(payload, BarcodeType::QRCode), expected);
+        QCOMPARE(BarcodeRenderer::encode(payload + "X", BarcodeType::QRCode), other);
+        QVERIFY(BarcodeRenderer::encode({}, BarcodeType::QRCode).isNull());
+    }
 };
 
 QTEST_GUILESS_MAIN(BarcodeRendererTest)
