@@ -100,8 +100,12 @@ int main(int argc, char *argv[])
     }
 
     // The fonts' configuration is read beside the rest of the start: the engine's loading thread
-    // needs it once the controls' theme is made, the window's first text after that.
-    std::thread fontDatabase([] { QFontDatabase().families(); });
+    // needs it once the controls' theme is made, the window's first text after that. Both calls
+    // lock what they fill, so a thread that needs either meanwhile waits instead of reading it too.
+    std::thread fontDatabase([] {
+        QGuiApplication::font();
+        QFontDatabase().families();
+    });
     const auto joinFontDatabase = qScopeGuard([&fontDatabase] { fontDatabase.join(); });
 
     QQmlApplicationEngine engine;
