@@ -3,36 +3,43 @@
 
 #include "screenbrightness.h"
 
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QLoggingCategory>
 
 namespace {
-const QString plasmaService = QStringLiteral("org.kde.Solid.PowerManagement");
-const QString plasmaPath = QStringLiteral("/org/kde/Solid/PowerManagement/Actions/BrightnessControl");
-const QString plasmaInterface = QStringLiteral("org.kde.Solid.PowerManagement.Actions.BrightnessControl");
-const QString gnomeService = QStringLiteral("org.gnome.SettingsDaemon.Power");
-const QString gnomePath = QStringLiteral("/org/gnome/SettingsDaemon/Power");
-const QString gnomeInterface = QStringLiteral("org.gnome.SettingsDaemon.Power.Screen");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-constexpr int gnomeMaximum = 100;
-// A desktop that does not answer soon is as good as none.
-constexpr int timeout = 2000;
+Q_LOGGING_CATEGORY(Log, "sanivo.brightness", QtInfoMsg)
+
+// What the module exports: a DesktopBrightness on the session bus, if there is one.
+using CreateDesktopBrightness = QObject *(*)(QObject *parent);
 } // namespace
 
-ScreenBrightness::ScreenBrightness(const QDBusConnection &bus, QObject *parent)
+ScreenBrightness::ScreenBrightness(const QString &modulePath, QObject *parent)
     : QObject(parent)
-    , m_bus(bus)
+    , m_modulePath(modulePath)
 { }
 
-QDBusConnection ScreenBrightness::sessionBusIfAny()
+QString ScreenBrightness::defaultModulePath()
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        return QDBusConnection(QStringLiteral("sanivo-no-bus"));
+    // The same place beside the program in the build tree and once installed.
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                           + QStringLiteral(SANIVO_MODULE_DIR "/libsanivobrightness.so"));
+}
+
+QObject *ScreenBrightness::desktop()
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        QLibrary module(m_modulePath);
+        const auto create = reinterpret_cast<CreateDesktopBrightness>(module.resolve("sanivoDesktopBrightness"));
+        if (create) {
+            m_desktop = create(this);
+        } else {
+            qCInfo(Log) << "Screen brightness stays as it is:" << module.errorString();
+        }
     }
-    return QDBusConnection::sessionBus();
+    return m_desktop;
 }
 
 void ScreenBrightness::raise()
@@ -41,27 +48,10 @@ void ScreenBrightness::raise()
         return;
     }
     m_raised = true;
-    ++m_generation;
     Q_EMIT raisedChanged();
-    if (!m_bus.isConnected() || !m_bus.interface()) {
-        return;
+    if (QObject *desktop = this->desktop()) {
+        QMetaObject::invokeMethod(desktop, "raise");
     }
-    // Asked without waiting: the window must not stall on a slow bus.
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.interface()->asyncCall(QStringLiteral("ListNames")), this);
-    const quint64 generation = m_generation;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        const QDBusPendingReply<QStringList> reply = *watcher;
-        if (generation == m_generation && m_raised && !reply.isError()) {
-            const QStringList names = reply.value();
-            if (names.contains(plasmaService)) {
-                raisePlasma();
-            } else if (names.contains(gnomeService)) {
-                raiseGnome();
-            }
-        }
-        Q_EMIT settled();
-    });
 }
 
 void ScreenBrightness::restore()
@@ -70,85 +60,8 @@ void ScreenBrightness::restore()
         return;
     }
     m_raised = false;
-    ++m_generation;
     Q_EMIT raisedChanged();
-    const int before = m_before;
-    const Desktop desktop = m_desktop;
-    m_before = -1;
-    m_desktop = Desktop::None;
-    if (desktop == Desktop::Plasma) {
-        setPlasma(before);
-    } else if (desktop == Desktop::Gnome) {
-        setGnome(before);
+    if (m_desktop) {
+        QMetaObject::invokeMethod(m_desktop, "restore");
     }
-}
-
-void ScreenBrightness::raisePlasma()
-{
-    const quint64 generation = m_generation;
-    auto ask = [this](const QString &method) {
-        const QDBusMessage call = QDBusMessage::createMethodCall(plasmaService, plasmaPath, plasmaInterface, method);
-        return m_bus.asyncCall(call, timeout);
-    };
-    auto *current = new QDBusPendingCallWatcher(ask(QStringLiteral("brightness")), this);
-    connect(current, &QDBusPendingCallWatcher::finished, this, [this, current, generation, ask] {
-        current->deleteLater();
-        const QDBusPendingReply<int> before = *current;
-        if (generation != m_generation || before.isError()) {
-            Q_EMIT settled();
-            return;
-        }
-        auto *maximum = new QDBusPendingCallWatcher(ask(QStringLiteral("brightnessMax")), this);
-        connect(maximum, &QDBusPendingCallWatcher::finished, this, [this, maximum, generation, before] {
-            maximum->deleteLater();
-            const QDBusPendingReply<int> max = *maximum;
-            if (generation == m_generation && !max.isError()) {
-                m_desktop = Desktop::Plasma;
-                m_before = before.value();
-                setPlasma(max.value());
-            }
-            Q_EMIT settled();
-        });
-    });
-}
-
-void ScreenBrightness::raiseGnome()
-{
-    const quint64 generation = m_generation;
-    QDBusMessage get
-        = QDBusMessage::createMethodCall(gnomeService, gnomePath, propertiesInterface, QStringLiteral("Get"));
-    get << gnomeInterface << QStringLiteral("Brightness");
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get, timeout), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        const QDBusPendingReply<QDBusVariant> before = *watcher;
-        if (generation == m_generation && !before.isError()) {
-            m_desktop = Desktop::Gnome;
-            m_before = before.value().variant().toInt();
-            setGnome(gnomeMaximum);
-        }
-        Q_EMIT settled();
-    });
-}
-
-void ScreenBrightness::setPlasma(int value)
-{
-    if (value < 0) {
-        return;
-    }
-    QDBusMessage call
-        = QDBusMessage::createMethodCall(plasmaService, plasmaPath, plasmaInterface, QStringLiteral("setBrightness"));
-    call << value;
-    m_bus.asyncCall(call, timeout);
-}
-
-void ScreenBrightness::setGnome(int value)
-{
-    if (value < 0) {
-        return;
-    }
-    QDBusMessage call
-        = QDBusMessage::createMethodCall(gnomeService, gnomePath, propertiesInterface, QStringLiteral("Set"));
-    call << gnomeInterface << QStringLiteral("Brightness") << QVariant::fromValue(QDBusVariant(value));
-    m_bus.asyncCall(call, timeout);
 }

@@ -3,21 +3,21 @@
 
 #pragma once
 
-#include <QDBusConnection>
 #include <QObject>
 
-// Turns the screen to full brightness while a certificate is shown to a checker, and back
-// afterwards, where the desktop offers that on the session bus (Plasma or GNOME). Where no
-// such service answers, nothing happens and nothing is reported.
+// Full screen brightness while a certificate is shown to a checker, and back afterwards. The
+// desktop is asked on the session bus by a module of its own (DesktopBrightness), loaded when
+// first raised: most starts never show a code full screen, and need no D-Bus libraries. Without
+// the module the brightness stays as it is, as where no desktop service answers.
 class ScreenBrightness : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool raised READ isRaised NOTIFY raisedChanged)
 public:
-    explicit ScreenBrightness(const QDBusConnection &bus = sessionBusIfAny(), QObject *parent = nullptr);
+    /// @p modulePath: the module's file; by default the one installed beside the program.
+    explicit ScreenBrightness(const QString &modulePath = defaultModulePath(), QObject *parent = nullptr);
 
-    /// The session bus where the environment names one; never one started on demand.
-    static QDBusConnection sessionBusIfAny();
+    static QString defaultModulePath();
 
     bool isRaised() const { return m_raised; }
 
@@ -28,26 +28,12 @@ public:
 
 Q_SIGNALS:
     void raisedChanged();
-    /// Each answer of the desktop handled; for tests.
-    void settled();
 
 private:
-    enum class Desktop
-    {
-        None,
-        Plasma,
-        Gnome,
-    };
+    QObject *desktop();
 
-    void raisePlasma();
-    void raiseGnome();
-    void setPlasma(int value);
-    void setGnome(int value);
-
-    QDBusConnection m_bus;
+    QString m_modulePath;
+    QObject *m_desktop = nullptr;
+    bool m_loaded = false;
     bool m_raised = false;
-    // Counts raise() calls, so a late answer to an earlier one changes nothing.
-    quint64 m_generation = 0;
-    Desktop m_desktop = Desktop::None;
-    int m_before = -1;
 };

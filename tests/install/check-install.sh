@@ -22,6 +22,9 @@ done
 # The camera scanner, a Qt Quick plugin the program finds beside itself.
 find "$prefix" -path '*/sanivo/qml/org/sanivo/barquill/scanner/libbarquillscannerplugin.so' | grep -q . \
     || { echo "not installed: the scanner plugin"; exit 1; }
+# The screen brightness module, loaded from beside the program when first raised.
+find "$prefix" -path '*/sanivo/modules/libsanivobrightness.so' | grep -q . \
+    || { echo "not installed: the brightness module"; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LANGUAGE=de
 help=$("$prefix/bin/sanivo" --help)

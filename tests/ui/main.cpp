@@ -200,7 +200,7 @@ public Q_SLOTS:
         UiHelper::installQtTranslations();
         m_model = std::make_unique<CertificatesModel>(true);
         m_selection = std::make_unique<CertificateSelection>(m_model.get(), CertificateSelection::InMemory);
-        m_brightness = std::make_unique<ScreenBrightness>(ScreenBrightness::sessionBusIfAny());
+        m_brightness = std::make_unique<ScreenBrightness>();
         m_trustLists = std::make_unique<TrustListModel>(m_model.get());
     }
 

@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "desktopbrightness.h"
 #include "screenbrightness.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -85,7 +87,7 @@ struct Desktop
     bool registered = false;
 };
 
-class TestScreenBrightness : public QObject
+class TestDesktopBrightness : public QObject
 {
     Q_OBJECT
 
@@ -134,8 +136,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, set);
         Desktop desktop(m_address, QString::fromLatin1(QTest::currentDataTag()).left(5), gnome);
         QVERIFY(desktop.registered);
-        ScreenBrightness brightness(desktop.client);
-        QSignalSpy settled(&brightness, &ScreenBrightness::settled);
+        DesktopBrightness brightness(desktop.client);
+        QSignalSpy settled(&brightness, &DesktopBrightness::settled);
         brightness.raise();
         QVERIFY(brightness.isRaised());
         QVERIFY(settle(settled, 2));
@@ -149,8 +151,8 @@ private Q_SLOTS:
     {
         Desktop desktop(m_address, QStringLiteral("early"), false);
         QVERIFY(desktop.registered);
-        ScreenBrightness brightness(desktop.client);
-        QSignalSpy settled(&brightness, &ScreenBrightness::settled);
+        DesktopBrightness brightness(desktop.client);
+        QSignalSpy settled(&brightness, &DesktopBrightness::settled);
         brightness.raise();
         brightness.restore();
         QVERIFY(settle(settled, 1));
@@ -160,8 +162,8 @@ private Q_SLOTS:
 
     void noServiceNoBus()
     {
-        ScreenBrightness brightness(QDBusConnection::connectToBus(m_address, QStringLiteral("lonely-client")));
-        QSignalSpy settled(&brightness, &ScreenBrightness::settled);
+        DesktopBrightness brightness(QDBusConnection::connectToBus(m_address, QStringLiteral("lonely-client")));
+        QSignalSpy settled(&brightness, &DesktopBrightness::settled);
         brightness.raise();
         QVERIFY(settle(settled, 1));
         brightness.restore();
@@ -169,13 +171,39 @@ private Q_SLOTS:
         QDBusConnection::disconnectFromBus(QStringLiteral("lonely-client"));
 
         // No bus at all: nothing to ask, nothing said.
-        ScreenBrightness none(QDBusConnection(QStringLiteral("not-connected")));
+        DesktopBrightness none(QDBusConnection(QStringLiteral("not-connected")));
         none.raise();
         QVERIFY(none.isRaised());
         none.restore();
     }
+
+    // The window's side loads the module when first raised and goes through it to the desktop;
+    // without the module it only keeps its state.
+    void throughTheModule()
+    {
+        Desktop desktop(m_address, QStringLiteral("module"), false);
+        QVERIFY(desktop.registered);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+        QVERIFY2(QFile::exists(ScreenBrightness::defaultModulePath()),
+                 qPrintable(ScreenBrightness::defaultModulePath()));
+        ScreenBrightness brightness;
+        QSignalSpy raised(&brightness, &ScreenBrightness::raisedChanged);
+        brightness.raise();
+        QVERIFY(brightness.isRaised());
+        QTRY_COMPARE(desktop.standIn->set, QList<int> { 7500 });
+        brightness.restore();
+        QVERIFY(!brightness.isRaised());
+        QTRY_COMPARE(desktop.standIn->set, (QList<int> { 7500, 3000 }));
+        QCOMPARE(raised.count(), 2);
+
+        ScreenBrightness without(QStringLiteral("/nonexistent/libsanivobrightness.so"));
+        without.raise();
+        QVERIFY(without.isRaised());
+        without.restore();
+        QVERIFY(!without.isRaised());
+    }
 };
 
-QTEST_GUILESS_MAIN(TestScreenBrightness)
+QTEST_GUILESS_MAIN(TestDesktopBrightness)
 
 #include "tst_screenbrightness.moc"
