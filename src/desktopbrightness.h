@@ -6,7 +6,7 @@
 #include <QDBusConnection>
 #include <QObject>
 
-// Turns the screen to full brightness while a certificate is shown to a checker, and back
+// ScreenBrightness's module: turns the screen to full brightness while a certificate is shown, and back
 // afterwards, where the desktop offers that on the session bus (Plasma or GNOME). Where no
 // such service answers, nothing happens and nothing is reported.
 class DesktopBrightness : public QObject
