@@ -32,6 +32,9 @@ TestCase {
             verify(placeholder);
             verify(placeholder.visible);
             compare(placeholder.text, "No camera available.");
+            // One scan page at a time, with a camera or without.
+            window.globalDrawer.actions[2].trigger();
+            compare(window.pageStack.depth, 2);
             keyClick(Qt.Key_Escape);
             tryCompare(window.pageStack, "depth", 1);
         }
