@@ -21,6 +21,8 @@
 #include <quazip/quazipfileinfo.h>
 #include <quazip/unzip.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcDivoc, "sanivo.healthcertificate.divoc")
@@ -31,11 +33,25 @@ constexpr int maxZipEntries = 1000;
 constexpr int maxCredentialSize = 64 * 1024;
 
 const QString credentialsContext = QStringLiteral("https://www.w3.org/2018/credentials/v1");
-const QByteArray subjectPredicate = " <https://www.w3.org/2018/credentials#credentialSubject> ";
-const QByteArray issuerPredicate = " <https://www.w3.org/2018/credentials#issuer> ";
-// What "name" and "dob" of a subject expand to in every pinned DIVOC context.
-const QByteArray namePredicate = " <https://schema.org/name> ";
-const QByteArray dobPredicate = " <https://schema.org/date> ";
+const QByteArray rdfType = "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type>";
+const QByteArray credentialType = "<https://www.w3.org/2018/credentials#VerifiableCredential>";
+const QByteArray subjectPredicate = "<https://www.w3.org/2018/credentials#credentialSubject>";
+const QByteArray evidencePredicate = "<https://www.w3.org/2018/credentials#evidence>";
+const QByteArray issuerPredicate = "<https://www.w3.org/2018/credentials#issuer>";
+const QByteArray issuanceDatePredicate = "<https://www.w3.org/2018/credentials#issuanceDate>";
+// What the displayed keys expand to in every pinned DIVOC context. Several keys share one term:
+// "vaccine", "batch", "manufacturer" and "certificateId" are all schema:id.
+const QByteArray vaccinationType = "<https://schema.org/ProofOfVaccinationCredential>";
+const QByteArray testType = "<https://schema.org/ProofOfTestCredential>";
+const QByteArray idPredicate = "<https://schema.org/id>";
+const QByteArray namePredicate = "<https://schema.org/name>";
+const QByteArray datePredicate = "<https://schema.org/date>";
+const QByteArray dateTimePredicate = "<https://schema.org/dateTime>";
+const QByteArray dosePredicate = "<https://schema.org/doseValue>";
+const QByteArray nationalityPredicate = "<https://schema.org/nationality>";
+const QByteArray facilityPredicate = "<vac:Facility>";
+const QByteArray addressPredicate = "<https://schema.org/PostalAddress>";
+const QByteArray countryPredicate = "<https://schema.org/addressCountry>";
 
 QByteArray certificateJson(const QByteArray &zipData)
 {
@@ -162,27 +178,236 @@ Validation invalid(const QString &why)
     return OrvoHealthCertificate::InvalidSignature;
 }
 
-// The subject node of the canonical credential, or nothing when its id was not absolute and RDF dropped it.
-QByteArray subjectNode(const QByteArray &nquads)
+// The canonical credential read back, subject and predicate to objects: what the signature covers.
+class SignedGraph
 {
-    const int at = nquads.indexOf(subjectPredicate);
-    if (at < 0) {
-        return {};
+public:
+    explicit SignedGraph(const QByteArray &nquads)
+    {
+        for (int from = 0; from < nquads.size();) {
+            int end = nquads.indexOf('\n', from);
+            end = end < 0 ? nquads.size() : end;
+            const QByteArray line = nquads.mid(from, end - from);
+            from = end + 1;
+            const int s = line.indexOf(' ');
+            const int p = s < 0 ? -1 : line.indexOf(' ', s + 1);
+            if (p < 0 || !line.endsWith(" .")) {
+                continue;
+            }
+            const QByteArray subject = line.left(s);
+            const QByteArray predicate = line.mid(s + 1, p - s - 1);
+            const QByteArray object = line.mid(p + 1, line.size() - p - 3);
+            if (predicate == rdfType && object == credentialType) {
+                m_credentials.append(subject);
+            }
+            m_objects[subject + ' ' + predicate].append(object);
+        }
     }
-    const int start = at + subjectPredicate.size();
-    const int end = nquads.indexOf(" .\n", start);
-    return end < 0 ? QByteArray() : nquads.mid(start, end - start);
+
+    QByteArray credential() const { return m_credentials.size() == 1 ? m_credentials.first() : QByteArray(); }
+
+    QByteArrayList objects(const QByteArray &node, const QByteArray &predicate) const
+    {
+        return node.isEmpty() ? QByteArrayList() : m_objects.value(node + ' ' + predicate);
+    }
+
+    // The one node a predicate links to: nothing when there is none (a relative id drops out) or several.
+    QByteArray node(const QByteArray &from, const QByteArray &predicate) const
+    {
+        const QByteArrayList targets = objects(from, predicate);
+        return targets.size() == 1 && (targets.first().startsWith('<') || targets.first().startsWith("_:"))
+            ? targets.first()
+            : QByteArray();
+    }
+
+private:
+    QHash<QByteArray, QByteArrayList> m_objects;
+    QByteArrayList m_credentials;
+};
+
+// A literal's text between its quotes; dates and the words compared here have nothing escaped.
+QString literalText(const QByteArray &object)
+{
+    const int end = object.lastIndexOf('"');
+    return object.startsWith('"') && end > 0 ? QString::fromUtf8(object.mid(1, end - 1)) : QString();
 }
 
-bool covers(const QByteArray &nquads, const QByteArray &subject, const QByteArray &predicate, const QString &value)
+// Whether a JSON string or integer stands among the objects as the literal it becomes
+// (a string may carry the datatype its term gives it).
+bool holds(const QByteArrayList &objects, const QJsonValue &value)
 {
-    return nquads.startsWith(subject + predicate + JsonLd::quotedLiteral(value) + " .\n")
-        || nquads.contains('\n' + subject + predicate + JsonLd::quotedLiteral(value) + " .\n");
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        return d == std::floor(d) && std::abs(d) < 1e15
+            && objects.contains('"' + QByteArray::number(qint64(d)) + "\"^^<http://www.w3.org/2001/XMLSchema#integer>");
+    }
+    const QByteArray literal = JsonLd::quotedLiteral(value.toString());
+    return std::any_of(objects.cbegin(), objects.cend(), [&](const QByteArray &object) {
+        return object == literal || (object.startsWith(literal) && object.mid(literal.size()).startsWith("^^"));
+    });
+}
+
+bool shown(const QJsonValue &value)
+{
+    const QString string = value.toString().simplified();
+    return value.isDouble() || (value.isString() && !string.isEmpty() && string != QLatin1String("-"));
+}
+
+bool isResult(const QString &value)
+{
+    const QString word = value.simplified();
+    return word.compare(QLatin1String("Positive"), Qt::CaseInsensitive) == 0
+        || word.compare(QLatin1String("Negative"), Qt::CaseInsensitive) == 0;
+}
+
+bool namesTestMethod(const QString &value)
+{
+    return value.contains(QLatin1String("PCR"), Qt::CaseInsensitive)
+        || value.contains(QLatin1String("NAAT"), Qt::CaseInsensitive)
+        || value.contains(QLatin1String("antigen"), Qt::CaseInsensitive);
+}
+
+// The vaccination date shares schema:date with the validity dates: it is told apart only as the one
+// value with a time of day (as issuers write it), or when all of them fall on its day.
+bool datePinned(const QByteArrayList &objects, const QString &date)
+{
+    int timed = 0;
+    bool sameDay = true;
+    for (const QByteArray &object : objects) {
+        const QString text = literalText(object);
+        timed += text.contains(QLatin1Char('T')) ? 1 : 0;
+        sameDay = sameDay && text.left(10) == date.left(10);
+    }
+    return sameDay || (timed == 1 && date.contains(QLatin1Char('T')));
+}
+
+// The contexts give several displayed keys one term (vaccine, batch, manufacturer and certificate id
+// are all schema:id; dose and total both schema:doseValue), so the signed graph holds their values
+// but not which key had which. Each displayed value must stand in the graph under its node and term,
+// and values that could have traded keys must sit where a genuine issuer puts them.
+Validation signedValues(const QByteArray &nquads, const QJsonObject &credential, bool vaccination)
+{
+    const SignedGraph graph(nquads);
+    const QByteArray root = graph.credential();
+    // The issuer decides which keys count, so it must be signed too; a relative IRI would drop out.
+    if (!graph.objects(root, issuerPredicate).contains('<' + issuerOf(credential).toUtf8() + '>')) {
+        return unknown(QStringLiteral("the signature does not cover the issuer"));
+    }
+    if (!graph.objects(root, rdfType).contains(vaccination ? vaccinationType : testType)) {
+        return unknown(QStringLiteral("the signature does not cover the kind of certificate"));
+    }
+    const QByteArray subject = graph.node(root, subjectPredicate);
+    if (subject.isEmpty()) {
+        return unknown(QStringLiteral(
+            "the signature does not cover the holder: the subject's id is not absolute, so its fields drop out"));
+    }
+    const QByteArray evidence = graph.node(root, evidencePredicate);
+    if (evidence.isEmpty()) {
+        return unknown(
+            graph.objects(root, evidencePredicate).size() > 1
+                ? QStringLiteral("the signed form holds several evidences, and which one is shown is not signed")
+                : QStringLiteral("the signature does not cover the evidence: its id is not absolute, so "
+                                 "its fields drop out"));
+    }
+    const QByteArray facility = graph.node(evidence, facilityPredicate);
+    const QByteArray address = graph.node(facility, addressPredicate);
+
+    const QJsonObject subjectJson = credential.value(QLatin1String("credentialSubject")).toObject();
+    const QJsonValue evidenceValue = credential.value(QLatin1String("evidence"));
+    const QJsonObject evidenceJson
+        = evidenceValue.isArray() ? evidenceValue.toArray().at(0).toObject() : evidenceValue.toObject();
+    const QJsonObject facilityJson = evidenceJson.value(QLatin1String("facility")).toObject();
+    const QJsonObject addressJson = facilityJson.value(QLatin1String("address")).toObject();
+
+    struct Shown
+    {
+        const QJsonObject *object;
+        const char *key;
+        const QByteArray *node;
+        const QByteArray *predicate;
+        const char *what;
+    };
+    const Shown common[] = {
+        { &credential, "issuanceDate", &root, &issuanceDatePredicate, "issue date" },
+        { &subjectJson, "name", &subject, &namePredicate, "holder's name" },
+        { &subjectJson, "dob", &subject, &datePredicate, "holder's date of birth" },
+        { &subjectJson, "nationality", &subject, &nationalityPredicate, "holder's nationality" },
+        { &evidenceJson, "certificateId", &evidence, &idPredicate, "certificate id" },
+        { &addressJson, "addressCountry", &address, &countryPredicate, "country" },
+    };
+    const Shown vaccinationFields[] = {
+        { &evidenceJson, "date", &evidence, &datePredicate, "vaccination date" },
+        { &evidenceJson, "dose", &evidence, &dosePredicate, "dose" },
+        { &evidenceJson, "totalDoses", &evidence, &dosePredicate, "total doses" },
+        { &evidenceJson, "vaccine", &evidence, &idPredicate, "vaccine" },
+        { &evidenceJson, "manufacturer", &evidence, &idPredicate, "manufacturer" },
+        { &evidenceJson, "batch", &evidence, &idPredicate, "batch" },
+    };
+    const Shown testFields[] = {
+        { &evidenceJson, "sampleCollectionTimestamp", &evidence, &dateTimePredicate, "sample time" },
+        { &evidenceJson, "testType", &evidence, &idPredicate, "test type" },
+        { &evidenceJson, "testName", &evidence, &namePredicate, "test name" },
+        { &evidenceJson, "result", &evidence, &idPredicate, "result" },
+        { &evidenceJson, "disease", &evidence, &idPredicate, "disease" },
+        { &facilityJson, "name", &facility, &namePredicate, "test centre" },
+    };
+    auto uncovered = [&](const Shown *begin, const Shown *end) -> const char * {
+        for (const Shown *field = begin; field != end; ++field) {
+            const QJsonValue value = field->object->value(QLatin1String(field->key));
+            if (shown(value) && !holds(graph.objects(*field->node, *field->predicate), value)) {
+                return field->what;
+            }
+        }
+        return nullptr;
+    };
+    const char *missing = uncovered(std::begin(common), std::end(common));
+    if (!missing) {
+        missing = vaccination ? uncovered(std::begin(vaccinationFields), std::end(vaccinationFields))
+                              : uncovered(std::begin(testFields), std::end(testFields));
+    }
+    if (missing) {
+        return unknown(QStringLiteral("the signature does not cover the %1").arg(QLatin1String(missing)));
+    }
+
+    const auto field = [&](const char *key) { return evidenceJson.value(QLatin1String(key)); };
+    const QByteArrayList ids = graph.objects(evidence, idPredicate);
+    if (vaccination) {
+        // A single-dose vaccine's booster reads "2 of 1" as a first of two swapped would: only the
+        // reading that claims less is vouched for.
+        const int dose = number(field("dose"));
+        const int total = number(field("totalDoses"));
+        if (dose > 0 && total > 0 && dose > total) {
+            return unknown(QStringLiteral("the signature does not tell the dose from the total doses"));
+        }
+        const QString date = field("date").toString();
+        if (IsoDate::date(date).isValid() && !datePinned(graph.objects(evidence, datePredicate), date)) {
+            return unknown(QStringLiteral("the signature does not tell the vaccination date from the validity dates"));
+        }
+        return OrvoHealthCertificate::ValidSignature;
+    }
+    const QDateTime sampled = IsoDate::dateTime(field("sampleCollectionTimestamp").toString());
+    for (const QByteArray &object : graph.objects(evidence, dateTimePredicate)) {
+        const QDateTime time = IsoDate::dateTime(literalText(object));
+        if (sampled.isValid() && time.isValid() && time < sampled) {
+            return unknown(QStringLiteral("the signature does not tell the sample time from the result time"));
+        }
+    }
+    const QByteArray result = JsonLd::quotedLiteral(field("result").toString());
+    const QByteArray method = JsonLd::quotedLiteral(field("testType").toString());
+    for (const QByteArray &object : ids) {
+        if (object != result && isResult(literalText(object))) {
+            return unknown(QStringLiteral("the signature does not tell the result from the other identifiers"));
+        }
+        if (object != method && namesTestMethod(literalText(object))) {
+            return unknown(QStringLiteral("the signature does not tell the test type from the other identifiers"));
+        }
+    }
+    return OrvoHealthCertificate::ValidSignature;
 }
 
 // The Linked Data proof: a detached JWS over SHA-256 of the canonical proof options, then of the
 // canonical credential. Only what that canonical form holds is vouched for.
-Validation verifyProof(const QJsonObject &document, const QString &name, const QString &dob)
+Validation verifyProof(const QJsonObject &document, bool vaccination)
 {
     const QJsonValue contextValue = document.value(QLatin1String("@context"));
     const QStringList contexts = strings(contextValue);
@@ -245,22 +470,7 @@ Validation verifyProof(const QJsonObject &document, const QString &name, const Q
         return invalid(QStringLiteral("the signature does not match"));
     }
 
-    // The issuer decides which keys count, so it must be signed too; a relative IRI would drop out.
-    if (!credentialQuads->contains(issuerPredicate + '<' + issuerOf(document).toUtf8() + "> .\n")) {
-        return unknown(QStringLiteral("the signature does not cover the issuer"));
-    }
-    const QByteArray subject = subjectNode(*credentialQuads);
-    if (subject.isEmpty()) {
-        return unknown(QStringLiteral(
-            "the signature does not cover the holder: the subject's id is not absolute, so its fields drop out"));
-    }
-    if (!covers(*credentialQuads, subject, namePredicate, name)) {
-        return unknown(QStringLiteral("the signature does not cover the holder's name"));
-    }
-    if (!dob.isEmpty() && !covers(*credentialQuads, subject, dobPredicate, dob)) {
-        return unknown(QStringLiteral("the signature does not cover the holder's date of birth"));
-    }
-    return OrvoHealthCertificate::ValidSignature;
+    return signedValues(*credentialQuads, document, vaccination);
 }
 } // namespace
 
@@ -297,16 +507,14 @@ QVariant DivocDecoder::decode(const QByteArray &payload)
     } else {
         fillTest(*d, evidence);
     }
-    const QString name = subject.value(QLatin1String("name")).toString();
-    const QString dob = subject.value(QLatin1String("dob")).toString();
-    d->name = name.simplified();
-    d->dateOfBirth = IsoDate::date(dob);
+    d->name = subject.value(QLatin1String("name")).toString().simplified();
+    d->dateOfBirth = IsoDate::date(subject.value(QLatin1String("dob")).toString());
     d->nationality = text(subject, "nationality");
     d->country = country(evidence);
     d->certificateId = text(evidence, "certificateId");
     d->certificateIssuer = issuerOf(credential).trimmed();
     d->certificateIssueDate = IsoDate::dateTime(credential.value(QLatin1String("issuanceDate")).toString());
-    d->signatureState = verifyProof(credential, name, d->dateOfBirth.isValid() ? dob : QString());
+    d->signatureState = verifyProof(credential, vaccination);
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());
 }
