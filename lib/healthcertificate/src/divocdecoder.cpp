@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QVarLengthArray>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 Q_LOGGING_CATEGORY(lcDivoc, "sanivo.healthcertificate.divoc")
 
@@ -33,25 +35,25 @@ constexpr int maxZipEntries = 1000;
 constexpr int maxCredentialSize = 64 * 1024;
 
 const QString credentialsContext = QStringLiteral("https://www.w3.org/2018/credentials/v1");
-const QByteArray rdfType = "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type>";
-const QByteArray credentialType = "<https://www.w3.org/2018/credentials#VerifiableCredential>";
-const QByteArray subjectPredicate = "<https://www.w3.org/2018/credentials#credentialSubject>";
-const QByteArray evidencePredicate = "<https://www.w3.org/2018/credentials#evidence>";
-const QByteArray issuerPredicate = "<https://www.w3.org/2018/credentials#issuer>";
-const QByteArray issuanceDatePredicate = "<https://www.w3.org/2018/credentials#issuanceDate>";
+constexpr std::string_view rdfType = "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type>";
+constexpr std::string_view credentialType = "<https://www.w3.org/2018/credentials#VerifiableCredential>";
+constexpr std::string_view subjectPredicate = "<https://www.w3.org/2018/credentials#credentialSubject>";
+constexpr std::string_view evidencePredicate = "<https://www.w3.org/2018/credentials#evidence>";
+constexpr std::string_view issuerPredicate = "<https://www.w3.org/2018/credentials#issuer>";
+constexpr std::string_view issuanceDatePredicate = "<https://www.w3.org/2018/credentials#issuanceDate>";
 // What the displayed keys expand to in every pinned DIVOC context. Several keys share one term:
 // "vaccine", "batch", "manufacturer" and "certificateId" are all schema:id.
-const QByteArray vaccinationType = "<https://schema.org/ProofOfVaccinationCredential>";
-const QByteArray testType = "<https://schema.org/ProofOfTestCredential>";
-const QByteArray idPredicate = "<https://schema.org/id>";
-const QByteArray namePredicate = "<https://schema.org/name>";
-const QByteArray datePredicate = "<https://schema.org/date>";
-const QByteArray dateTimePredicate = "<https://schema.org/dateTime>";
-const QByteArray dosePredicate = "<https://schema.org/doseValue>";
-const QByteArray nationalityPredicate = "<https://schema.org/nationality>";
-const QByteArray facilityPredicate = "<vac:Facility>";
-const QByteArray addressPredicate = "<https://schema.org/PostalAddress>";
-const QByteArray countryPredicate = "<https://schema.org/addressCountry>";
+constexpr std::string_view vaccinationType = "<https://schema.org/ProofOfVaccinationCredential>";
+constexpr std::string_view testType = "<https://schema.org/ProofOfTestCredential>";
+constexpr std::string_view idPredicate = "<https://schema.org/id>";
+constexpr std::string_view namePredicate = "<https://schema.org/name>";
+constexpr std::string_view datePredicate = "<https://schema.org/date>";
+constexpr std::string_view dateTimePredicate = "<https://schema.org/dateTime>";
+constexpr std::string_view dosePredicate = "<https://schema.org/doseValue>";
+constexpr std::string_view nationalityPredicate = "<https://schema.org/nationality>";
+constexpr std::string_view facilityPredicate = "<vac:Facility>";
+constexpr std::string_view addressPredicate = "<https://schema.org/PostalAddress>";
+constexpr std::string_view countryPredicate = "<https://schema.org/addressCountry>";
 
 QByteArray certificateJson(const QByteArray &zipData)
 {
@@ -178,72 +180,108 @@ Validation invalid(const QString &why)
     return OrvoHealthCertificate::InvalidSignature;
 }
 
-// The canonical credential read back, subject and predicate to objects: what the signature covers.
+using Objects = QVarLengthArray<std::string_view, 8>;
+
+bool contains(const Objects &objects, std::string_view object)
+{
+    return std::find(objects.cbegin(), objects.cend(), object) != objects.cend();
+}
+
+// The canonical credential read back as triples: what the signature covers. Views into the N-Quads.
 class SignedGraph
 {
 public:
     explicit SignedGraph(const QByteArray &nquads)
+        : m_nquads(nquads)
     {
-        for (int from = 0; from < nquads.size();) {
-            int end = nquads.indexOf('\n', from);
-            end = end < 0 ? nquads.size() : end;
-            const QByteArray line = nquads.mid(from, end - from);
-            from = end + 1;
-            const int s = line.indexOf(' ');
-            const int p = s < 0 ? -1 : line.indexOf(' ', s + 1);
-            if (p < 0 || !line.endsWith(" .")) {
+        std::string_view rest(m_nquads.constData(), size_t(m_nquads.size()));
+        while (!rest.empty()) {
+            const size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            const size_t s = line.find(' ');
+            const size_t p = s == std::string_view::npos ? s : line.find(' ', s + 1);
+            if (p == std::string_view::npos || line.size() < p + 3 || line.substr(line.size() - 2) != " .") {
                 continue;
             }
-            const QByteArray subject = line.left(s);
-            const QByteArray predicate = line.mid(s + 1, p - s - 1);
-            const QByteArray object = line.mid(p + 1, line.size() - p - 3);
-            if (predicate == rdfType && object == credentialType) {
-                m_credentials.append(subject);
+            const Triple triple { line.substr(0, s), line.substr(s + 1, p - s - 1),
+                                  line.substr(p + 1, line.size() - p - 3) };
+            if (triple.predicate == rdfType && triple.object == credentialType) {
+                m_credentials.append(triple.subject);
             }
-            m_objects[subject + ' ' + predicate].append(object);
+            m_triples.append(triple);
         }
     }
 
-    QByteArray credential() const { return m_credentials.size() == 1 ? m_credentials.first() : QByteArray(); }
-
-    QByteArrayList objects(const QByteArray &node, const QByteArray &predicate) const
+    std::string_view credential() const
     {
-        return node.isEmpty() ? QByteArrayList() : m_objects.value(node + ' ' + predicate);
+        return m_credentials.size() == 1 ? m_credentials.first() : std::string_view();
+    }
+
+    Objects objects(std::string_view node, std::string_view predicate) const
+    {
+        Objects out;
+        for (const Triple &triple : m_triples) {
+            if (!node.empty() && triple.subject == node && triple.predicate == predicate) {
+                out.append(triple.object);
+            }
+        }
+        return out;
     }
 
     // The one node a predicate links to: nothing when there is none (a relative id drops out) or several.
-    QByteArray node(const QByteArray &from, const QByteArray &predicate) const
+    std::string_view node(std::string_view from, std::string_view predicate) const
     {
-        const QByteArrayList targets = objects(from, predicate);
-        return targets.size() == 1 && (targets.first().startsWith('<') || targets.first().startsWith("_:"))
+        const Objects targets = objects(from, predicate);
+        return targets.size() == 1 && (targets.first().front() == '<' || targets.first().substr(0, 2) == "_:")
             ? targets.first()
-            : QByteArray();
+            : std::string_view();
     }
 
 private:
-    QHash<QByteArray, QByteArrayList> m_objects;
-    QByteArrayList m_credentials;
+    struct Triple
+    {
+        std::string_view subject;
+        std::string_view predicate;
+        std::string_view object;
+    };
+    const QByteArray m_nquads;
+    QVarLengthArray<Triple, 64> m_triples;
+    QVarLengthArray<std::string_view, 1> m_credentials;
 };
 
 // A literal's text between its quotes; dates and the words compared here have nothing escaped.
-QString literalText(const QByteArray &object)
+QString literalText(std::string_view object)
 {
-    const int end = object.lastIndexOf('"');
-    return object.startsWith('"') && end > 0 ? QString::fromUtf8(object.mid(1, end - 1)) : QString();
+    const size_t end = object.rfind('"');
+    return !object.empty() && object.front() == '"' && end != std::string_view::npos && end > 0
+        ? QString::fromUtf8(object.data() + 1, int(end - 1))
+        : QString();
+}
+
+std::string_view view(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
 }
 
 // Whether a JSON string or integer stands among the objects as the literal it becomes
 // (a string may carry the datatype its term gives it).
-bool holds(const QByteArrayList &objects, const QJsonValue &value)
+bool holds(const Objects &objects, const QJsonValue &value)
 {
     if (value.isDouble()) {
         const double d = value.toDouble();
-        return d == std::floor(d) && std::abs(d) < 1e15
-            && objects.contains('"' + QByteArray::number(qint64(d)) + "\"^^<http://www.w3.org/2001/XMLSchema#integer>");
+        if (d != std::floor(d) || std::abs(d) >= 1e15) {
+            return false;
+        }
+        const QByteArray integer
+            = '"' + QByteArray::number(qint64(d)) + "\"^^<http://www.w3.org/2001/XMLSchema#integer>";
+        return contains(objects, view(integer));
     }
     const QByteArray literal = JsonLd::quotedLiteral(value.toString());
-    return std::any_of(objects.cbegin(), objects.cend(), [&](const QByteArray &object) {
-        return object == literal || (object.startsWith(literal) && object.mid(literal.size()).startsWith("^^"));
+    return std::any_of(objects.cbegin(), objects.cend(), [&](std::string_view object) {
+        return object == view(literal)
+            || (object.substr(0, size_t(literal.size())) == view(literal)
+                && object.substr(size_t(literal.size()), 2) == "^^");
     });
 }
 
@@ -269,11 +307,11 @@ bool namesTestMethod(const QString &value)
 
 // The vaccination date shares schema:date with the validity dates: it is told apart only as the one
 // value with a time of day (as issuers write it), or when all of them fall on its day.
-bool datePinned(const QByteArrayList &objects, const QString &date)
+bool datePinned(const Objects &objects, const QString &date)
 {
     int timed = 0;
     bool sameDay = true;
-    for (const QByteArray &object : objects) {
+    for (std::string_view object : objects) {
         const QString text = literalText(object);
         timed += text.contains(QLatin1Char('T')) ? 1 : 0;
         sameDay = sameDay && text.left(10) == date.left(10);
@@ -288,29 +326,30 @@ bool datePinned(const QByteArrayList &objects, const QString &date)
 Validation signedValues(const QByteArray &nquads, const QJsonObject &credential, bool vaccination)
 {
     const SignedGraph graph(nquads);
-    const QByteArray root = graph.credential();
+    const std::string_view root = graph.credential();
     // The issuer decides which keys count, so it must be signed too; a relative IRI would drop out.
-    if (!graph.objects(root, issuerPredicate).contains('<' + issuerOf(credential).toUtf8() + '>')) {
+    const QByteArray issuer = '<' + issuerOf(credential).toUtf8() + '>';
+    if (!contains(graph.objects(root, issuerPredicate), view(issuer))) {
         return unknown(QStringLiteral("the signature does not cover the issuer"));
     }
-    if (!graph.objects(root, rdfType).contains(vaccination ? vaccinationType : testType)) {
+    if (!contains(graph.objects(root, rdfType), vaccination ? vaccinationType : testType)) {
         return unknown(QStringLiteral("the signature does not cover the kind of certificate"));
     }
-    const QByteArray subject = graph.node(root, subjectPredicate);
-    if (subject.isEmpty()) {
+    const std::string_view subject = graph.node(root, subjectPredicate);
+    if (subject.empty()) {
         return unknown(QStringLiteral(
             "the signature does not cover the holder: the subject's id is not absolute, so its fields drop out"));
     }
-    const QByteArray evidence = graph.node(root, evidencePredicate);
-    if (evidence.isEmpty()) {
+    const std::string_view evidence = graph.node(root, evidencePredicate);
+    if (evidence.empty()) {
         return unknown(
             graph.objects(root, evidencePredicate).size() > 1
                 ? QStringLiteral("the signed form holds several evidences, and which one is shown is not signed")
                 : QStringLiteral("the signature does not cover the evidence: its id is not absolute, so "
                                  "its fields drop out"));
     }
-    const QByteArray facility = graph.node(evidence, facilityPredicate);
-    const QByteArray address = graph.node(facility, addressPredicate);
+    const std::string_view facility = graph.node(evidence, facilityPredicate);
+    const std::string_view address = graph.node(facility, addressPredicate);
 
     const QJsonObject subjectJson = credential.value(QLatin1String("credentialSubject")).toObject();
     const QJsonValue evidenceValue = credential.value(QLatin1String("evidence"));
@@ -323,38 +362,38 @@ Validation signedValues(const QByteArray &nquads, const QJsonObject &credential,
     {
         const QJsonObject *object;
         const char *key;
-        const QByteArray *node;
-        const QByteArray *predicate;
+        std::string_view node;
+        std::string_view predicate;
         const char *what;
     };
     const Shown common[] = {
-        { &credential, "issuanceDate", &root, &issuanceDatePredicate, "issue date" },
-        { &subjectJson, "name", &subject, &namePredicate, "holder's name" },
-        { &subjectJson, "dob", &subject, &datePredicate, "holder's date of birth" },
-        { &subjectJson, "nationality", &subject, &nationalityPredicate, "holder's nationality" },
-        { &evidenceJson, "certificateId", &evidence, &idPredicate, "certificate id" },
-        { &addressJson, "addressCountry", &address, &countryPredicate, "country" },
+        { &credential, "issuanceDate", root, issuanceDatePredicate, "issue date" },
+        { &subjectJson, "name", subject, namePredicate, "holder's name" },
+        { &subjectJson, "dob", subject, datePredicate, "holder's date of birth" },
+        { &subjectJson, "nationality", subject, nationalityPredicate, "holder's nationality" },
+        { &evidenceJson, "certificateId", evidence, idPredicate, "certificate id" },
+        { &addressJson, "addressCountry", address, countryPredicate, "country" },
     };
     const Shown vaccinationFields[] = {
-        { &evidenceJson, "date", &evidence, &datePredicate, "vaccination date" },
-        { &evidenceJson, "dose", &evidence, &dosePredicate, "dose" },
-        { &evidenceJson, "totalDoses", &evidence, &dosePredicate, "total doses" },
-        { &evidenceJson, "vaccine", &evidence, &idPredicate, "vaccine" },
-        { &evidenceJson, "manufacturer", &evidence, &idPredicate, "manufacturer" },
-        { &evidenceJson, "batch", &evidence, &idPredicate, "batch" },
+        { &evidenceJson, "date", evidence, datePredicate, "vaccination date" },
+        { &evidenceJson, "dose", evidence, dosePredicate, "dose" },
+        { &evidenceJson, "totalDoses", evidence, dosePredicate, "total doses" },
+        { &evidenceJson, "vaccine", evidence, idPredicate, "vaccine" },
+        { &evidenceJson, "manufacturer", evidence, idPredicate, "manufacturer" },
+        { &evidenceJson, "batch", evidence, idPredicate, "batch" },
     };
     const Shown testFields[] = {
-        { &evidenceJson, "sampleCollectionTimestamp", &evidence, &dateTimePredicate, "sample time" },
-        { &evidenceJson, "testType", &evidence, &idPredicate, "test type" },
-        { &evidenceJson, "testName", &evidence, &namePredicate, "test name" },
-        { &evidenceJson, "result", &evidence, &idPredicate, "result" },
-        { &evidenceJson, "disease", &evidence, &idPredicate, "disease" },
-        { &facilityJson, "name", &facility, &namePredicate, "test centre" },
+        { &evidenceJson, "sampleCollectionTimestamp", evidence, dateTimePredicate, "sample time" },
+        { &evidenceJson, "testType", evidence, idPredicate, "test type" },
+        { &evidenceJson, "testName", evidence, namePredicate, "test name" },
+        { &evidenceJson, "result", evidence, idPredicate, "result" },
+        { &evidenceJson, "disease", evidence, idPredicate, "disease" },
+        { &facilityJson, "name", facility, namePredicate, "test centre" },
     };
     auto uncovered = [&](const Shown *begin, const Shown *end) -> const char * {
         for (const Shown *field = begin; field != end; ++field) {
             const QJsonValue value = field->object->value(QLatin1String(field->key));
-            if (shown(value) && !holds(graph.objects(*field->node, *field->predicate), value)) {
+            if (shown(value) && !holds(graph.objects(field->node, field->predicate), value)) {
                 return field->what;
             }
         }
@@ -370,7 +409,7 @@ Validation signedValues(const QByteArray &nquads, const QJsonObject &credential,
     }
 
     const auto field = [&](const char *key) { return evidenceJson.value(QLatin1String(key)); };
-    const QByteArrayList ids = graph.objects(evidence, idPredicate);
+    const Objects ids = graph.objects(evidence, idPredicate);
     if (vaccination) {
         // A single-dose vaccine's booster reads "2 of 1" as a first of two swapped would: only the
         // reading that claims less is vouched for.
@@ -386,7 +425,7 @@ Validation signedValues(const QByteArray &nquads, const QJsonObject &credential,
         return OrvoHealthCertificate::ValidSignature;
     }
     const QDateTime sampled = IsoDate::dateTime(field("sampleCollectionTimestamp").toString());
-    for (const QByteArray &object : graph.objects(evidence, dateTimePredicate)) {
+    for (std::string_view object : graph.objects(evidence, dateTimePredicate)) {
         const QDateTime time = IsoDate::dateTime(literalText(object));
         if (sampled.isValid() && time.isValid() && time < sampled) {
             return unknown(QStringLiteral("the signature does not tell the sample time from the result time"));
@@ -394,11 +433,11 @@ Validation signedValues(const QByteArray &nquads, const QJsonObject &credential,
     }
     const QByteArray result = JsonLd::quotedLiteral(field("result").toString());
     const QByteArray method = JsonLd::quotedLiteral(field("testType").toString());
-    for (const QByteArray &object : ids) {
-        if (object != result && isResult(literalText(object))) {
+    for (std::string_view object : ids) {
+        if (object != view(result) && isResult(literalText(object))) {
             return unknown(QStringLiteral("the signature does not tell the result from the other identifiers"));
         }
-        if (object != method && namesTestMethod(literalText(object))) {
+        if (object != view(method) && namesTestMethod(literalText(object))) {
             return unknown(QStringLiteral("the signature does not tell the test type from the other identifiers"));
         }
     }
