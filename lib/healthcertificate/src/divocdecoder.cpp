@@ -340,19 +340,21 @@ Validation signedValues(const QByteArray &nquads, const QJsonObject &credential,
         return unknown(QStringLiteral(
             "the signature does not cover the holder: the subject's id is not absolute, so its fields drop out"));
     }
+    // Entries that share an id are one node, so values could be spread over them unseen: one entry only.
+    const QJsonValue evidenceValue = credential.value(QLatin1String("evidence"));
+    if (graph.objects(root, evidencePredicate).size() > 1
+        || (evidenceValue.isArray() && evidenceValue.toArray().size() != 1)) {
+        return unknown(QStringLiteral("the signed form holds several evidences, and which one is shown is not signed"));
+    }
     const std::string_view evidence = graph.node(root, evidencePredicate);
     if (evidence.empty()) {
-        return unknown(
-            graph.objects(root, evidencePredicate).size() > 1
-                ? QStringLiteral("the signed form holds several evidences, and which one is shown is not signed")
-                : QStringLiteral("the signature does not cover the evidence: its id is not absolute, so "
-                                 "its fields drop out"));
+        return unknown(QStringLiteral(
+            "the signature does not cover the evidence: its id is not absolute, so its fields drop out"));
     }
     const std::string_view facility = graph.node(evidence, facilityPredicate);
     const std::string_view address = graph.node(facility, addressPredicate);
 
     const QJsonObject subjectJson = credential.value(QLatin1String("credentialSubject")).toObject();
-    const QJsonValue evidenceValue = credential.value(QLatin1String("evidence"));
     const QJsonObject evidenceJson
         = evidenceValue.isArray() ? evidenceValue.toArray().at(0).toObject() : evidenceValue.toObject();
     const QJsonObject facilityJson = evidenceJson.value(QLatin1String("facility")).toObject();
@@ -411,11 +413,19 @@ Validation signedValues(const QByteArray &nquads, const QJsonObject &credential,
     const auto field = [&](const char *key) { return evidenceJson.value(QLatin1String(key)); };
     const Objects ids = graph.objects(evidence, idPredicate);
     if (vaccination) {
-        // A single-dose vaccine's booster reads "2 of 1" as a first of two swapped would: only the
-        // reading that claims less is vouched for.
+        // Read against the graph, not the two keys: any key that expands to the term (a full IRI too)
+        // can hold a value. A single-dose vaccine's booster, "2 of 1", reads as a first of two swapped
+        // would: only the reading that claims less, the dose the lowest value, is vouched for.
+        int lowest = 0;
+        int highest = 0;
+        for (std::string_view object : graph.objects(evidence, dosePredicate)) {
+            const int value = number(literalText(object));
+            lowest = lowest == 0 || (value > 0 && value < lowest) ? value : lowest;
+            highest = qMax(highest, value);
+        }
         const int dose = number(field("dose"));
         const int total = number(field("totalDoses"));
-        if (dose > 0 && total > 0 && dose > total) {
+        if ((dose > 0 && dose != lowest) || (total > 0 && total != highest)) {
             return unknown(QStringLiteral("the signature does not tell the dose from the total doses"));
         }
         const QString date = field("date").toString();

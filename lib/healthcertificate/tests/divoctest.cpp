@@ -303,6 +303,11 @@ private Q_SLOTS:
         QTest::newRow("dose and total doses swapped after signing")
             << qrText(swapped(firstDoseSigned, "dose", "totalDoses")) << unknown
             << QStringLiteral("the dose from the total");
+        QTest::newRow("first dose shown as the second, the first under the term's full name")
+            << qrText(withEvidence(
+                   firstDoseSigned,
+                   { { QStringLiteral("dose"), 2 }, { QStringLiteral("https://schema.org/doseValue"), 1 } }))
+            << unknown << QStringLiteral("the dose from the total");
         QTest::newRow("vaccination date swapped with the end of validity")
             << qrText(swapped(firstDoseSigned, "date", "effectiveUntil")) << unknown
             << QStringLiteral("vaccination date from the validity dates");
@@ -333,6 +338,15 @@ private Q_SLOTS:
         twoEvidences.insert(QStringLiteral("evidence"), evidences);
         QTest::newRow("two evidences, either shown first")
             << qrText(sign(twoEvidences, true, rsaMethod)) << unknown << QStringLiteral("several evidences");
+        // Two entries with one id are one node: values spread over them read as the same graph.
+        QJsonObject split = withEvidence(firstDoseSigned, { { QStringLiteral("dose"), 2 } });
+        QJsonArray parts = split.value(QLatin1String("evidence")).toArray();
+        parts.append(QJsonObject { { QStringLiteral("id"), QStringLiteral("https://cowin.gov.in/vaccine/31255245") },
+                                   { QStringLiteral("type"), QJsonArray { QStringLiteral("Vaccination") } },
+                                   { QStringLiteral("dose"), 1 } });
+        split.insert(QStringLiteral("evidence"), parts);
+        QTest::newRow("one evidence spread over two entries")
+            << qrText(split) << unknown << QStringLiteral("several evidences");
         // Without the type that brings its context, the evidence's keys expand to nothing.
         QTest::newRow("evidence of another type leaves its values unsigned")
             << qrText(sign(withEvidence(plain, { { QStringLiteral("type"), QJsonArray { QStringLiteral("Other") } } }),
