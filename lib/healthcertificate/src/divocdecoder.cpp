@@ -201,7 +201,7 @@ public:
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
             const size_t s = line.find(' ');
             const size_t p = s == std::string_view::npos ? s : line.find(' ', s + 1);
-            if (p == std::string_view::npos || line.size() < p + 3 || line.substr(line.size() - 2) != " .") {
+            if (p == std::string_view::npos || line.size() < p + 4 || line.substr(line.size() - 2) != " .") {
                 continue;
             }
             const Triple triple { line.substr(0, s), line.substr(s + 1, p - s - 1),
