@@ -287,6 +287,11 @@ private Q_SLOTS:
                                QStringLiteral("https://cowin.gov.in/credentials/vaccination/v1") });
         QTest::newRow("date of birth outside the context")
             << qrText(sign(v1, true, rsaMethod)) << unknown << QStringLiteral("date of birth");
+        QJsonObject sriLanka = plain;
+        sriLanka.insert(QStringLiteral("@context"),
+                        QJsonArray { QStringLiteral("https://www.w3.org/2018/credentials/v1"),
+                                     QStringLiteral("https://divoc.lgcc.gov.lk/credentials/vaccination/v1") });
+        QTest::newRow("Sri Lankan context") << qrText(sign(sriLanka, false, edMethod)) << valid << QString();
         QJsonObject inline_ = sign(plain, true, rsaMethod);
         inline_.insert(QStringLiteral("@context"),
                        QJsonArray { QStringLiteral("https://www.w3.org/2018/credentials/v1"),
