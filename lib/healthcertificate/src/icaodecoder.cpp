@@ -8,6 +8,7 @@
 #include "jose.h"
 #include "jsonreader.h"
 #include "orvocertificatedata_p.h"
+#include "orvohealthcertificateclock.h"
 #include "signature.h"
 #include "truststore.h"
 
@@ -143,17 +144,38 @@ bool hasHealthSignerUsage(X509 *cert)
     return found;
 }
 
+// The country of a certificate's subject, upper case.
+QString countryOf(X509 *cert)
+{
+    const X509_NAME *name = X509_get_subject_name(cert);
+    const int at = X509_NAME_get_index_by_NID(name, NID_countryName, -1);
+    const ASN1_STRING *value = at < 0 ? nullptr : X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, at));
+    return value
+        ? QString::fromLatin1(reinterpret_cast<const char *>(ASN1_STRING_get0_data(value)), ASN1_STRING_length(value))
+              .toUpper()
+        : QString();
+}
+
+enum class Chain
+{
+    Untrusted,
+    OtherCountry,
+    Trusted,
+};
+
 // The signer certificate must come from a country signing CA of the trust folders: the CA whose
-// subject and key id the certificate names as its issuer, valid when it signed the certificate.
-bool chainsToTrustedCa(X509 *cert)
+// subject and key id the certificate names as its issuer, valid when it signed the certificate,
+// and of the country that issued the code.
+Chain chainToTrustedCa(X509 *cert, const QString &country)
 {
     const ASN1_OCTET_STRING *aki = X509_get0_authority_key_id(cert);
     if (!aki || !hasHealthSignerUsage(cert)) {
-        return false;
+        return Chain::Untrusted;
     }
     const auto candidates = TrustStore::instance().certificatesBySubject(
         QByteArray(reinterpret_cast<const char *>(aki->data), aki->length), derOf(X509_get_issuer_name(cert)));
     const ASN1_TIME *signedAt = X509_get0_notBefore(cert);
+    Chain chain = Chain::Untrusted;
     for (const auto &ca : candidates) {
         if (X509_check_ca(ca->certificate) < 1 || !ca->key) {
             continue;
@@ -163,13 +185,30 @@ bool chainsToTrustedCa(X509 *cert)
             continue;
         }
         if (X509_verify(cert, ca->key) == 1) {
-            return true;
+            if (countryOf(ca->certificate) == country) {
+                return Chain::Trusted;
+            }
+            chain = Chain::OtherCountry;
         }
     }
-    return false;
+    return chain;
 }
 
-OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &sig, QString *signerName)
+// A code does not say when it was signed: after the latest date it states, and not after now.
+// The signer must have been valid at some moment of that span.
+bool validWhenSigned(X509 *cert, const QDateTime &latestStated)
+{
+    const time_t now = OrvoHealthCertificateClock::currentDateTimeUtc().toSecsSinceEpoch();
+    if (ASN1_TIME_cmp_time_t(X509_get0_notBefore(cert), now) > 0) {
+        return false;
+    }
+    return !latestStated.isValid()
+        || ASN1_TIME_cmp_time_t(X509_get0_notAfter(cert), latestStated.toSecsSinceEpoch()) >= 0;
+}
+
+// The country is the header's issuing state as the alpha-2 code that certificates carry.
+OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &sig, const QString &country,
+                                                  const QDateTime &latestStated, QString *signerName)
 {
     QByteArray der;
     QByteArray signature;
@@ -187,8 +226,17 @@ OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &
     if (!key || !Ecdsa::verifyES256(key, canonical, signature)) {
         return OrvoHealthCertificate::InvalidSignature;
     }
-    if (!chainsToTrustedCa(cert.get())) {
+    // A signer speaks for its own state only, and only while its certificate is valid.
+    if (country.size() != 2 || countryOf(cert.get()) != country || !validWhenSigned(cert.get(), latestStated)) {
+        return OrvoHealthCertificate::InvalidSignature;
+    }
+    switch (chainToTrustedCa(cert.get(), country)) {
+    case Chain::Untrusted:
         return OrvoHealthCertificate::UnknownSignature;
+    case Chain::OtherCountry:
+        return OrvoHealthCertificate::InvalidSignature;
+    case Chain::Trusted:
+        break;
     }
     *signerName = TrustStore::signerName(cert.get());
     return OrvoHealthCertificate::ValidSignature;
@@ -228,7 +276,11 @@ QVariant IcaoDecoder::decode(const QByteArray &payload)
     d->name = text(person["n"]);
     d->dateOfBirth = IsoDate::date(text(person["dob"]));
     d->certificateIssuer = text(header["is"]);
-    d->signatureState = verify(data, root["sig"], &d->signerName);
+    const QDateTime latestStated = d->type == OrvoHealthCertificate::Test
+        ? (d->certificateIssueDate.isValid() ? d->certificateIssueDate : d->sampleTime)
+        : QDateTime(d->date, QTime(0, 0), Qt::UTC);
+    d->signatureState = verify(data, root["sig"], CountryCodes::toAlpha2(d->certificateIssuer.toUpper()), latestStated,
+                               &d->signerName);
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());
 }

@@ -23,7 +23,8 @@ struct Pinned
     const char *variable;
 };
 
-// The pedulilindungi context is not published anywhere we mirror; verifiers read it as cowin's v2.
+// The adopters' contexts (Indonesia, Sri Lanka, the DIVOC platform's own) are not published anywhere
+// we mirror; verifiers read them as cowin's v2.
 constexpr Pinned pinned[] = {
     { "https://www.w3.org/2018/credentials/v1", "context-w3-credentials-v1.json", nullptr },
     { "https://w3id.org/security/v1", "security-v1.json", nullptr },
@@ -33,6 +34,8 @@ constexpr Pinned pinned[] = {
     { "https://cowin.gov.in/credentials/vaccination/v2", "context-vaccination-v1-v2.js", "vaccinationContextV2" },
     { "https://www.pedulilindungi.id/credentials/vaccination/v2", "context-vaccination-v1-v2.js",
       "vaccinationContextV2" },
+    { "https://divoc.lgcc.gov.lk/credentials/vaccination/v1", "context-vaccination-v1-v2.js", "vaccinationContextV2" },
+    { "https://divoc.prod/vaccine/credentials/vaccination/v1", "context-vaccination-v1-v2.js", "vaccinationContextV2" },
     { "https://cowin.gov.in/credentials/testCertificate/v1", "context-testCertificate-v1.js",
       "testCertificateContext" },
 };

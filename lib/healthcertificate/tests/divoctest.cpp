@@ -75,6 +75,28 @@ QJsonObject withSubject(QJsonObject credential, const char *key, const QJsonValu
     return credential;
 }
 
+QJsonObject withEvidence(QJsonObject credential, const QJsonObject &changes)
+{
+    QJsonArray evidence = credential.value(QLatin1String("evidence")).toArray();
+    QJsonObject first = evidence.at(0).toObject();
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        first.insert(it.key(), it.value());
+    }
+    evidence.replace(0, first);
+    credential.insert(QStringLiteral("evidence"), evidence);
+    return credential;
+}
+
+// Two evidence values traded after signing: both keys expand to one term, so the canonical form
+// and the signature stay the same.
+QJsonObject swapped(const QJsonObject &credential, const char *a, const char *b)
+{
+    const QJsonObject evidence = credential.value(QLatin1String("evidence")).toArray().at(0).toObject();
+    return withEvidence(credential,
+                        { { QLatin1String(a), evidence.value(QLatin1String(b)) },
+                          { QLatin1String(b), evidence.value(QLatin1String(a)) } });
+}
+
 // The sizes and CRC moved from the local header into a data descriptor after the data, as some
 // issuers' zips have them: only the central directory tells them before the data is read.
 QByteArray withDataDescriptor(QByteArray zip)
@@ -265,11 +287,76 @@ private Q_SLOTS:
                                QStringLiteral("https://cowin.gov.in/credentials/vaccination/v1") });
         QTest::newRow("date of birth outside the context")
             << qrText(sign(v1, true, rsaMethod)) << unknown << QStringLiteral("date of birth");
+        QJsonObject sriLanka = plain;
+        sriLanka.insert(QStringLiteral("@context"),
+                        QJsonArray { QStringLiteral("https://www.w3.org/2018/credentials/v1"),
+                                     QStringLiteral("https://divoc.lgcc.gov.lk/credentials/vaccination/v1") });
+        QTest::newRow("Sri Lankan context") << qrText(sign(sriLanka, false, edMethod)) << valid << QString();
         QJsonObject inline_ = sign(plain, true, rsaMethod);
         inline_.insert(QStringLiteral("@context"),
                        QJsonArray { QStringLiteral("https://www.w3.org/2018/credentials/v1"),
                                     QStringLiteral("https://evil.example/context") });
         QTest::newRow("context not pinned") << qrText(inline_) << unknown << QStringLiteral("unknown context");
+        // Values that trade keys within one term: only where a genuine issuer puts them do they count.
+        const QJsonObject firstDose
+            = withEvidence(plain,
+                           { { QStringLiteral("dose"), 1 },
+                             { QStringLiteral("effectiveStart"), QStringLiteral("2021-08-01") },
+                             { QStringLiteral("effectiveUntil"), QStringLiteral("2022-08-01") } });
+        const QJsonObject firstDoseSigned = sign(firstDose, true, rsaMethod);
+        QTest::newRow("first of two doses with validity dates") << qrText(firstDoseSigned) << valid << QString();
+        QTest::newRow("dose and total doses swapped after signing")
+            << qrText(swapped(firstDoseSigned, "dose", "totalDoses")) << unknown
+            << QStringLiteral("the dose from the total");
+        QTest::newRow("first dose shown as the second, the first under the term's full name")
+            << qrText(withEvidence(
+                   firstDoseSigned,
+                   { { QStringLiteral("dose"), 2 }, { QStringLiteral("https://schema.org/doseValue"), 1 } }))
+            << unknown << QStringLiteral("the dose from the total");
+        QTest::newRow("vaccination date swapped with the end of validity")
+            << qrText(swapped(firstDoseSigned, "date", "effectiveUntil")) << unknown
+            << QStringLiteral("vaccination date from the validity dates");
+        const QJsonObject positive
+            = sign(withEvidence(DivocFixtures::testCredential(),
+                                { { QStringLiteral("result"), QStringLiteral("Positive") },
+                                  { QStringLiteral("testType"), QStringLiteral("RT-PCR") },
+                                  { QStringLiteral("resultTimestamp"), QStringLiteral("2021-09-16T20:00:00.000Z") } }),
+                   false, edMethod);
+        QTest::newRow("positive test") << qrText(positive) << valid << QString();
+        QTest::newRow("result swapped with the test type")
+            << qrText(swapped(positive, "result", "testType")) << unknown << QStringLiteral("tell the result");
+        QTest::newRow("test type swapped with the disease")
+            << qrText(swapped(positive, "testType", "disease")) << unknown << QStringLiteral("tell the test type");
+        QTest::newRow("sample time swapped with the result time")
+            << qrText(swapped(positive, "sampleCollectionTimestamp", "resultTimestamp")) << unknown
+            << QStringLiteral("sample time from the result time");
+        QTest::newRow("relative evidence id drops the evidence")
+            << qrText(
+                   sign(withEvidence(plain, { { QStringLiteral("id"), QStringLiteral("31255245") } }), true, rsaMethod))
+            << unknown << QStringLiteral("does not cover the evidence");
+        QJsonObject twoEvidences = plain;
+        QJsonArray evidences = plain.value(QLatin1String("evidence")).toArray();
+        QJsonObject second = evidences.at(0).toObject();
+        second.insert(QStringLiteral("id"), QStringLiteral("https://cowin.gov.in/vaccine/1"));
+        second.insert(QStringLiteral("dose"), 1);
+        evidences.prepend(second);
+        twoEvidences.insert(QStringLiteral("evidence"), evidences);
+        QTest::newRow("two evidences, either shown first")
+            << qrText(sign(twoEvidences, true, rsaMethod)) << unknown << QStringLiteral("several evidences");
+        // Two entries with one id are one node: values spread over them read as the same graph.
+        QJsonObject split = withEvidence(firstDoseSigned, { { QStringLiteral("dose"), 2 } });
+        QJsonArray parts = split.value(QLatin1String("evidence")).toArray();
+        parts.append(QJsonObject { { QStringLiteral("id"), QStringLiteral("https://cowin.gov.in/vaccine/31255245") },
+                                   { QStringLiteral("type"), QJsonArray { QStringLiteral("Vaccination") } },
+                                   { QStringLiteral("dose"), 1 } });
+        split.insert(QStringLiteral("evidence"), parts);
+        QTest::newRow("one evidence spread over two entries")
+            << qrText(split) << unknown << QStringLiteral("several evidences");
+        // Without the type that brings its context, the evidence's keys expand to nothing.
+        QTest::newRow("evidence of another type leaves its values unsigned")
+            << qrText(sign(withEvidence(plain, { { QStringLiteral("type"), QJsonArray { QStringLiteral("Other") } } }),
+                           true, rsaMethod))
+            << unknown << QStringLiteral("does not cover the certificate id");
         QJsonObject noProof = plain;
         QTest::newRow("no proof") << qrText(noProof) << unknown << QStringLiteral("no proof");
     }

@@ -77,6 +77,34 @@ private Q_SLOTS:
         QCOMPARE(*proofQuads, readFile(signedDir() + proofNq));
     }
 
+    // The adopters' context URLs read as cowin's v2, the only one that defines a date of birth.
+    void readsAdopterContextsAsCowinVersionTwo_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("Indonesia") << QStringLiteral("https://www.pedulilindungi.id/credentials/vaccination/v2");
+        QTest::newRow("Sri Lanka") << QStringLiteral("https://divoc.lgcc.gov.lk/credentials/vaccination/v1");
+        QTest::newRow("DIVOC platform") << QStringLiteral("https://divoc.prod/vaccine/credentials/vaccination/v1");
+    }
+    void readsAdopterContextsAsCowinVersionTwo()
+    {
+        QFETCH(QString, url);
+        auto credential = [](const QString &context) {
+            QJsonObject document
+                = object("{'type': ['VerifiableCredential', 'ProofOfVaccinationCredential'],"
+                         " 'credentialSubject': {'type': 'Person', 'id': 'did:example:1', 'dob': '1990-01-02'}}");
+            document.insert(QStringLiteral("@context"),
+                            QJsonArray { QStringLiteral("https://www.w3.org/2018/credentials/v1"), context });
+            return document;
+        };
+        QString error;
+        const auto quads = JsonLd::canonicalNQuads(credential(url), &error);
+        QVERIFY2(quads, qPrintable(error));
+        QVERIFY(quads->contains("<did:example:1> <https://schema.org/date> \"1990-01-02\" .\n"));
+        QCOMPARE(
+            *quads,
+            *JsonLd::canonicalNQuads(credential(QStringLiteral("https://cowin.gov.in/credentials/vaccination/v2"))));
+    }
+
     // The rules jsonld.js follows for literals, IRIs and prefixes (rdf-canonize 2 and 3 escaping).
     void convertsValues_data()
     {

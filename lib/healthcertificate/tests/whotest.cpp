@@ -329,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(cert.name(), QStringLiteral("John B. Anyperson"));
         QCOMPARE(cert.dateOfBirth(), QDate(1951, 1, 20));
         QCOMPARE(cert.certificateId(), QStringLiteral("U32870"));
-        QCOMPARE(cert.certificateIssuer(), QStringLiteral("UTO"));
+        QCOMPARE(cert.certificateIssuer(), QStringLiteral("JPN"));
         // The latest dose of the latest product; three doses given in all.
         QCOMPARE(cert.date(), QDate(2021, 9, 1));
         QCOMPARE(cert.vaccine(), QStringLiteral("Spikevax"));
@@ -424,6 +424,27 @@ private Q_SLOTS:
         spec.test = true;
         spec.tamper = true;
         QTest::newRow("Test, tampered") << spec << int(OrvoHealthCertificate::InvalidSignature);
+        // A signer speaks only for its own state and its CA's, and only while it is valid.
+        spec = {};
+        spec.country = QStringLiteral("DEU");
+        QTest::newRow("Header names another state than signer and CA")
+            << spec << int(OrvoHealthCertificate::InvalidSignature);
+        spec = {};
+        spec.signer = IcaoSigner::ForeignSigner;
+        QTest::newRow("Signer of another state than the header")
+            << spec << int(OrvoHealthCertificate::InvalidSignature);
+        spec.country = QStringLiteral("FRA");
+        QTest::newRow("Signer and header of another state than the CA")
+            << spec << int(OrvoHealthCertificate::InvalidSignature);
+        spec = {};
+        spec.signer = IcaoSigner::ExpiredSigner;
+        QTest::newRow("Signer expired before the latest dose") << spec << int(OrvoHealthCertificate::InvalidSignature);
+        spec.test = true;
+        QTest::newRow("Test, signer expired before the result") << spec << int(OrvoHealthCertificate::InvalidSignature);
+        // Cards were often sealed months after the last dose, by a signer made since.
+        spec = {};
+        spec.signer = IcaoSigner::LaterSigner;
+        QTest::newRow("Signer issued after the latest dose") << spec << int(OrvoHealthCertificate::ValidSignature);
     }
 
     void icaoSignatures()
