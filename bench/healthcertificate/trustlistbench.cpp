@@ -236,7 +236,7 @@ void BM_Lookup(benchmark::State &state, const std::string &form)
     const bool shc = form.rfind("vci", 0) == 0;
     for (auto _ : state) {
         if (shc) {
-            benchmark::DoNotOptimize(TrustStore::instance().issuerKey(TrustStore::Scheme::Shc, iss, shcKid));
+            benchmark::DoNotOptimize(TrustStore::instance().issuerKeys(TrustStore::Scheme::Shc, iss, shcKid));
         } else {
             benchmark::DoNotOptimize(TrustStore::instance().signers(kid));
         }

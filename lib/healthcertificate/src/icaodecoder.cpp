@@ -145,7 +145,7 @@ bool hasHealthSignerUsage(X509 *cert)
 
 // The signer certificate must come from a country signing CA of the trust folders: the CA whose
 // subject and key id the certificate names as its issuer, valid when it signed the certificate.
-bool chainsToTrustedCa(X509 *cert)
+bool chainsToTrustedCa(X509 *cert, bool *chosen)
 {
     const ASN1_OCTET_STRING *aki = X509_get0_authority_key_id(cert);
     if (!aki || !hasHealthSignerUsage(cert)) {
@@ -155,21 +155,22 @@ bool chainsToTrustedCa(X509 *cert)
         QByteArray(reinterpret_cast<const char *>(aki->data), aki->length), derOf(X509_get_issuer_name(cert)));
     const ASN1_TIME *signedAt = X509_get0_notBefore(cert);
     for (const auto &ca : candidates) {
-        if (X509_check_ca(ca->certificate) < 1 || !ca->key) {
+        if (X509_check_ca(ca->certificate.get()) < 1 || !ca->key) {
             continue;
         }
-        if (ASN1_TIME_compare(signedAt, X509_get0_notBefore(ca->certificate)) < 0
-            || ASN1_TIME_compare(signedAt, X509_get0_notAfter(ca->certificate)) > 0) {
+        if (ASN1_TIME_compare(signedAt, X509_get0_notBefore(ca->certificate.get())) < 0
+            || ASN1_TIME_compare(signedAt, X509_get0_notAfter(ca->certificate.get())) > 0) {
             continue;
         }
         if (X509_verify(cert, ca->key) == 1) {
+            *chosen = ca->chosen;
             return true;
         }
     }
     return false;
 }
 
-OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &sig, QString *signerName)
+OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &sig, QString *signerName, bool *chosen)
 {
     QByteArray der;
     QByteArray signature;
@@ -187,7 +188,7 @@ OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &
     if (!key || !Ecdsa::verifyES256(key, canonical, signature)) {
         return OrvoHealthCertificate::InvalidSignature;
     }
-    if (!chainsToTrustedCa(cert.get())) {
+    if (!chainsToTrustedCa(cert.get(), chosen)) {
         return OrvoHealthCertificate::UnknownSignature;
     }
     *signerName = TrustStore::signerName(cert.get());
@@ -228,7 +229,7 @@ QVariant IcaoDecoder::decode(const QByteArray &payload)
     d->name = text(person["n"]);
     d->dateOfBirth = IsoDate::date(text(person["dob"]));
     d->certificateIssuer = text(header["is"]);
-    d->signatureState = verify(data, root["sig"], &d->signerName);
+    d->signatureState = verify(data, root["sig"], &d->signerName, &d->signerChosen);
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +119,8 @@ AddResult OrvoTrustLists::add(const QByteArray &content, const QString &fileName
             return result;
         }
         ::fchmod(fd, S_IRUSR | S_IWUSR);
+        // Held while the copy is made: a copy nobody holds was left by an add that was killed.
+        ::flock(fd, LOCK_EX | LOCK_NB);
         qint64 written = 0;
         while (written < content.size()) {
             const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
@@ -170,6 +173,31 @@ AddResult OrvoTrustLists::add(const QByteArray &content, const QString &fileName
         }
     }
     return result;
+}
+
+int OrvoTrustLists::removeStaleCopies()
+{
+    const QDir dir(userFolder());
+    int removed = 0;
+    const auto names = dir.entryList({ QStringLiteral(".adding-*") }, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            continue;
+        }
+        bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!stale && errno != EWOULDBLOCK) {
+            // No locks on this file system: an hour without a change is long enough for any copy.
+            struct stat info = {};
+            stale = ::fstat(fd, &info) == 0 && info.st_mtime < ::time(nullptr) - 3600;
+        }
+        if (stale && ::unlink(path.constData()) == 0) {
+            ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool OrvoTrustLists::remove(const QString &path)
