@@ -72,6 +72,7 @@ private Q_SLOTS:
         OrvoTrustLists::setUserFolder(m_trustFolder->path());
         QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                       + QStringLiteral("/sanivorc"));
+        QSettings(QStringLiteral("sanivo"), QStringLiteral("sanivo")).remove(QStringLiteral("TrustLists"));
     }
 
     void droppedListVerifiesStoredCertificatesAndIsListed()
