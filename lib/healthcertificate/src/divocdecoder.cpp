@@ -182,7 +182,7 @@ bool covers(const QByteArray &nquads, const QByteArray &subject, const QByteArra
 
 // The Linked Data proof: a detached JWS over SHA-256 of the canonical proof options, then of the
 // canonical credential. Only what that canonical form holds is vouched for.
-Validation verifyProof(const QJsonObject &document, const QString &name, const QString &dob)
+Validation verifyProof(const QJsonObject &document, const QString &name, const QString &dob, bool *chosen)
 {
     const QJsonValue contextValue = document.value(QLatin1String("@context"));
     const QStringList contexts = strings(contextValue);
@@ -205,8 +205,8 @@ Validation verifyProof(const QJsonObject &document, const QString &name, const Q
     }
     const QString method = proof.value(QLatin1String("verificationMethod")).toString();
     QString reason;
-    const std::shared_ptr<EVP_PKEY> key = DivocKeys::find(method, issuerOf(document), &reason);
-    if (!key) {
+    const std::vector<DivocKeys::Key> keys = DivocKeys::find(method, issuerOf(document), &reason);
+    if (keys.empty()) {
         return unknown(reason);
     }
 
@@ -239,8 +239,15 @@ Validation verifyProof(const QJsonObject &document, const QString &name, const Q
     }
     const QByteArray signingInput = jws.at(0) + '.' + QCryptographicHash::hash(*proofQuads, QCryptographicHash::Sha256)
         + QCryptographicHash::hash(*credentialQuads, QCryptographicHash::Sha256);
-    const bool ok = qstrcmp(alg, "PS256") == 0 ? Rsa::verifyPS256(key.get(), signingInput, signature)
-                                               : Ed25519::verify(key.get(), signingInput, signature);
+    bool ok = false;
+    for (const DivocKeys::Key &key : keys) {
+        ok = qstrcmp(alg, "PS256") == 0 ? Rsa::verifyPS256(key.key.get(), signingInput, signature)
+                                        : Ed25519::verify(key.key.get(), signingInput, signature);
+        if (ok) {
+            *chosen = key.chosen;
+            break;
+        }
+    }
     if (!ok) {
         return invalid(QStringLiteral("the signature does not match"));
     }
@@ -306,7 +313,7 @@ QVariant DivocDecoder::decode(const QByteArray &payload)
     d->certificateId = text(evidence, "certificateId");
     d->certificateIssuer = issuerOf(credential).trimmed();
     d->certificateIssueDate = IsoDate::dateTime(credential.value(QLatin1String("issuanceDate")).toString());
-    d->signatureState = verifyProof(credential, name, d->dateOfBirth.isValid() ? dob : QString());
+    d->signatureState = verifyProof(credential, name, d->dateOfBirth.isValid() ? dob : QString(), &d->signerChosen);
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());
 }
