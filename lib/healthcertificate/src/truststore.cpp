@@ -839,6 +839,22 @@ Entry TrustStore::inspect(const QByteArray &content)
     return file.info;
 }
 
+QVector<Entry> TrustStore::inspectTogether(const QVector<QByteArray> &contents)
+{
+    TrustStore store;
+    store.m_defaultsLoaded = true;
+    QVector<Scanned> files(contents.size());
+    for (int i = 0; i < contents.size(); ++i) {
+        scan(contents.at(i), files[i]);
+    }
+    store.resolve(files, Origin::Caller);
+    QVector<Entry> entries;
+    for (const Scanned &file : qAsConst(files)) {
+        entries.append(file.info);
+    }
+    return entries;
+}
+
 void TrustStore::ensureDefaultsLoaded()
 {
     if (m_defaultsLoaded) {

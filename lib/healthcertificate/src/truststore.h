@@ -88,6 +88,9 @@ public:
     QVector<OrvoTrustLists::Entry> files();
     /// Reads the bytes as a trust file would be read: its kind, signers and state on its own.
     static OrvoTrustLists::Entry inspect(const QByteArray &content);
+    /// Reads the files as one folder named by a caller would be read (lists with their signature files and
+    /// anchors), apart from the trust store itself; for tools and the fuzzer.
+    static QVector<OrvoTrustLists::Entry> inspectTogether(const QVector<QByteArray> &contents);
 
     static QByteArray keyId(const QByteArray &der);
     /// Organisation (else common name) and country of the certificate's subject: who signed with it.

@@ -471,6 +471,20 @@ private Q_SLOTS:
         }
     }
 
+    // Files read together as one folder, apart from the store: what the fuzzer reads.
+    void filesReadTogether()
+    {
+        TrustStore::instance().clear();
+        const QByteArray list = euTrustList({ signerCertificateDer() });
+        const auto entries = TrustStore::inspectTogether({ listSignerPem(0), list, euTrustListSignature(list) });
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries.at(1).state, OrvoTrustLists::Used);
+        QCOMPARE(entries.at(2).state, OrvoTrustLists::Used);
+        QCOMPARE(TrustStore::inspectTogether({ list, euTrustListSignature(list) }).at(0).state,
+                 OrvoTrustLists::SignatureInvalid);
+        QCOMPARE(signatureOf(Fixtures::vaccination()), int(OrvoHealthCertificate::UnknownSignature));
+    }
+
     // In the user's own folder a file without an anchor for its kind waits for the user; what it then vouches for
     // says so. A file placed there by hand is treated as one added in the window.
     void unverifiedFilesOfTheUserWaitForConfirmation()
