@@ -102,7 +102,7 @@ struct AddResult
     QString error;
     /// The file in the trust folder, and what the trust store makes of it now.
     Entry entry;
-    /// For a signature file that completes an EU list: that list.
+    /// For a signature file that completes a list (EU list, issuer directory): that list.
     Entry pairedList;
 };
 

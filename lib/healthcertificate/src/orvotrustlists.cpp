@@ -2,11 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "orvotrustlists.h"
-#include "cbor.h"
 #include "truststore.h"
 
-#include <QCborArray>
-#include <QCborMap>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -58,16 +55,6 @@ QByteArray hashOf(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// The hash an EU list's signature file holds.
-QByteArray signedHash(const QByteArray &content)
-{
-    QCborValue cose = Cbor::decode(content);
-    if (cose.isTag()) {
-        cose = cose.taggedValue();
-    }
-    return Cbor::decode(cose.toArray().at(2).toByteArray()).toMap().value(2).toByteArray();
-}
-
 Entry entryAt(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -86,7 +73,6 @@ Entry entryAt(const QString &path)
 AddResult OrvoTrustLists::add(const QByteArray &content, const QString &fileName)
 {
     AddResult result;
-    const Entry inspected = TrustStore::inspect(content);
     if (!isTrustList(content)) {
         result.error = QStringLiteral("not a trust list");
         return result;
@@ -163,14 +149,8 @@ AddResult OrvoTrustLists::add(const QByteArray &content, const QString &fileName
     TrustStore::instance().reload();
     result.ok = true;
     result.entry = entryAt(target);
-    if (inspected.kind == EuTrustListSignature) {
-        const QByteArray listHash = signedHash(content);
-        for (const Entry &entry : list()) {
-            if (entry.kind == EuTrustList && QFileInfo(entry.path).absolutePath() == QFileInfo(target).absolutePath()
-                && hashOf(entry.path) == listHash) {
-                result.pairedList = entry;
-            }
-        }
+    if (!result.entry.signedList.isEmpty()) {
+        result.pairedList = entryAt(result.entry.signedList);
     }
     return result;
 }
