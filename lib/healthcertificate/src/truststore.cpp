@@ -640,8 +640,12 @@ bool TrustStore::addCertificate(const QByteArray &der)
     X509_free(cert);
     QVector<Scanned> files(1);
     scan(der, files[0]);
+    for (auto &signer : files[0].signers) {
+        signer.second.role = Role::DocumentSigner;
+    }
     resolve(files, Origin::Caller);
     m_memoryFiles.append(der);
+    m_memoryCertificates.append(der);
     return true;
 }
 
@@ -651,6 +655,7 @@ void TrustStore::clear()
     QMutexLocker lock(&m_mutex);
     m_extraDirectories.clear();
     m_memoryFiles.clear();
+    m_memoryCertificates.clear();
     m_confirmed.clear();
     m_defaultsLoaded = true;
 }
@@ -894,6 +899,11 @@ void TrustStore::loadAll()
     QVector<Scanned> memory(m_memoryFiles.size());
     for (int i = 0; i < m_memoryFiles.size(); ++i) {
         scan(m_memoryFiles.at(i), memory[i]);
+        if (m_memoryCertificates.contains(m_memoryFiles.at(i))) {
+            for (auto &signer : memory[i].signers) {
+                signer.second.role = Role::DocumentSigner;
+            }
+        }
     }
     admitUnverified(memory, Origin::Caller);
     for (auto &folder : read) {

@@ -76,7 +76,8 @@ public:
     /// Adds a trust file's content (key sets, DID documents, lists), for tests and tools; false when it adds no key.
     bool addIssuerKeys(const QByteArray &json);
     void addDirectory(const QString &path);
-    /// Adds one DER certificate, for tests and tools; false when it does not decode.
+    /// Adds one DER certificate as a document signer (and a CA of ICAO seals), for tests and tools whose caller says
+    /// what it is; false when it does not decode.
     bool addCertificate(const QByteArray &der);
     /// Forgets every signer and keeps the default folders unread, so tests start from nothing.
     void clear();
@@ -187,6 +188,7 @@ private:
     QSet<QString> m_loadedDirectories;
     // Added through addIssuerKeys and addCertificate; read again with the folders.
     QVector<QByteArray> m_memoryFiles;
+    QVector<QByteArray> m_memoryCertificates;
     bool m_defaultsLoaded = false;
     int m_directoryLoads = 0;
 };

@@ -637,6 +637,19 @@ private Q_SLOTS:
         QTEST(signatureOf(Fixtures::vaccination(spec)), "signature");
     }
 
+    // As the EU's test data names the signer of each case: the caller says it signs documents.
+    void signerStatedByTheCallerNeedsNoKeyUsage()
+    {
+        TrustStore::instance().clear();
+        QVERIFY(TrustStore::instance().addCertificate(
+            signerCertificateDer(Algorithm::ES256, KeyUsage::CertificateSigningOnly)));
+        VaccinationSpec spec;
+        spec.signing.keyUsage = KeyUsage::CertificateSigningOnly;
+        QCOMPARE(signatureOf(Fixtures::vaccination(spec)), int(OrvoHealthCertificate::ValidSignature));
+        TrustStore::instance().reload();
+        QCOMPARE(signatureOf(Fixtures::vaccination(spec)), int(OrvoHealthCertificate::ValidSignature));
+    }
+
     // Copies left by adds that were killed go at the next reading of the folder; one being written stays.
     void staleCopiesAreRemoved()
     {
