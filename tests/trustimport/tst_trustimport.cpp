@@ -197,6 +197,23 @@ private Q_SLOTS:
         QVERIFY(QDir(m_trustFolder->path()).entryList(QDir::Files).isEmpty());
     }
 
+    // A verified list whose signature has expired is still used, but not shown as good.
+    void expiredListSignatureIsNoGoodState()
+    {
+        CertificatesModel model(false);
+        const QByteArray list = euTrustList({ Fixtures::signerCertificateDer() });
+        EuSignature expired;
+        expired.validFrom = QDateTime(QDate(2023, 6, 1), QTime(0, 0), Qt::UTC);
+        expired.expiry = QDateTime(QDate(2023, 7, 1), QTime(0, 0), Qt::UTC);
+        model.importCertificate(file(QStringLiteral("trustlist"), list));
+        model.importCertificate(file(QStringLiteral("trustlistsig"), euTrustListSignature(list, expired)));
+        TrustListModel lists(&model);
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::UsedRole).toBool(), true);
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::CheckedRole).toBool(), false);
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::SignatureExpiryRole).toString(),
+                 QStringLiteral("Signature expired on 1 Jul 2023"));
+    }
+
     // A temporary file whose list could not be added may be the only copy: it stays.
     void temporaryListKeptWhenItCannotBeAdded()
     {
