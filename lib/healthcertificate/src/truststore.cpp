@@ -1387,11 +1387,9 @@ void TrustStore::checkLists(QVector<Scanned> &files, Origin origin)
     };
     auto anchorKeys = [&](const QVector<QByteArray> &shipped) {
         std::vector<X509Pointer> found;
-        for (const QVector<QByteArray> *ders : { &shipped, const_cast<const QVector<QByteArray> *>(&m_anchors) }) {
-            for (const QByteArray &der : *ders) {
-                if (X509 *cert = parseDer(der)) {
-                    found.emplace_back(cert);
-                }
+        for (const QByteArray &der : shipped + m_anchors) {
+            if (X509 *cert = parseDer(der)) {
+                found.emplace_back(cert);
             }
         }
         return found;
