@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "certificatefixtures.h"
+#include "divocfixtures.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateparser.h"
 #include "orvotestcertificate.h"
@@ -520,6 +521,29 @@ private Q_SLOTS:
         QCOMPARE(entryOf(user.filePath(QStringLiteral("trustlist"))).state, OrvoTrustLists::Used);
         QCOMPARE(signatureOf(Fixtures::vaccination(), &chosen), int(OrvoHealthCertificate::ValidSignature));
         QVERIFY(!chosen);
+        OrvoTrustLists::setConfirmed({});
+        OrvoTrustLists::setUserFolder({});
+    }
+
+    // A scheme that reads its own key files (DIVOC) waits for the user's word as well.
+    void keyFilesOfTheUserWaitForConfirmation()
+    {
+        QTemporaryDir user;
+        OrvoTrustLists::setUserFolder(user.path());
+        TrustStore::instance().clear();
+        QVERIFY(DivocFixtures::writeKeys(user.path()));
+        TrustStore::instance().reload();
+        const QByteArray credential = DivocFixtures::vaccination();
+        QCOMPARE(signatureOf(credential), int(OrvoHealthCertificate::UnknownSignature));
+        QSet<QByteArray> confirmed;
+        for (const auto &entry : TrustStore::instance().files()) {
+            QCOMPARE(entry.state, OrvoTrustLists::AwaitsConfirmation);
+            confirmed.insert(entry.contentHash);
+        }
+        OrvoTrustLists::setConfirmed(confirmed);
+        bool chosen = false;
+        QCOMPARE(signatureOf(credential, &chosen), int(OrvoHealthCertificate::ValidSignature));
+        QVERIFY(chosen);
         OrvoTrustLists::setConfirmed({});
         OrvoTrustLists::setUserFolder({});
     }
