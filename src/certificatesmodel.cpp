@@ -372,6 +372,11 @@ CertificatesModel::CertificatesModel(bool testMode)
     , m_generalConfig(m_config.group(QStringLiteral("General")))
     , m_testMode(testMode)
 {
+    // Before the stored certificates are checked.
+    if (!m_testMode) {
+        m_trustConfirmations = storedTrustConfirmations();
+    }
+    OrvoTrustLists::setConfirmed(m_trustConfirmations);
     if (m_testMode) {
         // Trust lists added in test mode last as long as the run.
         static QTemporaryDir trustFolder;
@@ -401,6 +406,8 @@ struct CertificatesModel::FileImport
     QVector<AnyCertificate> found;
     // A trust list, added: no certificate is looked for.
     bool trustList = false;
+    // It holds a trust list that could not be added: a temporary file is kept, as it may be the only copy.
+    bool trustListFailed = false;
     QString error;
 };
 
@@ -573,7 +580,7 @@ void CertificatesModel::finishImport(FileImport &import)
         Q_EMIT importError(import.error);
     }
     // Kept when what it holds could not be stored: it may be the only copy.
-    if (import.temporary && !notStored && !import.localPath.isEmpty()) {
+    if (import.temporary && !notStored && !import.trustListFailed && !import.localPath.isEmpty()) {
         QFile::remove(import.localPath);
     }
     Q_EMIT importFinished(import.url);
@@ -736,6 +743,7 @@ void CertificatesModel::importPrivate(FileImport &import)
             import.trustList = true;
         } else {
             import.error = added.error();
+            import.trustListFailed = true;
         }
         return;
     }

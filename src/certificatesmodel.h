@@ -11,6 +11,7 @@
 #include <orvovaccinationcertificate.h>
 
 #include <QAbstractListModel>
+#include <QSet>
 #include <QUrl>
 #include <QVector>
 
@@ -81,6 +82,11 @@ public:
     /// Whether imported trust lists go into the user's trust folder (on by default); off, they are no certificate.
     void setAddsTrustLists(bool adds);
     QString trustListMessage() const;
+    /// Uses the unverified trust file with this content hash from now on (kept in the settings, outside test
+    /// mode) and checks every stored certificate again.
+    void confirmTrustList(const QByteArray &contentHash);
+    /// The unverified trust files the user chose to use, as the settings keep them.
+    static QSet<QByteArray> storedTrustConfirmations();
 
 Q_SIGNALS:
     void importError(const QString &error);
@@ -119,6 +125,7 @@ private:
     bool m_testMode;
     bool m_addsTrustLists = true;
     QString m_trustListMessage;
+    QSet<QByteArray> m_trustConfirmations;
     // File imports asked for and not yet ended, in order; the first ones may be reading.
     std::vector<std::unique_ptr<FileImport>> m_imports;
     int m_parallelReads = 1;

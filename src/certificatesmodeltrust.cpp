@@ -8,6 +8,14 @@
 #include <orvolocalizedstring.h>
 #include <orvotrustlists.h>
 
+#include <QSettings>
+
+namespace {
+const QString confirmationsKey = QStringLiteral("TrustLists/confirmed");
+// The window's own settings file, also when a tool reads it.
+const QString settingsName = QStringLiteral("sanivo");
+} // namespace
+
 // Trust lists reach the store through the same import paths as certificates.
 
 Expected<int, QString> CertificatesModel::addTrustList(const QByteArray &content, const QString &path)
@@ -50,4 +58,32 @@ void CertificatesModel::setAddsTrustLists(bool adds)
 QString CertificatesModel::trustListMessage() const
 {
     return m_trustListMessage;
+}
+
+QSet<QByteArray> CertificatesModel::storedTrustConfirmations()
+{
+    QSet<QByteArray> hashes;
+    const QStringList stored = QSettings(settingsName, settingsName).value(confirmationsKey).toStringList();
+    for (const QString &hash : stored) {
+        hashes.insert(hash.toLatin1());
+    }
+    return hashes;
+}
+
+void CertificatesModel::confirmTrustList(const QByteArray &contentHash)
+{
+    if (contentHash.isEmpty()) {
+        return;
+    }
+    m_trustConfirmations.insert(contentHash);
+    if (!m_testMode) {
+        QSettings stored(settingsName, settingsName);
+        QStringList hashes = stored.value(confirmationsKey).toStringList();
+        if (!hashes.contains(QString::fromLatin1(contentHash))) {
+            hashes.append(QString::fromLatin1(contentHash));
+            stored.setValue(confirmationsKey, hashes);
+        }
+    }
+    OrvoTrustLists::setConfirmed(m_trustConfirmations);
+    recheckSignatures();
 }

@@ -4,9 +4,12 @@
 #include "trustlistmodel.h"
 #include "certificatesmodel.h"
 
+#include <orvohealthcertificateclock.h>
 #include <orvolocalizedstring.h>
 
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 
 using namespace OrvoTrustLists;
 
@@ -35,6 +38,8 @@ QString trustKindText(Kind kind)
         return i18n("NZ COVID Pass issuer");
     case IssuerKey:
         return i18n("Issuer key");
+    case VciDirectorySignature:
+        return i18n("SMART Health Card issuer directory signature");
     case Unrecognised:
         break;
     }
@@ -45,15 +50,17 @@ QString trustStateText(State state)
 {
     switch (state) {
     case Used:
-        return i18n("used");
+        return i18n("verified: its publisher's signature is valid");
     case UsedUnchecked:
-        return i18n("used as placed: its own signature cannot be checked here");
+        return i18n("used although its publisher cannot be verified");
+    case AwaitsConfirmation:
+        return i18n("not used until you confirm it: its publisher cannot be verified");
     case WaitsForSignature:
         return i18n("not used until its signature file is added");
     case SignatureMismatch:
         return i18n("not used: its signature file does not match it or is damaged");
     case SignatureInvalid:
-        return i18n("not used: its own signature does not verify");
+        return i18n("not used: its publisher's signature does not verify");
     case SignsNoList:
         return i18n("not used: its list is not in this folder");
     case NoSigners:
@@ -83,11 +90,41 @@ TrustListModel::TrustListModel(CertificatesModel *certificates, QObject *parent)
     }
 }
 
+namespace {
+// The locale's short date, with a four-digit year as everywhere in the window.
+QString dateText(const QDateTime &time)
+{
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat).replace(twoDigitYear, QStringLiteral("yyyy"));
+    return QLocale().toString(time.toLocalTime().date(), format);
+}
+
+bool expired(const Entry &entry)
+{
+    return entry.signatureExpiry.isValid() && entry.signatureExpiry < OrvoHealthCertificateClock::currentDateTimeUtc();
+}
+} // namespace
+
+QVector<Entry> TrustListModel::rows()
+{
+    QVector<Entry> entries = list();
+    QSet<QString> lists;
+    for (const Entry &entry : qAsConst(entries)) {
+        if (!entry.signatureFile.isEmpty()) {
+            lists.insert(entry.path);
+        }
+    }
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const Entry &entry) { return lists.contains(entry.signedList); }),
+                  entries.end());
+    return entries;
+}
+
 void TrustListModel::ensureLoaded() const
 {
     if (!m_loaded) {
         m_loaded = true;
-        m_entries = list();
+        m_entries = rows();
     }
 }
 
@@ -125,6 +162,25 @@ QVariant TrustListModel::data(const QModelIndex &index, int role) const
         return entry.used();
     case RemovableRole:
         return entry.removable;
+    case IssuedRole:
+        return entry.issued.isValid() ? i18n("Issued %1", dateText(entry.issued)) : QString();
+    case SignatureExpiryRole:
+        if (!entry.signatureExpiry.isValid()) {
+            return QString();
+        }
+        return expired(entry) ? i18n("Signature expired on %1", dateText(entry.signatureExpiry))
+                              : i18n("Signature valid until %1", dateText(entry.signatureExpiry));
+    case SignatureFileRole:
+        return entry.signatureFile.isEmpty() ? QString()
+                                             : i18n("Signature file: %1", QFileInfo(entry.signatureFile).fileName());
+    case CheckedRole:
+        return entry.state == Used && !expired(entry);
+    case NeedsConfirmationRole:
+        return entry.state == AwaitsConfirmation;
+    case ConflictsRole:
+        return entry.conflicts.isEmpty() ? QString()
+                                         : i18n("Other files give other keys under the same key id: %1",
+                                                QLocale().createSeparatedList(entry.conflicts));
     default:
         return {};
     }
@@ -141,13 +197,19 @@ QHash<int, QByteArray> TrustListModel::roleNames() const
     names.insert(StateRole, QByteArrayLiteral("state"));
     names.insert(UsedRole, QByteArrayLiteral("used"));
     names.insert(RemovableRole, QByteArrayLiteral("removable"));
+    names.insert(IssuedRole, QByteArrayLiteral("issued"));
+    names.insert(SignatureExpiryRole, QByteArrayLiteral("signatureExpiry"));
+    names.insert(SignatureFileRole, QByteArrayLiteral("signatureFile"));
+    names.insert(CheckedRole, QByteArrayLiteral("checked"));
+    names.insert(NeedsConfirmationRole, QByteArrayLiteral("needsConfirmation"));
+    names.insert(ConflictsRole, QByteArrayLiteral("conflicts"));
     return names;
 }
 
 void TrustListModel::refresh()
 {
     beginResetModel();
-    m_entries = list();
+    m_entries = rows();
     m_loaded = true;
     endResetModel();
 }
@@ -158,10 +220,25 @@ bool TrustListModel::remove(int row)
     if (row < 0 || row >= m_entries.size() || !m_entries.at(row).removable) {
         return false;
     }
-    const bool removed = OrvoTrustLists::remove(m_entries.at(row).path);
-    if (removed && m_certificates) {
+    const Entry entry = m_entries.at(row);
+    bool removed = OrvoTrustLists::remove(entry.path);
+    if (removed && !entry.signatureFile.isEmpty()) {
+        removed = OrvoTrustLists::remove(entry.signatureFile);
+    }
+    if (m_certificates) {
         m_certificates->recheckSignatures();
     }
     refresh();
     return removed;
+}
+
+bool TrustListModel::confirm(int row)
+{
+    ensureLoaded();
+    if (row < 0 || row >= m_entries.size() || m_entries.at(row).state != AwaitsConfirmation || !m_certificates) {
+        return false;
+    }
+    m_certificates->confirmTrustList(m_entries.at(row).contentHash);
+    refresh();
+    return true;
 }

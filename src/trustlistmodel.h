@@ -16,7 +16,8 @@ QString trustStateText(OrvoTrustLists::State state);
 /// The kind, and the issuer where the list names one.
 QString trustListLabel(const OrvoTrustLists::Entry &entry);
 
-// The trust files of every trust folder, for the trust lists page. Read when the page first asks.
+// The trust files of every trust folder, for the trust lists page; a signature file is shown in its list's row.
+// Read when the page first asks.
 class TrustListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,6 +32,18 @@ public:
         StateRole,
         UsedRole,
         RemovableRole,
+        /// "Issued %1", where the list gives its date.
+        IssuedRole,
+        /// "Signature valid until %1" (or that it expired).
+        SignatureExpiryRole,
+        /// The list's signature file, "Signature file: %1".
+        SignatureFileRole,
+        /// Verified by its publisher's signature, and that signature has not expired: shown as good.
+        CheckedRole,
+        /// Unverified, in the user's folder and not yet confirmed.
+        NeedsConfirmationRole,
+        /// Keys that other files give differently, as one text.
+        ConflictsRole,
     };
 
     explicit TrustListModel(CertificatesModel *certificates, QObject *parent = nullptr);
@@ -40,11 +53,14 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     Q_INVOKABLE void refresh();
-    /// Removes a list of the user's trust folder and checks the stored certificates again.
+    /// Removes a list of the user's trust folder (with its signature file) and checks the stored certificates again.
     Q_INVOKABLE bool remove(int row);
+    /// Uses an unverified list of the user's folder from now on, and checks the stored certificates again.
+    Q_INVOKABLE bool confirm(int row);
 
 private:
     void ensureLoaded() const;
+    static QVector<OrvoTrustLists::Entry> rows();
 
     CertificatesModel *m_certificates;
     mutable QVector<OrvoTrustLists::Entry> m_entries;

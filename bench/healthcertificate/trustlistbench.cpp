@@ -88,6 +88,7 @@ const QString &folder(const std::string &form)
         const QByteArray list = euTrustList(signers);
         write(QStringLiteral("trustlist"), list);
         write(QStringLiteral("trustlistsig"), euTrustListSignature(list));
+        write(QStringLiteral("signer.pem"), listSignerPem(0));
     } else if (form == "who") {
         QVector<WhoEntry> entries;
         for (const QByteArray &der : signers) {
@@ -128,6 +129,8 @@ const QString &folder(const std::string &form)
                 + "\",\"y\":\"" + jwk.value(QLatin1String("y")).toString().toUtf8() + "\"}]}";
         }
         write(QStringLiteral("vci_snapshot.json"), json + "]}");
+        write(QStringLiteral("vci_snapshot.sig"), vciSnapshotSignature(json + "]}"));
+        write(QStringLiteral("signer.pem"), listSignerPem(0));
     }
     return folders.emplace(form, path).first->second;
 }
@@ -236,7 +239,7 @@ void BM_Lookup(benchmark::State &state, const std::string &form)
     const bool shc = form.rfind("vci", 0) == 0;
     for (auto _ : state) {
         if (shc) {
-            benchmark::DoNotOptimize(TrustStore::instance().issuerKey(TrustStore::Scheme::Shc, iss, shcKid));
+            benchmark::DoNotOptimize(TrustStore::instance().issuerKeys(TrustStore::Scheme::Shc, iss, shcKid));
         } else {
             benchmark::DoNotOptimize(TrustStore::instance().signers(kid));
         }

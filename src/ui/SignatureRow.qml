@@ -70,16 +70,25 @@ ColumnLayout {
         }
     }
 
-    // Filled in where the signer is known; records of older builds have no such field.
+    // Filled in where the signer is known; records of older builds have no such field. A signer trusted only
+    // through a list whose publisher cannot be verified never reads like one of a verified list.
     QQC2.Label {
         readonly property string signer: root.certificate && root.certificate.signerName !== undefined
                                          ? root.certificate.signerName : ""
+        readonly property bool chosen: root.state === HealthCertificate.ValidSignature && root.certificate
+                                       && root.certificate.signerChosen === true
 
         objectName: "signerName"
-        visible: signer !== ""
+        visible: signer !== "" || chosen
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        text: i18n("Signed by %1", UiHelper.isolated(signer))
+        text: {
+            if (!chosen) {
+                return i18n("Signed by %1", UiHelper.isolated(signer));
+            }
+            return signer === "" ? i18n("From a list you chose to trust")
+                                 : i18n("Signed by %1, from a list you chose to trust", UiHelper.isolated(signer));
+        }
         Layout.fillWidth: true
     }
 }

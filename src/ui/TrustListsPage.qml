@@ -81,20 +81,67 @@ Lattix.Page {
 
                     QQC2.Label {
                         objectName: "details"
-                        text: i18np("%2 · %1 signer · %3", "%2 · %1 signers · %3", model.signers, model.fileName,
-                                    Qt.formatDate(model.date, Qt.locale().dateFormat(Locale.ShortFormat)))
+                        text: i18np("%2 · %1 signer", "%2 · %1 signers", model.signers, model.fileName)
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         Layout.fillWidth: true
                     }
 
                     QQC2.Label {
+                        objectName: "signatureFile"
+                        visible: text !== ""
+                        text: model.signatureFile
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        Layout.fillWidth: true
+                    }
+
+                    QQC2.Label {
+                        objectName: "issued"
+                        visible: text !== ""
+                        text: model.issued
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+
+                    QQC2.Label {
+                        objectName: "signatureExpiry"
+                        visible: text !== ""
+                        text: model.signatureExpiry
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+
+                    // Green only for a list whose publisher's signature verifies and has not expired.
+                    QQC2.Label {
                         objectName: "state"
                         text: model.state
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        color: model.used ? Lattix.Theme.positiveTextColor : Lattix.Theme.negativeTextColor
+                        color: model.checked ? Lattix.Theme.positiveTextColor
+                                             : model.used ? Lattix.Theme.neutralTextColor
+                                                          : Lattix.Theme.negativeTextColor
                         Layout.fillWidth: true
+                    }
+
+                    QQC2.Label {
+                        objectName: "conflicts"
+                        visible: text !== ""
+                        text: model.conflicts
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: Lattix.Theme.neutralTextColor
+                        Layout.fillWidth: true
+                    }
+
+                    QQC2.Button {
+                        objectName: "confirmTrustList"
+                        visible: model.needsConfirmation
+                        text: i18n("Use this list although its publisher cannot be verified")
+                        onClicked: TrustListModel.confirm(index)
+                        Layout.maximumWidth: parent.width
                     }
                 }
 

@@ -8,6 +8,7 @@
 #include "orvohealthcertificateparser.h"
 #include "schemefixtures.h"
 #include "shcdecoder.h"
+#include "trustlistfixtures.h"
 #include "truststore.h"
 #include "whofixtures.h"
 
@@ -29,7 +30,9 @@
 // The WHO payloads meet it as the claims of a signed "HC1:" code, the ICAO
 // seals as the signed data of a code with a real signature block. Each input
 // is also read as a trust file, whole, as the payload of a Swedish list and
-// after a German list's signature line.
+// after a German list's signature line, and as the files of one trust folder:
+// split at each "\n=====\n" (a list, its signature file, an anchor), beside a
+// list signer's certificate, so lists meet their signature checks.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool trusted = [] {
@@ -58,6 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TrustStore::inspect(Jose::base64UrlEncode("{\"alg\":\"ES256\",\"x5c\":[]}") + '.' + Jose::base64UrlEncode(bytes)
                         + ".AAAA");
     TrustStore::inspect("c2lnbmF0dXJl\n" + bytes);
+    static const QByteArray anchor = TrustListFixtures::listSignerPem(0);
+    QVector<QByteArray> folder { anchor };
+    int from = 0;
+    for (int at = bytes.indexOf("\n=====\n"); folder.size() < 4; at = bytes.indexOf("\n=====\n", from)) {
+        folder.append(bytes.mid(from, at < 0 ? -1 : at - from));
+        if (at < 0) {
+            break;
+        }
+        from = at + 7;
+    }
+    TrustStore::inspectTogether(folder);
     if (size < 8 * 1024) {
         OrvoHealthCertificateParser::parse(Fixtures::wrap(bytes));
         OrvoHealthCertificateParser::parse(SchemeFixtures::shcFromJws(bytes));

@@ -130,5 +130,14 @@ int main(int argc, char **argv)
           vciSnapshot(QStringLiteral("https://shc.sanivo.test/issuer"), { SchemeFixtures::jwk(0) },
                       QStringLiteral("Issuer")));
     write(dir, QStringLiteral("signer.pem"), listSignerPem(0));
+    // Trust folders as the fuzzer splits them: a list, its signature file, another anchor.
+    const QByteArray separator = "\n=====\n";
+    const QByteArray directory
+        = vciSnapshot(QStringLiteral("https://shc.sanivo.test/issuer"), { SchemeFixtures::jwk(0) });
+    write(dir, QStringLiteral("folder-eu"), list + separator + euTrustListSignature(list));
+    write(dir, QStringLiteral("folder-eu-other-signer"),
+          list + separator + euTrustListSignature(list, EuSignature { 1 }) + separator + listSignerPem(1));
+    write(dir, QStringLiteral("folder-vci"), directory + separator + vciSnapshotSignature(directory));
+    write(dir, QStringLiteral("folder-se"), swedishList({ SwedishKey { signer } }) + separator + listSignerDer(1));
     return 0;
 }

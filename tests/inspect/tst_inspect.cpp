@@ -116,6 +116,10 @@ private Q_SLOTS:
         write(QStringLiteral("b-trustlist"), list);
         write(QStringLiteral("c-trustlistsig"), euTrustListSignature(list));
         write(QStringLiteral("d-broken.json"), "{\"certificates\": [");
+        write(QStringLiteral("e-anchor.pem"), listSignerPem(0));
+        write(QStringLiteral("f-other.json"),
+              "{\"certificates\":[{\"kid\":\"" + Fixtures::signerKid().toBase64() + "\",\"rawData\":\""
+                  + Fixtures::signerCertificateDer(Fixtures::Algorithm::PS256).toBase64() + "\"}]}");
 
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -134,18 +138,35 @@ private Q_SLOTS:
                 lines.append(QJsonDocument::fromJson(line).object());
             }
         }
-        QCOMPARE(lines.size(), 4);
-        const QString kinds[] = { QStringLiteral("who-did"), QStringLiteral("eu-trustlist"),
-                                  QStringLiteral("eu-trustlistsig"), QStringLiteral("unrecognised") };
-        const int signers[] = { 2, 1, 0, 0 };
-        const bool used[] = { true, true, true, false };
-        for (int i = 0; i < 4; ++i) {
+        QCOMPARE(lines.size(), 6);
+        const QString kinds[]
+            = { QStringLiteral("who-did"),      QStringLiteral("eu-trustlist"), QStringLiteral("eu-trustlistsig"),
+                QStringLiteral("unrecognised"), QStringLiteral("certificate"),  QStringLiteral("certificate-list") };
+        const int signers[] = { 2, 1, 0, 0, 1, 1 };
+        // A folder named on the command line is the caller's choice: unverified files there are used.
+        const QString verification[]
+            = { QStringLiteral("unverified"), QStringLiteral("verified"),  QStringLiteral("verified"), QString(),
+                QStringLiteral("unverified"), QStringLiteral("unverified") };
+        const bool used[] = { true, true, true, false, true, true };
+        for (int i = 0; i < 6; ++i) {
             QCOMPARE(lines[i].value(QLatin1String("kind")).toString(), kinds[i]);
             QCOMPARE(lines[i].value(QLatin1String("signers")).toInt(), signers[i]);
             QCOMPARE(lines[i].value(QLatin1String("used")).toBool(), used[i]);
+            QCOMPARE(lines[i].value(QLatin1String("verification")).toString(), verification[i]);
             QVERIFY(lines[i].value(QLatin1String("path")).toString().startsWith(trust.path()));
             QVERIFY(!lines[i].value(QLatin1String("reason")).toString().isEmpty());
         }
+        QCOMPARE(lines[1].value(QLatin1String("signatureFile")).toString(),
+                 trust.filePath(QStringLiteral("c-trustlistsig")));
+        // The other certificate under the signer's kid is named by both files that give the signer.
+        QCOMPARE(lines[5].value(QLatin1String("conflicts")).toArray().size(), 2);
+        QVERIFY(
+            lines[1]
+                .value(QLatin1String("conflicts"))
+                .toArray()
+                .first()
+                .toString()
+                .endsWith(QStringLiteral("(") + trust.filePath(QStringLiteral("f-other.json")) + QStringLiteral(")")));
         QCOMPARE(lines[0].value(QLatin1String("kidMismatches")).toArray(),
                  QJsonArray { QStringLiteral("AQIDBAUGBwg=") });
         QCOMPARE(lines[0].value(QLatin1String("date")).toString(), QStringLiteral("2026-08-22T18:00:16Z"));

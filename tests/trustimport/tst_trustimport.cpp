@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,8 @@ class TestTrustImport : public QObject
 private:
     QTemporaryDir m_files;
     std::unique_ptr<QTemporaryDir> m_trustFolder;
+    // Installed with the program: holds the signer of the EU lists of these tests.
+    QTemporaryDir m_installed;
 
     QUrl file(const QString &name, const QByteArray &content)
     {
@@ -44,7 +47,24 @@ private:
             .signatureState();
     }
 
+    static bool chosenOf(const CertificatesModel &model, int row)
+    {
+        return model.data(model.index(row), CertificatesModel::CertificateRole)
+            .value<OrvoVaccinationCertificate>()
+            .signerChosen();
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QDir().mkpath(m_installed.filePath(QStringLiteral("sanivo/trust"))));
+        QFile signer(m_installed.filePath(QStringLiteral("sanivo/trust/signer.pem")));
+        QVERIFY(signer.open(QIODevice::WriteOnly));
+        signer.write(listSignerPem(0));
+        signer.close();
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(m_installed.path()));
+    }
+
     void init()
     {
         m_trustFolder = std::make_unique<QTemporaryDir>();
@@ -52,6 +72,7 @@ private Q_SLOTS:
         OrvoTrustLists::setUserFolder(m_trustFolder->path());
         QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                       + QStringLiteral("/sanivorc"));
+        QSettings(QStringLiteral("sanivo"), QStringLiteral("sanivo")).remove(QStringLiteral("TrustLists"));
     }
 
     void droppedListVerifiesStoredCertificatesAndIsListed()
@@ -60,7 +81,8 @@ private Q_SLOTS:
         TrustListModel lists(&model);
         QVERIFY(model.importCertificateFromText(QString::fromLatin1(Fixtures::vaccination())));
         QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::UnknownSignature);
-        QCOMPARE(lists.rowCount(), 0);
+        const int installed = 1;
+        QCOMPARE(lists.rowCount(), installed);
 
         QSignalSpy added(&model, &CertificatesModel::trustListAdded);
         QSignalSpy errors(&model, &CertificatesModel::importError);
@@ -69,13 +91,35 @@ private Q_SLOTS:
             file(QStringLiteral("did.json"), whoDid({ WhoEntry { Fixtures::signerCertificateDer() } })));
         QCOMPARE(errors.count(), 0);
         QCOMPARE(added.count(), 1);
-        QCOMPARE(added.at(0).at(0).toString(),
-                 QStringLiteral("Trust list added: 1 signer (WHO GDHCN trust list, XXA)"));
+        QCOMPARE(
+            added.at(0).at(0).toString(),
+            QStringLiteral("Trust list added: 1 signer (WHO GDHCN trust list, XXA), not used until you confirm it: "
+                           "its publisher cannot be verified"));
         // Kept for a window that is made later (a list named on the command line).
         QCOMPARE(model.property("trustListMessage").toString(), added.at(0).at(0).toString());
-        QCOMPARE(changed.count(), 1);
         QCOMPARE(model.rowCount(QModelIndex()), 1);
+        QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::UnknownSignature);
+
+        // Used once the user confirms it, then and at every later start, and it says so.
+        QCOMPARE(lists.rowCount(), installed + 1);
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::NeedsConfirmationRole).toBool(), true);
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::CheckedRole).toBool(), false);
+        QVERIFY(lists.confirm(0));
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::NeedsConfirmationRole).toBool(), false);
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::UsedRole).toBool(), true);
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::CheckedRole).toBool(), false);
+        QCOMPARE(changed.count(), 2);
         QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::ValidSignature);
+        QVERIFY(chosenOf(model, 0));
+        QCOMPARE(QSettings(QStringLiteral("sanivo"), QStringLiteral("sanivo"))
+                     .value(QStringLiteral("TrustLists/confirmed"))
+                     .toStringList()
+                     .size(),
+                 1);
+        {
+            CertificatesModel restarted(false);
+            QCOMPARE(stateOf(restarted, 0), OrvoHealthCertificate::ValidSignature);
+        }
         const QString signer = model.data(model.index(0), CertificatesModel::CertificateRole)
                                    .value<OrvoVaccinationCertificate>()
                                    .signerName();
@@ -96,14 +140,15 @@ private Q_SLOTS:
                  (QStringList { QStringLiteral("did-2.json"), QStringLiteral("did.json") }));
         QCOMPARE(added.count(), 3);
 
-        QCOMPARE(lists.rowCount(), 2);
+        QCOMPARE(lists.rowCount(), installed + 2);
         QCOMPARE(lists.data(lists.index(1), TrustListModel::FileNameRole).toString(), QStringLiteral("did.json"));
         QCOMPARE(lists.data(lists.index(1), TrustListModel::SignersRole).toInt(), 1);
         QCOMPARE(lists.data(lists.index(1), TrustListModel::UsedRole).toBool(), true);
         QVERIFY(lists.data(lists.index(1), TrustListModel::RemovableRole).toBool());
+        QVERIFY(!lists.data(lists.index(2), TrustListModel::RemovableRole).toBool());
         QVERIFY(lists.remove(1));
         QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::UnknownSignature);
-        QCOMPARE(lists.rowCount(), 1);
+        QCOMPARE(lists.rowCount(), installed + 1);
         QVERIFY(!QFile::exists(copy));
     }
 
@@ -135,6 +180,54 @@ private Q_SLOTS:
         QCOMPARE(added.count(), 2);
         QCOMPARE(added.at(1).at(0).toString(), QStringLiteral("Trust list added: 2 signers (EU national trust list)"));
         QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::ValidSignature);
+        QVERIFY(!chosenOf(model, 0));
+
+        // One row for the pair, which names its signature file and its dates.
+        TrustListModel lists(&model);
+        QCOMPARE(lists.rowCount(), 2);
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::FileNameRole).toString(), QStringLiteral("trustlist"));
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::SignatureFileRole).toString(),
+                 QStringLiteral("Signature file: trustlistsig"));
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::IssuedRole).toString(),
+                 QStringLiteral("Issued 30 Jun 2023"));
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::SignatureExpiryRole).toString(),
+                 QStringLiteral("Signature valid until 1 Jan 2040"));
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::CheckedRole).toBool(), true);
+        QVERIFY(lists.remove(0));
+        QVERIFY(QDir(m_trustFolder->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A verified list whose signature has expired is still used, but not shown as good.
+    void expiredListSignatureIsNoGoodState()
+    {
+        CertificatesModel model(false);
+        const QByteArray list = euTrustList({ Fixtures::signerCertificateDer() });
+        EuSignature expired;
+        expired.validFrom = QDateTime(QDate(2023, 6, 1), QTime(0, 0), Qt::UTC);
+        expired.expiry = QDateTime(QDate(2023, 7, 1), QTime(0, 0), Qt::UTC);
+        model.importCertificate(file(QStringLiteral("trustlist"), list));
+        model.importCertificate(file(QStringLiteral("trustlistsig"), euTrustListSignature(list, expired)));
+        TrustListModel lists(&model);
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::UsedRole).toBool(), true);
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::CheckedRole).toBool(), false);
+        QCOMPARE(lists.data(lists.index(0), TrustListModel::SignatureExpiryRole).toString(),
+                 QStringLiteral("Signature expired on 1 Jul 2023"));
+    }
+
+    // A temporary file whose list could not be added may be the only copy: it stays.
+    void temporaryListKeptWhenItCannotBeAdded()
+    {
+        CertificatesModel model(false);
+        const QUrl blocker = file(QStringLiteral("blocker"), "a file where the trust folder should be");
+        OrvoTrustLists::setUserFolder(blocker.toLocalFile() + QStringLiteral("/trust"));
+        QSignalSpy errors(&model, &CertificatesModel::importError);
+        const QUrl list
+            = file(QStringLiteral("handed-over.json"), whoDid({ WhoEntry { Fixtures::signerCertificateDer() } }));
+        model.importFile(list, true);
+        model.waitForImports();
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(errors.at(0).at(0).toString().startsWith(QLatin1String("Trust list could not be added: ")));
+        QVERIFY(QFile::exists(list.toLocalFile()));
     }
 
     void otherFilesFailAsBefore()

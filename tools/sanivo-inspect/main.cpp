@@ -97,6 +97,18 @@ void listTrust()
             { QStringLiteral("used"), entry.used() },
             { QStringLiteral("reason"), OrvoTrustLists::stateName(entry.state) },
         };
+        if (entry.verification() != OrvoTrustLists::NotChecked) {
+            object.insert(QStringLiteral("verification"), OrvoTrustLists::verificationName(entry.verification()));
+        }
+        if (!entry.signatureFile.isEmpty()) {
+            object.insert(QStringLiteral("signatureFile"), entry.signatureFile);
+        }
+        if (!entry.signedList.isEmpty()) {
+            object.insert(QStringLiteral("signedList"), entry.signedList);
+        }
+        if (!entry.conflicts.isEmpty()) {
+            object.insert(QStringLiteral("conflicts"), QJsonArray::fromStringList(entry.conflicts));
+        }
         if (!entry.issuer.isEmpty()) {
             object.insert(QStringLiteral("issuer"), entry.issuer);
         }
@@ -142,6 +154,9 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     const QStringList files = parser.positionalArguments();
+    // The lists of the user's folder that the user chose to use in the window count here too.
+    const QSet<QByteArray> confirmations = CertificatesModel::storedTrustConfirmations();
+    OrvoTrustLists::setConfirmed(confirmations);
     if (parser.isSet(listTrustOption)) {
         for (const QString &dir : parser.values(trustDir)) {
             OrvoHealthCertificate::addTrustDirectory(dir);
@@ -203,6 +218,7 @@ int main(int argc, char *argv[])
     }
 
     CertificatesModel model(false);
+    OrvoTrustLists::setConfirmed(confirmations);
     // Looking at a trust list must not add it.
     model.setAddsTrustLists(false);
     // Every document by a reader of its own, up to one per processor; results in argument order.

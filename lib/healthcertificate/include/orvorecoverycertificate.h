@@ -29,6 +29,7 @@ class OrvoRecoveryCertificate
     Q_PROPERTY(OrvoHealthCertificate::SignatureValidation signatureState READ signatureState CONSTANT)
     Q_PROPERTY(QByteArray rawData READ rawData CONSTANT)
     Q_PROPERTY(QString signerName READ signerName CONSTANT)
+    Q_PROPERTY(bool signerChosen READ signerChosen CONSTANT)
     Q_PROPERTY(QDate dateOfPositiveTest READ dateOfPositiveTest CONSTANT)
     Q_PROPERTY(QDate validFrom READ validFrom CONSTANT)
     Q_PROPERTY(QDate validUntil READ validUntil CONSTANT)
@@ -58,6 +59,8 @@ public:
     QByteArray rawData() const;
     /// Who signed it, where the signature is valid: the signer's organisation and country, or the issuer's name.
     QString signerName() const;
+    /// The signer is trusted only through a file whose publisher cannot be verified and that the user chose to use.
+    bool signerChosen() const;
 
     QDate dateOfPositiveTest() const;
     QDate validFrom() const;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -22,24 +23,35 @@ enum Kind
     EuTrustListSignature, ///< COSE_Sign1 over the SHA-256 of an EuTrustList
     SwedishDscList, ///< compact JWS with a dsc_trust_list
     ShcKeySet, ///< SMART Health Card issuer key sets
-    VciDirectory, ///< SMART Health Card issuer directory snapshot
+    VciDirectory, ///< SMART Health Card issuer directory snapshot, used with its signature file
     NzcpDid, ///< NZ COVID Pass issuer DID document
     IssuerKey, ///< a PEM public key or a key description that a scheme looks up itself by name (DIVOC)
+    VciDirectorySignature, ///< DER ECDSA signature (SHA-512) over the bytes of a VciDirectory
     Unrecognised,
 };
 
 enum State
 {
-    Used, ///< its signature was checked, or it carries none
-    UsedUnchecked, ///< used as placed: the key to check its own signature is not in the trust folders
-    WaitsForSignature, ///< an EU list without its signature file
+    Used, ///< its publisher's signature verifies against a trust anchor
+    UsedUnchecked, ///< no anchor for its kind is known; used because the user or the caller chose to use it
+    WaitsForSignature, ///< an EU list or issuer directory without its signature file
     SignatureMismatch, ///< an EU list beside a signature file that holds another hash, or a damaged one
-    SignatureInvalid, ///< its own signature fails against a signer that is present
-    SignsNoList, ///< an EU signature file whose list is not beside it
+    SignatureInvalid, ///< its signature does not verify against the anchors present, or against those we ship
+    SignsNoList, ///< a signature file whose list is not beside it
     NoSigners, ///< it holds no usable signer
     Malformed, ///< damaged, truncated, nested too deeply or with duplicate keys
     Unreadable, ///< cannot be opened or read, or is no regular file
     TooLarge,
+    AwaitsConfirmation, ///< no anchor for its kind is known: not used until the user confirms it
+};
+
+/// What the check of a file's own signature found.
+enum Verification
+{
+    NotChecked, ///< damaged, unreadable, or a signature file without its list
+    Verified, ///< its signature verifies against an anchor
+    Unverified, ///< no anchor for its kind is known
+    Refused, ///< its signature or hash does not verify, or it is missing where we ship the anchors
 };
 
 struct Entry
@@ -50,6 +62,8 @@ struct Entry
     int signers = 0;
     /// The list's own time stamp, else the file's modification time.
     QDateTime date;
+    /// The list's own time stamp only.
+    QDateTime issued;
     /// The participant, country or issuer the list names, where it names one.
     QString issuer;
     /// When the list's own signature expires (EU signature files, Swedish lists).
@@ -58,8 +72,16 @@ struct Entry
     QStringList kidMismatches;
     /// In the user's own trust folder, so it may be removed.
     bool removable = false;
+    /// SHA-256 of the content, in hexadecimal: what a confirmation names.
+    QByteArray contentHash;
+    /// A list's signature file, or the list a signature file signs.
+    QString signatureFile;
+    QString signedList;
+    /// Keys of this file that another file gives differently: "<key id> (<other file>)".
+    QStringList conflicts;
 
     bool used() const { return state == Used || state == UsedUnchecked; }
+    Verification verification() const;
 };
 
 /// Every trust file of every trust folder, in folder and name order.
@@ -80,7 +102,7 @@ struct AddResult
     QString error;
     /// The file in the trust folder, and what the trust store makes of it now.
     Entry entry;
-    /// For a signature file that completes an EU list: that list.
+    /// For a signature file that completes a list (EU list, issuer directory): that list.
     Entry pairedList;
 };
 
@@ -91,7 +113,14 @@ AddResult add(const QByteArray &content, const QString &fileName);
 /// Removes a file of the user's trust folder; false for any other path or when it cannot be removed.
 bool remove(const QString &path);
 
+/// The unverified files of the user's folder that the user chose to use, by content hash (see Entry::contentHash).
+void setConfirmed(const QSet<QByteArray> &contentHashes);
+
+/// Removes the copies that adds killed half-way left in the user's folder; returns how many.
+int removeStaleCopies();
+
 /// Short machine names, as sanivo-inspect prints them.
 QString kindName(Kind kind);
 QString stateName(State state);
+QString verificationName(Verification verification);
 } // namespace OrvoTrustLists

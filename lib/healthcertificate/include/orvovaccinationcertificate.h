@@ -30,6 +30,7 @@ class OrvoVaccinationCertificate
     Q_PROPERTY(OrvoHealthCertificate::SignatureValidation signatureState READ signatureState CONSTANT)
     Q_PROPERTY(QByteArray rawData READ rawData CONSTANT)
     Q_PROPERTY(QString signerName READ signerName CONSTANT)
+    Q_PROPERTY(bool signerChosen READ signerChosen CONSTANT)
     Q_PROPERTY(QDate date READ date CONSTANT)
     Q_PROPERTY(QString country READ country CONSTANT)
     Q_PROPERTY(QString vaccineType READ vaccineType CONSTANT)
@@ -81,6 +82,8 @@ public:
     QByteArray rawData() const;
     /// Who signed it, where the signature is valid: the signer's organisation and country, or the issuer's name.
     QString signerName() const;
+    /// The signer is trusted only through a file whose publisher cannot be verified and that the user chose to use.
+    bool signerChosen() const;
 
     QDate date() const;
     QString country() const;

@@ -456,7 +456,7 @@ Validation signedValues(const QByteArray &nquads, const QJsonObject &credential,
 
 // The Linked Data proof: a detached JWS over SHA-256 of the canonical proof options, then of the
 // canonical credential. Only what that canonical form holds is vouched for.
-Validation verifyProof(const QJsonObject &document, bool vaccination)
+Validation verifyProof(const QJsonObject &document, bool vaccination, bool *chosen)
 {
     const QJsonValue contextValue = document.value(QLatin1String("@context"));
     const QStringList contexts = strings(contextValue);
@@ -479,8 +479,8 @@ Validation verifyProof(const QJsonObject &document, bool vaccination)
     }
     const QString method = proof.value(QLatin1String("verificationMethod")).toString();
     QString reason;
-    const std::shared_ptr<EVP_PKEY> key = DivocKeys::find(method, issuerOf(document), &reason);
-    if (!key) {
+    const std::vector<DivocKeys::Key> keys = DivocKeys::find(method, issuerOf(document), &reason);
+    if (keys.empty()) {
         return unknown(reason);
     }
 
@@ -513,8 +513,15 @@ Validation verifyProof(const QJsonObject &document, bool vaccination)
     }
     const QByteArray signingInput = jws.at(0) + '.' + QCryptographicHash::hash(*proofQuads, QCryptographicHash::Sha256)
         + QCryptographicHash::hash(*credentialQuads, QCryptographicHash::Sha256);
-    const bool ok = qstrcmp(alg, "PS256") == 0 ? Rsa::verifyPS256(key.get(), signingInput, signature)
-                                               : Ed25519::verify(key.get(), signingInput, signature);
+    bool ok = false;
+    for (const DivocKeys::Key &key : keys) {
+        ok = qstrcmp(alg, "PS256") == 0 ? Rsa::verifyPS256(key.key.get(), signingInput, signature)
+                                        : Ed25519::verify(key.key.get(), signingInput, signature);
+        if (ok) {
+            *chosen = key.chosen;
+            break;
+        }
+    }
     if (!ok) {
         return invalid(QStringLiteral("the signature does not match"));
     }
@@ -563,7 +570,7 @@ QVariant DivocDecoder::decode(const QByteArray &payload)
     d->certificateId = text(evidence, "certificateId");
     d->certificateIssuer = issuerOf(credential).trimmed();
     d->certificateIssueDate = IsoDate::dateTime(credential.value(QLatin1String("issuanceDate")).toString());
-    d->signatureState = verifyProof(credential, vaccination);
+    d->signatureState = verifyProof(credential, vaccination, &d->signerChosen);
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());
 }

@@ -221,10 +221,19 @@ QString DivocKeys::pemFileName(const QString &verificationMethod)
         : QString();
 }
 
-std::shared_ptr<EVP_PKEY> DivocKeys::find(const QString &verificationMethod, const QString &issuer, QString *reason)
+std::vector<DivocKeys::Key> DivocKeys::find(const QString &verificationMethod, const QString &issuer, QString *reason)
 {
     const QStringList directories = TrustStore::instance().directories();
+    // Files of the user's folder that wait for the user's word count for nothing yet.
+    auto usable = [](const QString &path, bool *chosen) {
+        bool fileChosen = false;
+        const bool used = TrustStore::instance().fileUsable(path, &fileChosen);
+        *chosen = *chosen || fileChosen;
+        return used;
+    };
     QMutexLocker lock(&cacheMutex);
+    // Keys from several files add up: every sidecar that lists the issuer, and the PEM named after the method.
+    std::vector<Key> keys;
     bool sidecarSeen = false;
     for (const QString &directory : directories) {
         Folder &entry = folder(directory);
@@ -233,36 +242,42 @@ std::shared_ptr<EVP_PKEY> DivocKeys::find(const QString &verificationMethod, con
                 continue;
             }
             sidecarSeen = true;
-            if (!sidecar.issuers.contains(issuer)) {
+            bool chosen = false;
+            if (!sidecar.issuers.contains(issuer) || !usable(QDir(directory).filePath(sidecar.fileName), &chosen)) {
                 continue;
             }
             std::shared_ptr<EVP_PKEY> key;
             if (!sidecar.jwk.isEmpty()) {
                 key = jwkKey(sidecar.jwk);
-            } else if (isPlainFileName(sidecar.keyFile)) {
+            } else if (isPlainFileName(sidecar.keyFile) && usable(QDir(directory).filePath(sidecar.keyFile), &chosen)) {
                 key = entry.pemKey(directory, sidecar.keyFile);
             }
             if (key) {
-                return key;
+                keys.push_back({ key, chosen });
+            } else {
+                *reason = QStringLiteral("the key in %1 does not decode").arg(sidecar.fileName);
             }
-            *reason = QStringLiteral("the key in %1 does not decode").arg(sidecar.fileName);
-            return nullptr;
         }
-    }
-    if (sidecarSeen) {
-        *reason = QStringLiteral("the key for %1 is not trusted for the issuer %2").arg(verificationMethod, issuer);
-        return nullptr;
     }
     const QString name = pemFileName(verificationMethod);
-    if (name.isEmpty()) {
-        *reason = QStringLiteral("no key file can be named after %1").arg(verificationMethod);
-        return nullptr;
-    }
     for (const QString &directory : directories) {
+        bool chosen = false;
+        if (name.isEmpty() || !usable(QDir(directory).filePath(name), &chosen)) {
+            continue;
+        }
         if (std::shared_ptr<EVP_PKEY> key = folder(directory).pemKey(directory, name)) {
-            return key;
+            keys.push_back({ key, chosen });
         }
     }
-    *reason = QStringLiteral("no trusted key for %1").arg(verificationMethod);
-    return nullptr;
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) { return !a.chosen && b.chosen; });
+    if (keys.empty() && reason->isEmpty()) {
+        if (sidecarSeen) {
+            *reason = QStringLiteral("the key for %1 is not trusted for the issuer %2").arg(verificationMethod, issuer);
+        } else if (name.isEmpty()) {
+            *reason = QStringLiteral("no key file can be named after %1").arg(verificationMethod);
+        } else {
+            *reason = QStringLiteral("no trusted key for %1").arg(verificationMethod);
+        }
+    }
+    return keys;
 }

@@ -166,7 +166,7 @@ enum class Chain
 // The signer certificate must come from a country signing CA of the trust folders: the CA whose
 // subject and key id the certificate names as its issuer, valid when it signed the certificate,
 // and of the country that issued the code.
-Chain chainToTrustedCa(X509 *cert, const QString &country)
+Chain chainToTrustedCa(X509 *cert, const QString &country, bool *chosen)
 {
     const ASN1_OCTET_STRING *aki = X509_get0_authority_key_id(cert);
     if (!aki || !hasHealthSignerUsage(cert)) {
@@ -177,15 +177,16 @@ Chain chainToTrustedCa(X509 *cert, const QString &country)
     const ASN1_TIME *signedAt = X509_get0_notBefore(cert);
     Chain chain = Chain::Untrusted;
     for (const auto &ca : candidates) {
-        if (X509_check_ca(ca->certificate) < 1 || !ca->key) {
+        if (X509_check_ca(ca->certificate.get()) < 1 || !ca->key) {
             continue;
         }
-        if (ASN1_TIME_compare(signedAt, X509_get0_notBefore(ca->certificate)) < 0
-            || ASN1_TIME_compare(signedAt, X509_get0_notAfter(ca->certificate)) > 0) {
+        if (ASN1_TIME_compare(signedAt, X509_get0_notBefore(ca->certificate.get())) < 0
+            || ASN1_TIME_compare(signedAt, X509_get0_notAfter(ca->certificate.get())) > 0) {
             continue;
         }
         if (X509_verify(cert, ca->key) == 1) {
-            if (countryOf(ca->certificate) == country) {
+            if (countryOf(ca->certificate.get()) == country) {
+                *chosen = ca->chosen;
                 return Chain::Trusted;
             }
             chain = Chain::OtherCountry;
@@ -208,7 +209,8 @@ bool validWhenSigned(X509 *cert, const QDateTime &latestStated)
 
 // The country is the header's issuing state as the alpha-2 code that certificates carry.
 OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &sig, const QString &country,
-                                                  const QDateTime &latestStated, QString *signerName)
+                                                  const QDateTime &latestStated, QString *signerName,
+                                                  bool *chosen)
 {
     QByteArray der;
     QByteArray signature;
@@ -230,7 +232,7 @@ OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &
     if (country.size() != 2 || countryOf(cert.get()) != country || !validWhenSigned(cert.get(), latestStated)) {
         return OrvoHealthCertificate::InvalidSignature;
     }
-    switch (chainToTrustedCa(cert.get(), country)) {
+    switch (chainToTrustedCa(cert.get(), country, chosen)) {
     case Chain::Untrusted:
         return OrvoHealthCertificate::UnknownSignature;
     case Chain::OtherCountry:
@@ -280,7 +282,8 @@ QVariant IcaoDecoder::decode(const QByteArray &payload)
         ? (d->certificateIssueDate.isValid() ? d->certificateIssueDate : d->sampleTime)
         : QDateTime(d->date, QTime(0, 0), Qt::UTC);
     d->signatureState = verify(data, root["sig"], CountryCodes::toAlpha2(d->certificateIssuer.toUpper()), latestStated,
-                               &d->signerName);
+                               &d->signerName,
+                               &d->signerChosen);
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());
 }

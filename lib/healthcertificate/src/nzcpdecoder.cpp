@@ -76,23 +76,30 @@ bool isPublicCovidPass(const QCborMap &vc)
 // names a key, but the signature does not cover the choice, so it never verifies.
 OrvoHealthCertificate::SignatureValidation verify(const QString &iss, const QCborMap &protectedHeader,
                                                   const QCborMap &unprotectedHeader, const QByteArray &protectedBytes,
-                                                  const QByteArray &payload, const QByteArray &signature)
+                                                  const QByteArray &payload, const QByteArray &signature, bool *chosen)
 {
     const QCborValue protectedKid = protectedHeader.value(4);
     const QCborValue kid = protectedKid.isByteArray() ? protectedKid : unprotectedHeader.value(4);
     if (!kid.isByteArray()) {
         return OrvoHealthCertificate::UnknownSignature;
     }
-    const auto key
-        = TrustStore::instance().issuerKey(TrustStore::Scheme::Nzcp, iss, QString::fromUtf8(kid.toByteArray()));
-    if (!key) {
+    const auto keys
+        = TrustStore::instance().issuerKeys(TrustStore::Scheme::Nzcp, iss, QString::fromUtf8(kid.toByteArray()));
+    if (keys.isEmpty()) {
         return OrvoHealthCertificate::UnknownSignature;
     }
-    if (!protectedKid.isByteArray() || protectedHeader.value(1).toInteger(0) != algES256
-        || !Ecdsa::verifyES256(key->key, CoseSign1::signedBytes(protectedBytes, payload), signature)) {
+    if (!protectedKid.isByteArray() || protectedHeader.value(1).toInteger(0) != algES256) {
         return OrvoHealthCertificate::InvalidSignature;
     }
-    return OrvoHealthCertificate::ValidSignature;
+    // Keys from several trust files add up: any one that verifies makes the signature valid.
+    const QByteArray data = CoseSign1::signedBytes(protectedBytes, payload);
+    for (const auto &key : keys) {
+        if (Ecdsa::verifyES256(key->key, data, signature)) {
+            *chosen = key->chosen;
+            return OrvoHealthCertificate::ValidSignature;
+        }
+    }
+    return OrvoHealthCertificate::InvalidSignature;
 }
 } // namespace
 
@@ -147,7 +154,7 @@ QVariant NzcpDecoder::decode(const QByteArray &payload)
     d->certificateIssueDate = Cbor::toDateTime(claims.value(5));
     d->certificateExpiryDate = Cbor::toDateTime(claims.value(4));
     d->signatureState = verify(iss, protectedHeader.toMap(), array.at(1).toMap(), protectedBytes,
-                               array.at(2).toByteArray(), array.at(3).toByteArray());
+                               array.at(2).toByteArray(), array.at(3).toByteArray(), &d->signerChosen);
     if (d->signatureState == OrvoHealthCertificate::ValidSignature) {
         d->signerName = d->certificateIssuer;
     }

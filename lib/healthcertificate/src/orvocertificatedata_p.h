@@ -36,6 +36,7 @@ public:
     QDateTime certificateExpiryDate;
     OrvoHealthCertificate::SignatureValidation signatureState = OrvoHealthCertificate::UncheckedSignature;
     QString signerName;
+    bool signerChosen = false;
     QString country;
     QString vhlLink;
 

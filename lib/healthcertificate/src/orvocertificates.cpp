@@ -69,6 +69,10 @@ const OrvoCertificateData &emptyData()
     QString Class::signerName() const                                                                                  \
     {                                                                                                                  \
         return (d ? *d : emptyData()).signerName;                                                                      \
+    }                                                                                                                  \
+    bool Class::signerChosen() const                                                                                   \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).signerChosen;                                                                    \
     }
 
 #define ORVO_FIELD(Class, Type, field)                                                                                 \

@@ -2,11 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "orvotrustlists.h"
-#include "cbor.h"
 #include "truststore.h"
 
-#include <QCborArray>
-#include <QCborMap>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,16 +55,6 @@ QByteArray hashOf(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// The hash an EU list's signature file holds.
-QByteArray signedHash(const QByteArray &content)
-{
-    QCborValue cose = Cbor::decode(content);
-    if (cose.isTag()) {
-        cose = cose.taggedValue();
-    }
-    return Cbor::decode(cose.toArray().at(2).toByteArray()).toMap().value(2).toByteArray();
-}
-
 Entry entryAt(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -85,7 +73,6 @@ Entry entryAt(const QString &path)
 AddResult OrvoTrustLists::add(const QByteArray &content, const QString &fileName)
 {
     AddResult result;
-    const Entry inspected = TrustStore::inspect(content);
     if (!isTrustList(content)) {
         result.error = QStringLiteral("not a trust list");
         return result;
@@ -118,6 +105,8 @@ AddResult OrvoTrustLists::add(const QByteArray &content, const QString &fileName
             return result;
         }
         ::fchmod(fd, S_IRUSR | S_IWUSR);
+        // Held while the copy is made: a copy nobody holds was left by an add that was killed.
+        ::flock(fd, LOCK_EX | LOCK_NB);
         qint64 written = 0;
         while (written < content.size()) {
             const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
@@ -160,16 +149,35 @@ AddResult OrvoTrustLists::add(const QByteArray &content, const QString &fileName
     TrustStore::instance().reload();
     result.ok = true;
     result.entry = entryAt(target);
-    if (inspected.kind == EuTrustListSignature) {
-        const QByteArray listHash = signedHash(content);
-        for (const Entry &entry : list()) {
-            if (entry.kind == EuTrustList && QFileInfo(entry.path).absolutePath() == QFileInfo(target).absolutePath()
-                && hashOf(entry.path) == listHash) {
-                result.pairedList = entry;
-            }
-        }
+    if (!result.entry.signedList.isEmpty()) {
+        result.pairedList = entryAt(result.entry.signedList);
     }
     return result;
+}
+
+int OrvoTrustLists::removeStaleCopies()
+{
+    const QDir dir(userFolder());
+    int removed = 0;
+    const auto names = dir.entryList({ QStringLiteral(".adding-*") }, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            continue;
+        }
+        bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!stale && errno != EWOULDBLOCK) {
+            // No locks on this file system: an hour without a change is long enough for any copy.
+            struct stat info = {};
+            stale = ::fstat(fd, &info) == 0 && info.st_mtime < ::time(nullptr) - 3600;
+        }
+        if (stale && ::unlink(path.constData()) == 0) {
+            ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool OrvoTrustLists::remove(const QString &path)

@@ -305,17 +305,22 @@ QString issuerName(const QString &iss)
     return host.isEmpty() ? iss : host;
 }
 
+// Keys from several trust files add up: any one that verifies makes the signature valid.
 OrvoHealthCertificate::SignatureValidation verify(const QString &iss, const QString &kid, bool es256,
-                                                  const QByteArray &signedPart, const QByteArray &signature)
+                                                  const QByteArray &signedPart, const QByteArray &signature,
+                                                  bool *chosen)
 {
-    const auto key = TrustStore::instance().issuerKey(TrustStore::Scheme::Shc, iss, kid);
-    if (!key) {
+    const auto keys = TrustStore::instance().issuerKeys(TrustStore::Scheme::Shc, iss, kid);
+    if (keys.isEmpty()) {
         return OrvoHealthCertificate::UnknownSignature;
     }
-    if (!es256 || !Ecdsa::verifyES256(key->key, signedPart, signature)) {
-        return OrvoHealthCertificate::InvalidSignature;
+    for (const auto &key : keys) {
+        if (es256 && Ecdsa::verifyES256(key->key, signedPart, signature)) {
+            *chosen = key->chosen;
+            return OrvoHealthCertificate::ValidSignature;
+        }
     }
-    return OrvoHealthCertificate::ValidSignature;
+    return OrvoHealthCertificate::InvalidSignature;
 }
 
 QVariant decodeJws(const QByteArray &jws, const QByteArray &raw)
@@ -360,7 +365,7 @@ QVariant decodeJws(const QByteArray &jws, const QByteArray &raw)
     d->certificateIssueDate = numericDate(payload["nbf"]);
     d->certificateExpiryDate = numericDate(payload["exp"]);
     d->signatureState = verify(iss, header["kid"].toString(), header["alg"].equals("ES256"),
-                               jws.left(parts[0].size() + 1 + parts[1].size()), signature);
+                               jws.left(parts[0].size() + 1 + parts[1].size()), signature, &d->signerChosen);
     if (d->signatureState == OrvoHealthCertificate::ValidSignature) {
         d->signerName = d->certificateIssuer;
     }

@@ -121,7 +121,8 @@ QByteArray CoseSign1::signedBytes(const QByteArray &protectedBytes, const QByteA
 
 OrvoHealthCertificate::SignatureValidation CoseSign1::verify(const Message &message,
                                                              OrvoHealthCertificate::CertificateType kind,
-                                                             const QDateTime &issuedAt, QString *signerName)
+                                                             const QDateTime &issuedAt, QString *signerName,
+                                                             bool *signerChosen)
 {
     const QCborValue kidValue = headerValue(message, 4);
     if (!kidValue.isByteArray()) {
@@ -153,6 +154,9 @@ OrvoHealthCertificate::SignatureValidation CoseSign1::verify(const Message &mess
         if (ok) {
             if (signerName) {
                 *signerName = signer->name;
+            }
+            if (signerChosen) {
+                *signerChosen = signer->chosen;
             }
             return OrvoHealthCertificate::ValidSignature;
         }

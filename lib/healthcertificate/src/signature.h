@@ -36,9 +36,11 @@ struct Message
     QByteArray signature;
 };
 
-/// Checks the message against the trusted signers with its key id; names the signer that verifies it.
+/// Checks the message against the trusted signers with its key id; names the signer that verifies it, and whether
+/// it is trusted only through a file the user chose to use.
 OrvoHealthCertificate::SignatureValidation verify(const Message &message, OrvoHealthCertificate::CertificateType kind,
-                                                  const QDateTime &issuedAt, QString *signerName = nullptr);
+                                                  const QDateTime &issuedAt, QString *signerName = nullptr,
+                                                  bool *signerChosen = nullptr);
 
 /// The bytes a COSE_Sign1 signature covers.
 QByteArray signedBytes(const QByteArray &protectedBytes, const QByteArray &payload);

@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 
 #include <openssl/ec.h>
+#include <openssl/ecdsa.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -33,9 +34,17 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace OrvoTrustLists;
+
+// A static library's resources are linked only when something names them, and
+// Q_INIT_RESOURCE must not be called from inside a namespace.
+static void initAnchorResources()
+{
+    Q_INIT_RESOURCE(trustanchors);
+}
 
 namespace {
 // Published lists are a few MiB at most; a larger file is refused before it is read.
@@ -240,6 +249,47 @@ QByteArray base64Any(const QString &text)
     return base64Any(text.toLatin1());
 }
 
+QVector<QByteArray> pemCertificates(const QByteArray &content)
+{
+    static const QByteArray begin = QByteArrayLiteral("-----BEGIN CERTIFICATE-----");
+    static const QByteArray end = QByteArrayLiteral("-----END CERTIFICATE-----");
+    QVector<QByteArray> ders;
+    for (int from = content.indexOf(begin); from >= 0; from = content.indexOf(begin, from)) {
+        from += begin.size();
+        const int to = content.indexOf(end, from);
+        if (to < 0) {
+            break;
+        }
+        // Line breaks and blanks between the Base64 are skipped by the decoder.
+        const QByteArray der = base64Any(content.constData() + from, to - from);
+        if (!der.isEmpty()) {
+            ders.append(der);
+        }
+        from = to + end.size();
+    }
+    return ders;
+}
+
+// The publishers' signers that ship with the library: of the EU national lists and of the SMART issuer directory.
+struct ShippedAnchors
+{
+    QVector<QByteArray> euLists;
+    QVector<QByteArray> vciDirectory;
+};
+
+const ShippedAnchors &shippedAnchors()
+{
+    static const ShippedAnchors anchors = [] {
+        initAnchorResources();
+        auto read = [](const char *name) {
+            QFile file(QStringLiteral(":/org.sanivo.healthcertificate/anchors/") + QLatin1String(name));
+            return file.open(QIODevice::ReadOnly) ? pemCertificates(file.readAll()) : QVector<QByteArray>();
+        };
+        return ShippedAnchors { read("at-production-trust-list-signer.pem"), read("vci_snapshot.crt") };
+    }();
+    return anchors;
+}
+
 QDateTime isoTime(const QString &text)
 {
     QDateTime time = QDateTime::fromString(text, Qt::ISODate);
@@ -388,6 +438,8 @@ struct TrustStore::Scanned
 {
     Entry info;
     QString folder;
+    // A VCI directory: the bytes its signature file signs.
+    QByteArray content;
     QVector<QPair<QByteArray, SignerEntry>> signers;
     QVector<KeyEntry> keys;
     QHash<QString, QString> names;
@@ -408,7 +460,7 @@ struct TrustStore::Scanned
     QVector<QByteArray> chain;
 };
 
-TrustedSigner::~TrustedSigner()
+void X509Free::operator()(X509 *certificate) const
 {
     X509_free(certificate);
 }
@@ -452,44 +504,49 @@ QVector<std::shared_ptr<const TrustedSigner>> TrustStore::signers(const QByteArr
     if (entries == m_signerIndex.constEnd()) {
         return {};
     }
-    QVector<std::shared_ptr<const TrustedSigner>> result;
+    QVector<std::shared_ptr<TrustedSigner>> made;
     QVector<QByteArray> seen;
     for (const SignerEntry &entry : *entries) {
-        const QByteArray der = entry.base64 ? base64Any(entry.der) : entry.der;
-        // The same certificate from two lists is one signer, with what either list allows.
-        const int same = seen.indexOf(der);
-        if (same >= 0) {
-            auto merged = std::make_shared<TrustedSigner>(*result.at(same));
-            merged->certificate = X509_dup(merged->certificate);
-            merged->key = X509_get0_pubkey(merged->certificate);
-            merged->kinds = result.at(same)->kinds | (allowedKinds(merged->certificate) & entry.kinds);
-            result[same] = std::move(merged);
+        // The list's role decides; a certificate on its own may sign documents when its key usage allows it.
+        if (entry.role == Role::Authority) {
             continue;
         }
-        X509 *cert = parseDer(der);
-        if (!cert) {
+        const QByteArray der = entry.base64 ? base64Any(entry.der) : entry.der;
+        X509Pointer cert(parseDer(der));
+        if (!cert || !X509_get0_pubkey(cert.get())) {
+            continue;
+        }
+        if (entry.role == Role::Unstated && !(X509_get_key_usage(cert.get()) & KU_DIGITAL_SIGNATURE)) {
+            continue;
+        }
+        const unsigned int kinds = allowedKinds(cert.get()) & entry.kinds;
+        // The same certificate from several files is one signer, with what any of them allows; it is chosen only
+        // when every file that names it is.
+        const int same = seen.indexOf(der);
+        if (same >= 0) {
+            made[same]->kinds |= kinds;
+            made[same]->chosen = made[same]->chosen && entry.chosen;
             continue;
         }
         auto signer = std::make_shared<TrustedSigner>();
-        signer->certificate = cert;
-        signer->key = X509_get0_pubkey(cert);
-        // A certificate that may not sign data (a CA's) signs no certificate either.
-        const uint32_t usage = X509_get_key_usage(cert);
-        if (!signer->key || !(usage & KU_DIGITAL_SIGNATURE)) {
-            continue;
-        }
-        signer->notBefore = toSecs(X509_get0_notBefore(cert));
-        signer->notAfter = toSecs(X509_get0_notAfter(cert));
-        signer->kinds = allowedKinds(cert) & entry.kinds;
-        signer->name = signerName(cert);
-        result.append(std::move(signer));
+        signer->key = X509_get0_pubkey(cert.get());
+        signer->notBefore = toSecs(X509_get0_notBefore(cert.get()));
+        signer->notAfter = toSecs(X509_get0_notAfter(cert.get()));
+        signer->kinds = kinds;
+        signer->name = signerName(cert.get());
+        signer->chosen = entry.chosen;
+        signer->certificate = std::move(cert);
+        made.append(std::move(signer));
         seen.append(der);
     }
+    std::stable_sort(made.begin(), made.end(), [](const auto &a, const auto &b) { return !a->chosen && b->chosen; });
+    const QVector<std::shared_ptr<const TrustedSigner>> result(made.cbegin(), made.cend());
     m_signers.insert(kid, result);
     return result;
 }
 
-std::shared_ptr<const TrustedKey> TrustStore::issuerKey(Scheme scheme, const QString &issuer, const QString &kid)
+QVector<std::shared_ptr<const TrustedKey>> TrustStore::issuerKeys(Scheme scheme, const QString &issuer,
+                                                                  const QString &kid)
 {
     QMutexLocker lock(&m_mutex);
     ensureDefaultsLoaded();
@@ -498,7 +555,8 @@ std::shared_ptr<const TrustedKey> TrustStore::issuerKey(Scheme scheme, const QSt
     if (cached != m_keys.constEnd()) {
         return *cached;
     }
-    std::shared_ptr<const TrustedKey> found;
+    QVector<std::shared_ptr<TrustedKey>> made;
+    QVector<QPair<QString, QString>> seen;
     for (const KeyEntry &entry : m_keyIndex.value(lookup)) {
         const QJsonObject jwk { { QStringLiteral("kty"), QStringLiteral("EC") },
                                 { QStringLiteral("crv"), QStringLiteral("P-256") },
@@ -508,13 +566,21 @@ std::shared_ptr<const TrustedKey> TrustStore::issuerKey(Scheme scheme, const QSt
         if (!entry.kidIsThumbprint && QString::fromLatin1(Jose::thumbprint(jwk)) != entry.kid) {
             continue;
         }
+        const int same = seen.indexOf(qMakePair(entry.x, entry.y));
+        if (same >= 0) {
+            made[same]->chosen = made[same]->chosen && entry.chosen;
+            continue;
+        }
         auto key = std::make_shared<TrustedKey>();
         key->key = Jose::publicKey(jwk);
+        key->chosen = entry.chosen;
         if (key->key) {
-            found = std::move(key);
-            break;
+            made.append(std::move(key));
+            seen.append(qMakePair(entry.x, entry.y));
         }
     }
+    std::stable_sort(made.begin(), made.end(), [](const auto &a, const auto &b) { return !a->chosen && b->chosen; });
+    const QVector<std::shared_ptr<const TrustedKey>> found(made.cbegin(), made.cend());
     m_keys.insert(lookup, found);
     return found;
 }
@@ -545,7 +611,7 @@ bool TrustStore::addIssuerKeys(const QByteArray &json)
         EVP_PKEY_free(key);
     }
     files[0].keys = usable;
-    resolve(files);
+    resolve(files, Origin::Caller);
     const bool added = files[0].info.used() && (!files[0].keys.isEmpty() || !files[0].signers.isEmpty());
     if (added) {
         m_memoryFiles.append(json);
@@ -561,7 +627,7 @@ void TrustStore::addDirectory(const QString &path)
         return;
     }
     m_extraDirectories.append(canonical);
-    loadDirectory(canonical);
+    loadDirectory(canonical, Origin::Caller);
 }
 
 bool TrustStore::addCertificate(const QByteArray &der)
@@ -574,8 +640,12 @@ bool TrustStore::addCertificate(const QByteArray &der)
     X509_free(cert);
     QVector<Scanned> files(1);
     scan(der, files[0]);
-    resolve(files);
+    for (auto &signer : files[0].signers) {
+        signer.second.role = Role::DocumentSigner;
+    }
+    resolve(files, Origin::Caller);
     m_memoryFiles.append(der);
+    m_memoryCertificates.append(der);
     return true;
 }
 
@@ -585,7 +655,36 @@ void TrustStore::clear()
     QMutexLocker lock(&m_mutex);
     m_extraDirectories.clear();
     m_memoryFiles.clear();
+    m_memoryCertificates.clear();
+    m_confirmed.clear();
     m_defaultsLoaded = true;
+}
+
+void TrustStore::setConfirmed(const QSet<QByteArray> &hashes)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (hashes == m_confirmed) {
+            return;
+        }
+        m_confirmed = hashes;
+    }
+    reload();
+}
+
+bool TrustStore::fileUsable(const QString &path, bool *chosen)
+{
+    QMutexLocker lock(&m_mutex);
+    ensureDefaultsLoaded();
+    for (const Entry &entry : qAsConst(m_files)) {
+        if (entry.path == path) {
+            if (chosen) {
+                *chosen = entry.state == UsedUnchecked && !m_installedFiles.contains(path);
+            }
+            return entry.used();
+        }
+    }
+    return false;
 }
 
 void TrustStore::reload()
@@ -600,6 +699,7 @@ void TrustStore::reload()
     m_issuerNames.clear();
     m_anchors.clear();
     m_files.clear();
+    m_installedFiles.clear();
     m_loadedDirectories.clear();
     m_defaultsLoaded = false;
 }
@@ -626,33 +726,43 @@ QVector<std::shared_ptr<const TrustedSigner>> TrustStore::certificatesBySubject(
     ensureDefaultsLoaded();
     if (!m_allDecoded) {
         m_allDecoded = true;
-        QSet<QByteArray> seen;
+        QHash<QByteArray, std::shared_ptr<TrustedSigner>> seen;
         for (const auto &entries : qAsConst(m_signerIndex)) {
             for (const SignerEntry &entry : entries) {
+                if (!entry.icaoAnchor) {
+                    continue;
+                }
                 const QByteArray der = entry.base64 ? base64Any(entry.der) : entry.der;
-                X509 *cert = seen.contains(der) ? nullptr : parseDer(der);
+                if (const auto known = seen.value(der)) {
+                    known->chosen = known->chosen && entry.chosen;
+                    continue;
+                }
+                X509Pointer cert(parseDer(der));
                 if (!cert) {
                     continue;
                 }
-                seen.insert(der);
                 auto signer = std::make_shared<TrustedSigner>();
-                signer->certificate = cert;
-                signer->key = X509_get0_pubkey(cert);
-                signer->notBefore = toSecs(X509_get0_notBefore(cert));
-                signer->notAfter = toSecs(X509_get0_notAfter(cert));
-                signer->kinds = allowedKinds(cert) & entry.kinds;
+                signer->key = X509_get0_pubkey(cert.get());
+                signer->notBefore = toSecs(X509_get0_notBefore(cert.get()));
+                signer->notAfter = toSecs(X509_get0_notAfter(cert.get()));
+                signer->kinds = allowedKinds(cert.get()) & entry.kinds;
+                signer->chosen = entry.chosen;
+                signer->certificate = std::move(cert);
+                seen.insert(der, signer);
                 m_allCertificates.append(std::move(signer));
             }
         }
+        std::stable_sort(m_allCertificates.begin(), m_allCertificates.end(),
+                         [](const auto &a, const auto &b) { return !a->chosen && b->chosen; });
     }
     QVector<std::shared_ptr<const TrustedSigner>> found;
     for (const auto &signer : qAsConst(m_allCertificates)) {
-        const ASN1_OCTET_STRING *ski = X509_get0_subject_key_id(signer->certificate);
+        const ASN1_OCTET_STRING *ski = X509_get0_subject_key_id(signer->certificate.get());
         if (!ski || QByteArray::fromRawData(reinterpret_cast<const char *>(ski->data), ski->length) != subjectKeyId) {
             continue;
         }
         unsigned char *name = nullptr;
-        const int length = i2d_X509_NAME(X509_get_subject_name(signer->certificate), &name);
+        const int length = i2d_X509_NAME(X509_get_subject_name(signer->certificate.get()), &name);
         const bool match
             = length > 0 && QByteArray::fromRawData(reinterpret_cast<const char *>(name), length) == subjectDer;
         OPENSSL_free(name);
@@ -676,7 +786,54 @@ QVector<Entry> TrustStore::files()
             entry.kidMismatches = file.info.kidMismatches;
         }
     }
+    addConflicts(entries);
     return entries;
+}
+
+// A key id (of one scheme and issuer) that several files give with different keys: legitimate for a rollover,
+// a mistake or an attack otherwise, so each file names the others.
+void TrustStore::addConflicts(QVector<Entry> &entries) const
+{
+    QHash<QString, QStringList> conflicts;
+    auto note = [&](const QString &label, const QVector<QPair<QString, QByteArray>> &sources) {
+        for (const auto &source : sources) {
+            for (const auto &other : sources) {
+                if (other.first != source.first && other.second != source.second) {
+                    const QString text = label + QStringLiteral(" (") + other.first + QLatin1Char(')');
+                    if (!conflicts[source.first].contains(text)) {
+                        conflicts[source.first].append(text);
+                    }
+                }
+            }
+        }
+    };
+    for (auto it = m_signerIndex.cbegin(); it != m_signerIndex.cend(); ++it) {
+        if (it->size() < 2) {
+            continue;
+        }
+        QVector<QPair<QString, QByteArray>> sources;
+        for (const SignerEntry &entry : *it) {
+            if (!entry.source.isEmpty() && entry.role != Role::Authority) {
+                sources.append(qMakePair(entry.source, entry.base64 ? base64Any(entry.der) : entry.der));
+            }
+        }
+        note(QString::fromLatin1(it.key().toBase64()), sources);
+    }
+    for (auto it = m_keyIndex.cbegin(); it != m_keyIndex.cend(); ++it) {
+        if (it->size() < 2) {
+            continue;
+        }
+        QVector<QPair<QString, QByteArray>> sources;
+        for (const KeyEntry &entry : *it) {
+            if (!entry.source.isEmpty()) {
+                sources.append(qMakePair(entry.source, (entry.x + QLatin1Char(':') + entry.y).toLatin1()));
+            }
+        }
+        note(it->first().kid + QStringLiteral(" of ") + it->first().issuer, sources);
+    }
+    for (Entry &entry : entries) {
+        entry.conflicts = conflicts.value(entry.path);
+    }
 }
 
 Entry TrustStore::inspect(const QByteArray &content)
@@ -685,6 +842,22 @@ Entry TrustStore::inspect(const QByteArray &content)
     scan(content, file, true);
     file.info.signers = file.signers.size() + file.keys.size();
     return file.info;
+}
+
+QVector<Entry> TrustStore::inspectTogether(const QVector<QByteArray> &contents)
+{
+    TrustStore store;
+    store.m_defaultsLoaded = true;
+    QVector<Scanned> files(contents.size());
+    for (int i = 0; i < contents.size(); ++i) {
+        scan(contents.at(i), files[i]);
+    }
+    store.resolve(files, Origin::Caller);
+    QVector<Entry> entries;
+    for (const Scanned &file : qAsConst(files)) {
+        entries.append(file.info);
+    }
+    return entries;
 }
 
 void TrustStore::ensureDefaultsLoaded()
@@ -700,6 +873,7 @@ void TrustStore::ensureDefaultsLoaded()
 // folders are read in a fixed order each time.
 void TrustStore::loadAll()
 {
+    removeStaleCopies();
     QStringList folders { userFolder() };
     const QString defaultUser = QDir(defaultUserFolder()).canonicalPath();
     const auto located = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("sanivo/trust"),
@@ -709,25 +883,48 @@ void TrustStore::loadAll()
             folders.append(dir);
         }
     }
+    const int installed = folders.size();
     folders += m_extraDirectories;
-    for (const QString &folder : qAsConst(folders)) {
-        const QString canonical = QDir(folder).canonicalPath();
-        if (!canonical.isEmpty()) {
-            loadDirectory(canonical);
+    // The anchors of every folder first: a signer certificate may sign a list of another folder.
+    QVector<std::tuple<QString, Origin, QVector<Scanned>>> read;
+    for (int i = 0; i < folders.size(); ++i) {
+        const QString canonical = QDir(folders.at(i)).canonicalPath();
+        if (canonical.isEmpty() || m_loadedDirectories.contains(canonical)) {
+            continue;
         }
+        const Origin origin = i == 0 ? Origin::User : i < installed ? Origin::Installed : Origin::Caller;
+        read.append(std::make_tuple(canonical, origin, scanDirectory(canonical)));
+        admitUnverified(std::get<2>(read.last()), origin);
     }
     QVector<Scanned> memory(m_memoryFiles.size());
     for (int i = 0; i < m_memoryFiles.size(); ++i) {
         scan(m_memoryFiles.at(i), memory[i]);
+        if (m_memoryCertificates.contains(m_memoryFiles.at(i))) {
+            for (auto &signer : memory[i].signers) {
+                signer.second.role = Role::DocumentSigner;
+            }
+        }
     }
-    resolve(memory);
+    admitUnverified(memory, Origin::Caller);
+    for (auto &folder : read) {
+        checkLists(std::get<2>(folder), std::get<1>(folder));
+        listDirectory(std::get<2>(folder), std::get<0>(folder), std::get<1>(folder));
+    }
+    checkLists(memory, Origin::Caller);
 }
 
-void TrustStore::loadDirectory(const QString &canonical)
+void TrustStore::loadDirectory(const QString &canonical, Origin origin)
 {
     if (m_loadedDirectories.contains(canonical)) {
         return;
     }
+    QVector<Scanned> files = scanDirectory(canonical);
+    resolve(files, origin);
+    listDirectory(files, canonical, origin);
+}
+
+QVector<TrustStore::Scanned> TrustStore::scanDirectory(const QString &canonical)
+{
     m_loadedDirectories.insert(canonical);
     ++m_directoryLoads;
     const QDir dir(canonical);
@@ -748,14 +945,22 @@ void TrustStore::loadDirectory(const QString &canonical)
             continue;
         }
         scan(content, file);
+    }
+    return files;
+}
+
+void TrustStore::listDirectory(QVector<Scanned> &files, const QString &canonical, Origin origin)
+{
+    const QString user = QDir(userFolder()).canonicalPath();
+    for (Scanned &file : files) {
+        file.info.issued = file.info.date;
         if (!file.info.date.isValid()) {
             file.info.date = QFileInfo(file.info.path).lastModified().toUTC();
         }
-    }
-    resolve(files);
-    const QString user = QDir(userFolder()).canonicalPath();
-    for (Scanned &file : files) {
         file.info.removable = !user.isEmpty() && canonical == user;
+        if (origin == Origin::Installed) {
+            m_installedFiles.insert(file.info.path);
+        }
         m_files.append(file.info);
     }
 }
@@ -770,6 +975,7 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
         info.state = TooLarge;
         return;
     }
+    info.contentHash = sha256(content).toHex();
     int start = content.startsWith("\xef\xbb\xbf") ? 3 : 0;
     while (start < content.size() && QChar::isSpace(uchar(content.at(start)))) {
         ++start;
@@ -786,23 +992,18 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
         return;
     }
 
+    // A certificate on its own: its key usage says what it may sign, and it may be a CA of ICAO seals.
+    auto addPlain = [&](const QByteArray &der) {
+        file.certificates.append(der);
+        SignerEntry entry { der };
+        entry.role = Role::Unstated;
+        entry.icaoAnchor = true;
+        file.signers.append(qMakePair(keyId(der), entry));
+    };
     if (content.contains("-----BEGIN CERTIFICATE-----")) {
         info.kind = Certificate;
-        static const QByteArray begin = QByteArrayLiteral("-----BEGIN CERTIFICATE-----");
-        static const QByteArray end = QByteArrayLiteral("-----END CERTIFICATE-----");
-        for (int from = content.indexOf(begin); from >= 0; from = content.indexOf(begin, from)) {
-            from += begin.size();
-            const int to = content.indexOf(end, from);
-            if (to < 0) {
-                break;
-            }
-            // Line breaks and blanks between the Base64 are skipped by the decoder.
-            const QByteArray der = base64Any(content.constData() + from, to - from);
-            if (!der.isEmpty()) {
-                file.certificates.append(der);
-                file.signers.append(qMakePair(keyId(der), SignerEntry { der }));
-            }
-            from = to + end.size();
+        for (const QByteArray &der : pemCertificates(content)) {
+            addPlain(der);
         }
         info.state = file.signers.isEmpty() ? Malformed : Used;
         return;
@@ -810,11 +1011,20 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
 
     if (first == 0x30) {
         info.kind = Certificate;
-        X509 *cert = parseDer(content);
-        if (cert) {
-            X509_free(cert);
-            file.certificates.append(content);
-            file.signers.append(qMakePair(keyId(content), SignerEntry { content }));
+        if (X509Pointer(parseDer(content))) {
+            addPlain(content);
+            info.state = Used;
+            return;
+        }
+        // A DER ECDSA signature on its own: an issuer directory's signature file.
+        const auto *p = reinterpret_cast<const unsigned char *>(content.constData());
+        ECDSA_SIG *signature = content.size() <= 160 ? d2i_ECDSA_SIG(nullptr, &p, content.size()) : nullptr;
+        const bool whole
+            = signature && p == reinterpret_cast<const unsigned char *>(content.constData()) + content.size();
+        ECDSA_SIG_free(signature);
+        if (whole) {
+            info.kind = VciDirectorySignature;
+            file.signature = content;
             info.state = Used;
         }
         return;
@@ -1051,8 +1261,20 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
                 if (full && kid != keyId(base64Any(encoded))) {
                     info.kidMismatches.append(kidText);
                 }
-                file.signers.append(
-                    qMakePair(kid, SignerEntry { QByteArray(encoded.constData(), encoded.size()), allKinds, true }));
+                SignerEntry entry { QByteArray(encoded.constData(), encoded.size()), allKinds, true };
+                // The last segment before the key id names the entry's role: DSC, or one of the CAs.
+                const QString path = hash >= 0 ? methodId.left(hash) : id;
+                const QString usage = path.mid(path.lastIndexOf(QLatin1Char(':')) + 1);
+                if (usage == QLatin1String("DSC")) {
+                    entry.role = Role::DocumentSigner;
+                } else if (usage == QLatin1String("SCA") || usage == QLatin1String("CSCA")
+                           || usage == QLatin1String("DECA")) {
+                    entry.role = Role::Authority;
+                    entry.icaoAnchor = usage == QLatin1String("CSCA");
+                } else {
+                    entry.role = Role::Unstated;
+                }
+                file.signers.append(qMakePair(kid, entry));
             }
             // did:web:<host>:v2:trustlist:<domain>:<participant>[:<usage>]
             const QStringList segments = id.split(QLatin1Char(':'));
@@ -1093,6 +1315,7 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
         return;
     } else if (root.isObject() && root["issuerInfo"].isArray()) {
         info.kind = VciDirectory;
+        file.content = content;
         for (auto entry = root["issuerInfo"].first(); entry.isValid(); entry = entry.next()) {
             const auto issuer = entry["issuer"];
             const QString iss = issuer["iss"].toString();
@@ -1117,25 +1340,64 @@ void TrustStore::scan(const QByteArray &content, Scanned &file, bool full)
     info.state = file.signers.isEmpty() && file.keys.isEmpty() ? NoSigners : Used;
 }
 
-// The checks between files: an EU list and its signature file, the lists' own signatures against the single
-// certificates of the folders. Then what is used goes into the index, with one warning for each file that is not.
-void TrustStore::resolve(QVector<Scanned> &files)
+// The checks between files: the lists' own signatures against the anchors (those that ship, and the single
+// certificates in use), an EU list and an issuer directory with their signature files. A file without an anchor
+// for its kind is used where the caller or the installation put it, and in the user's folder once confirmed.
+// Then what is used goes into the index, with one warning for each file that is not.
+void TrustStore::resolve(QVector<Scanned> &files, Origin origin)
 {
-    for (const Scanned &file : qAsConst(files)) {
-        m_anchors += file.certificates;
+    admitUnverified(files, origin);
+    checkLists(files, origin);
+}
+
+void TrustStore::admitUnverified(QVector<Scanned> &files, Origin origin)
+{
+    for (Scanned &file : files) {
+        if (file.info.state != Used) {
+            continue;
+        }
+        switch (file.info.kind) {
+        case Certificate:
+        case CertificateList:
+        case WhoDidList: // its proof needs a JSON-LD canonical form
+        case ShcKeySet:
+        case NzcpDid:
+        case IssuerKey:
+            file.info.state = origin == Origin::User && !m_confirmed.contains(file.info.contentHash)
+                ? AwaitsConfirmation
+                : UsedUnchecked;
+            break;
+        default:
+            break;
+        }
+        if (file.info.kind == Certificate && file.info.used()) {
+            m_anchors += file.certificates;
+        }
     }
-    auto anchorsWithKid = [&](const QByteArray &kid) {
-        QVector<X509 *> found;
-        for (const QByteArray &der : qAsConst(m_anchors)) {
-            if (keyId(der) == kid) {
-                if (X509 *cert = parseDer(der)) {
-                    found.append(cert);
-                }
+}
+
+void TrustStore::checkLists(QVector<Scanned> &files, Origin origin)
+{
+    auto unverified = [&](Scanned &file) {
+        if (origin == Origin::User && !m_confirmed.contains(file.info.contentHash)) {
+            file.info.state = AwaitsConfirmation;
+        } else {
+            file.info.state = UsedUnchecked;
+        }
+    };
+    auto anchorKeys = [&](const QVector<QByteArray> &shipped) {
+        std::vector<X509Pointer> found;
+        for (const QByteArray &der : shipped + m_anchors) {
+            if (X509 *cert = parseDer(der)) {
+                found.emplace_back(cert);
             }
         }
         return found;
     };
 
+    // The EU lists: the signature file beside with the list's hash. Its kid is not the signer's certificate hash
+    // (the Austrian one's is not), so every anchor's key is tried.
+    std::vector<X509Pointer> euAnchors;
     for (Scanned &list : files) {
         if (list.info.kind != EuTrustList || list.info.state != Used) {
             continue;
@@ -1157,107 +1419,146 @@ void TrustStore::resolve(QVector<Scanned> &files)
             continue;
         }
         signature->paired = true;
+        list.info.signatureFile = signature->info.path;
+        signature->info.signedList = list.info.path;
         list.info.date = signature->info.date.isValid() ? signature->info.date : list.info.date;
-        // An expired signature does not stop the list; a failing one from a signer that is here does.
+        // An expired signature does not stop the list (the last ones published have expired).
         list.info.signatureExpiry = signature->info.signatureExpiry;
-        const auto signers = anchorsWithKid(signature->signatureKid);
-        if (signers.isEmpty()) {
-            list.info.state = UsedUnchecked;
-        } else {
-            bool verified = false;
-            const QByteArray data = CoseSign1::signedBytes(signature->protectedBytes, signature->payload);
-            for (X509 *cert : signers) {
-                verified = verified
-                    || (signature->algorithm == QLatin1String("-7")
-                        && Ecdsa::verifyES256(X509_get0_pubkey(cert), data, signature->signature));
-                X509_free(cert);
-            }
-            list.info.state = verified ? Used : SignatureInvalid;
+        if (euAnchors.empty()) {
+            euAnchors = anchorKeys(shippedAnchors().euLists);
         }
+        bool verified = false;
+        const QByteArray data = CoseSign1::signedBytes(signature->protectedBytes, signature->payload);
+        for (const X509Pointer &cert : euAnchors) {
+            verified = verified
+                || (signature->algorithm == QLatin1String("-7")
+                    && Ecdsa::verifyES256(X509_get0_pubkey(cert.get()), data, signature->signature));
+        }
+        list.info.state = verified ? Used : SignatureInvalid;
         signature->info.state = list.info.state;
     }
 
+    // The issuer directories: a signature file beside that verifies the directory's bytes.
+    std::vector<X509Pointer> vciAnchors;
+    for (Scanned &directory : files) {
+        if (directory.info.kind != VciDirectory || directory.info.state != Used) {
+            continue;
+        }
+        if (vciAnchors.empty()) {
+            vciAnchors = anchorKeys(shippedAnchors().vciDirectory);
+        }
+        bool signatureBeside = false;
+        Scanned *signature = nullptr;
+        for (Scanned &candidate : files) {
+            if (candidate.info.kind != VciDirectorySignature || candidate.folder != directory.folder
+                || candidate.info.state != Used || signature) {
+                continue;
+            }
+            signatureBeside = true;
+            for (const X509Pointer &cert : vciAnchors) {
+                EVP_PKEY *key = X509_get0_pubkey(cert.get());
+                if (key && EVP_PKEY_base_id(key) == EVP_PKEY_EC
+                    && verifyDigest(key, EVP_sha512(), false, directory.content, candidate.signature)) {
+                    signature = &candidate;
+                    break;
+                }
+            }
+        }
+        directory.content.clear();
+        if (!signature) {
+            directory.info.state = signatureBeside ? SignatureInvalid : WaitsForSignature;
+            continue;
+        }
+        signature->paired = true;
+        directory.info.signatureFile = signature->info.path;
+        signature->info.signedList = directory.info.path;
+        directory.info.state = Used;
+    }
+
     for (Scanned &file : files) {
-        if (file.info.kind == EuTrustListSignature && file.info.state == Used && !file.paired) {
+        if ((file.info.kind == EuTrustListSignature || file.info.kind == VciDirectorySignature)
+            && file.info.state == Used && !file.paired) {
             file.info.state = SignsNoList;
         }
-        if (file.info.kind == WhoDidList && file.info.state == Used) {
-            // The document's own proof needs a JSON-LD canonical form: used as placed.
-            file.info.state = UsedUnchecked;
-        }
+        // The German list's signature line has no key id: any anchor present may have made it.
         if (file.info.kind == GermanDscList && file.info.state == Used) {
+            if (m_anchors.isEmpty()) {
+                unverified(file);
+                continue;
+            }
             bool verified = false;
             for (const QByteArray &der : qAsConst(m_anchors)) {
-                X509 *cert = parseDer(der);
-                verified = cert && EVP_PKEY_base_id(X509_get0_pubkey(cert)) == EVP_PKEY_EC
-                    && verifyDigest(X509_get0_pubkey(cert), EVP_sha256(), false, file.signedData, file.signature);
-                X509_free(cert);
+                const X509Pointer cert(parseDer(der));
+                verified = cert && EVP_PKEY_base_id(X509_get0_pubkey(cert.get())) == EVP_PKEY_EC
+                    && verifyDigest(X509_get0_pubkey(cert.get()), EVP_sha256(), false, file.signedData, file.signature);
                 if (verified) {
                     break;
                 }
             }
-            // Without a key id the signer cannot be told apart from any other certificate here.
-            file.info.state = verified ? Used : UsedUnchecked;
+            file.info.state = verified ? Used : SignatureInvalid;
         }
+        // The Swedish list: signed by the first certificate of its x5c, which must chain to an anchor.
         if (file.info.kind == SwedishDscList && file.info.state == Used) {
-            QVector<X509 *> chain;
+            std::vector<X509Pointer> chain;
             for (const QByteArray &der : qAsConst(file.chain)) {
                 if (X509 *cert = parseDer(der)) {
-                    chain.append(cert);
+                    chain.emplace_back(cert);
                 }
+            }
+            const bool signatureVerifies = !chain.empty()
+                && verifyJws(X509_get0_pubkey(chain.front().get()), file.algorithm, file.signedData, file.signature);
+            if (!chain.empty() && !signatureVerifies) {
+                file.info.state = SignatureInvalid;
+                continue;
+            }
+            if (m_anchors.isEmpty()) {
+                unverified(file);
+                continue;
+            }
+            if (chain.empty()) {
+                file.info.state = SignatureInvalid;
+                continue;
             }
             X509_STORE *store = X509_STORE_new();
-            bool anchored = false;
             for (const QByteArray &der : qAsConst(m_anchors)) {
-                X509 *anchor = parseDer(der);
-                bool related = false;
-                for (X509 *cert : qAsConst(chain)) {
-                    related = related || X509_cmp(anchor, cert) == 0 || X509_check_issued(anchor, cert) == X509_V_OK;
+                const X509Pointer anchor(parseDer(der));
+                if (anchor) {
+                    X509_STORE_add_cert(store, anchor.get());
                 }
-                if (anchor && related) {
-                    X509_STORE_add_cert(store, anchor);
-                    anchored = true;
-                }
-                X509_free(anchor);
             }
-            if (!anchored) {
-                file.info.state = UsedUnchecked;
-            } else if (chain.isEmpty()
-                       || !verifyJws(X509_get0_pubkey(chain.first()), file.algorithm, file.signedData,
-                                     file.signature)) {
-                file.info.state = SignatureInvalid;
-            } else {
-                STACK_OF(X509) *untrusted = sk_X509_new_null();
-                for (int i = 1; i < chain.size(); ++i) {
-                    sk_X509_push(untrusted, chain.at(i));
-                }
-                X509_STORE_CTX *ctx = X509_STORE_CTX_new();
-                bool ok = ctx && X509_STORE_CTX_init(ctx, store, chain.first(), untrusted) == 1;
-                if (ok) {
-                    // Published lists outlive their signing certificates; the chain is what counts.
-                    X509_STORE_CTX_set_flags(ctx, X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_NO_CHECK_TIME);
-                    ok = X509_verify_cert(ctx) == 1;
-                }
-                X509_STORE_CTX_free(ctx);
-                sk_X509_free(untrusted);
-                file.info.state = ok ? Used : SignatureInvalid;
+            STACK_OF(X509) *untrusted = sk_X509_new_null();
+            for (size_t i = 1; i < chain.size(); ++i) {
+                sk_X509_push(untrusted, chain.at(i).get());
             }
+            X509_STORE_CTX *ctx = X509_STORE_CTX_new();
+            bool ok = ctx && X509_STORE_CTX_init(ctx, store, chain.front().get(), untrusted) == 1;
+            if (ok) {
+                // Published lists outlive their signing certificates; the chain is what counts.
+                X509_STORE_CTX_set_flags(ctx, X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_NO_CHECK_TIME);
+                ok = X509_verify_cert(ctx) == 1;
+            }
+            X509_STORE_CTX_free(ctx);
+            sk_X509_free(untrusted);
             X509_STORE_free(store);
-            for (X509 *cert : qAsConst(chain)) {
-                X509_free(cert);
-            }
+            file.info.state = ok ? Used : SignatureInvalid;
         }
     }
 
     for (Scanned &file : files) {
+        file.info.signers = file.signers.size() + file.keys.size();
         if (file.info.used()) {
-            commit(file);
-            file.info.signers = file.signers.size() + file.keys.size();
-        } else {
-            file.info.signers = file.signers.size() + file.keys.size();
-            if (!file.info.path.isEmpty()) {
-                qWarning().noquote() << "Trust file" << file.info.path << "not used:" << stateName(file.info.state);
+            const bool chosen = file.info.state == UsedUnchecked && origin != Origin::Installed;
+            for (auto &signer : file.signers) {
+                signer.second.chosen = chosen;
+                signer.second.source = file.info.path;
             }
+            for (KeyEntry &key : file.keys) {
+                key.chosen = chosen;
+                key.source = file.info.path;
+            }
+            commit(file);
+        } else if (!file.info.path.isEmpty()) {
+            qWarning().noquote() << "Trust file" << file.info.path << "not used:" << stateName(file.info.state);
         }
     }
 }
@@ -1310,8 +1611,9 @@ void OrvoTrustLists::setUserFolder(const QString &path)
 QString OrvoTrustLists::kindName(Kind kind)
 {
     static const char *const names[] = {
-        "certificate", "certificate-list", "de-dsc-list",   "who-did",  "eu-trustlist", "eu-trustlistsig",
-        "se-dsc-list", "shc-keys",         "vci-directory", "nzcp-did", "issuer-key",   "unrecognised",
+        "certificate",     "certificate-list",  "de-dsc-list",  "who-did",       "eu-trustlist",
+        "eu-trustlistsig", "se-dsc-list",       "shc-keys",     "vci-directory", "nzcp-did",
+        "issuer-key",      "vci-directory-sig", "unrecognised",
     };
     static_assert(sizeof(names) / sizeof(names[0]) == Unrecognised + 1, "a name for every kind");
     return QString::fromLatin1(names[qBound(0, int(kind), int(Unrecognised))]);
@@ -1320,17 +1622,55 @@ QString OrvoTrustLists::kindName(Kind kind)
 QString OrvoTrustLists::stateName(State state)
 {
     static const char *const names[] = {
-        "used",
-        "used as placed: its own signature is not checked",
+        "used: its publisher's signature verifies",
+        "used although its publisher cannot be verified",
         "not used until its signature file is added",
         "its signature file does not match it or is damaged",
-        "its own signature does not verify",
+        "its publisher's signature does not verify",
         "signs no list in this folder",
         "holds no signer",
         "damaged or not a trust file",
         "cannot be read",
         "too large",
+        "not used until confirmed: its publisher cannot be verified",
     };
-    static_assert(sizeof(names) / sizeof(names[0]) == TooLarge + 1, "a name for every state");
-    return QString::fromLatin1(names[qBound(0, int(state), int(TooLarge))]);
+    static_assert(sizeof(names) / sizeof(names[0]) == AwaitsConfirmation + 1, "a name for every state");
+    return QString::fromLatin1(names[qBound(0, int(state), int(AwaitsConfirmation))]);
+}
+
+QString OrvoTrustLists::verificationName(Verification verification)
+{
+    switch (verification) {
+    case Verified:
+        return QStringLiteral("verified");
+    case Unverified:
+        return QStringLiteral("unverified");
+    case Refused:
+        return QStringLiteral("refused");
+    case NotChecked:
+        break;
+    }
+    return QStringLiteral("not-checked");
+}
+
+Verification Entry::verification() const
+{
+    switch (state) {
+    case Used:
+        return Verified;
+    case UsedUnchecked:
+    case AwaitsConfirmation:
+        return Unverified;
+    case WaitsForSignature:
+    case SignatureMismatch:
+    case SignatureInvalid:
+        return Refused;
+    default:
+        return NotChecked;
+    }
+}
+
+void OrvoTrustLists::setConfirmed(const QSet<QByteArray> &contentHashes)
+{
+    TrustStore::instance().setConfirmed(contentHashes);
 }

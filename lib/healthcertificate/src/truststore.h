@@ -18,11 +18,16 @@
 typedef struct x509_st X509;
 typedef struct evp_pkey_st EVP_PKEY;
 
+struct X509Free
+{
+    void operator()(X509 *certificate) const;
+};
+using X509Pointer = std::unique_ptr<X509, X509Free>;
+
 // A trusted document signer, decoded from its certificate on the first check that names its key id.
 struct TrustedSigner
 {
-    ~TrustedSigner();
-    X509 *certificate = nullptr;
+    X509Pointer certificate;
     EVP_PKEY *key = nullptr; // owned by certificate
     qint64 notBefore = 0;
     qint64 notAfter = 0;
@@ -30,13 +35,20 @@ struct TrustedSigner
     unsigned int kinds = 0;
     /// Organisation and country of the certificate's subject.
     QString name;
+    /// Trusted only through files whose publisher is not verified and that the user or the caller chose to use.
+    bool chosen = false;
 };
 
 // A public key trusted for one issuer of a health-card scheme and one key id.
 struct TrustedKey
 {
+    TrustedKey() = default;
+    TrustedKey(const TrustedKey &) = delete;
+    TrustedKey &operator=(const TrustedKey &) = delete;
     ~TrustedKey();
     EVP_PKEY *key = nullptr;
+    /// As TrustedSigner::chosen.
+    bool chosen = false;
 };
 
 // Document signers by key id, and the issuer keys of the health-card schemes by scheme, issuer and key id. The
@@ -54,15 +66,18 @@ public:
 
     static TrustStore &instance();
 
+    /// The document signers with this key id, those of verified lists first.
     QVector<std::shared_ptr<const TrustedSigner>> signers(const QByteArray &kid);
-    /// The key trusted for exactly this scheme, issuer (an SHC "iss" URL or an NZCP DID) and key id, or null.
-    std::shared_ptr<const TrustedKey> issuerKey(Scheme scheme, const QString &issuer, const QString &kid);
+    /// Every key trusted for exactly this scheme, issuer (an SHC "iss" URL or an NZCP DID) and key id, those of
+    /// verified files first: keys from several files add up.
+    QVector<std::shared_ptr<const TrustedKey>> issuerKeys(Scheme scheme, const QString &issuer, const QString &kid);
     /// The issuer's name where its key set or a directory gives one.
     QString issuerName(const QString &issuer);
     /// Adds a trust file's content (key sets, DID documents, lists), for tests and tools; false when it adds no key.
     bool addIssuerKeys(const QByteArray &json);
     void addDirectory(const QString &path);
-    /// Adds one DER certificate, for tests and tools; false when it does not decode.
+    /// Adds one DER certificate as a document signer (and a CA of ICAO seals), for tests and tools whose caller says
+    /// what it is; false when it does not decode.
     bool addCertificate(const QByteArray &der);
     /// Forgets every signer and keeps the default folders unread, so tests start from nothing.
     void clear();
@@ -74,6 +89,9 @@ public:
     QVector<OrvoTrustLists::Entry> files();
     /// Reads the bytes as a trust file would be read: its kind, signers and state on its own.
     static OrvoTrustLists::Entry inspect(const QByteArray &content);
+    /// Reads the files as one folder named by a caller would be read (lists with their signature files and
+    /// anchors), apart from the trust store itself; for tools and the fuzzer.
+    static QVector<OrvoTrustLists::Entry> inspectTogether(const QVector<QByteArray> &contents);
 
     static QByteArray keyId(const QByteArray &der);
     /// Organisation (else common name) and country of the certificate's subject: who signed with it.
@@ -81,18 +99,40 @@ public:
 
     /// The folders read so far, default ones included, for schemes that look up their own files in them.
     QStringList directories();
-    /// The trusted certificates with this subject key id and subject name (DER): the candidates
-    /// for the CA that issued a certificate with this authority key id and issuer.
+    /// Whether a file of those folders may be used, and whether only because someone chose to use it.
+    bool fileUsable(const QString &path, bool *chosen = nullptr);
+    /// The ICAO country signing CAs with this subject key id and subject name (DER): the candidates for the CA that
+    /// issued a certificate with this authority key id and issuer. Only plain certificate files and CSCA entries
+    /// of WHO lists count; a CA in a list of document signers vouches for nothing here.
     QVector<std::shared_ptr<const TrustedSigner>> certificatesBySubject(const QByteArray &subjectKeyId,
                                                                         const QByteArray &subjectDer);
+    /// The content hashes (hexadecimal SHA-256) of unverified files in the user's folder that the user chose to use.
+    void setConfirmed(const QSet<QByteArray> &hashes);
 
 private:
+    /// What the list says its entry is; a plain certificate file says nothing, so its key usage decides.
+    enum class Role
+    {
+        Unstated,
+        DocumentSigner,
+        Authority,
+    };
     struct SignerEntry
     {
+        SignerEntry(const QByteArray &der = {}, unsigned int kinds = ~0u, bool base64 = false)
+            : der(der)
+            , kinds(kinds)
+            , base64(base64)
+        { }
         QByteArray der;
         unsigned int kinds = ~0u;
         /// der holds the certificate's Base64 text, decoded when a check names its key id.
         bool base64 = false;
+        Role role = Role::DocumentSigner;
+        /// May anchor the chain of an ICAO seal.
+        bool icaoAnchor = false;
+        bool chosen = false;
+        QString source;
     };
     struct KeyEntry
     {
@@ -102,13 +142,30 @@ private:
         QString x;
         QString y;
         bool kidIsThumbprint = false;
+        bool chosen = false;
+        QString source;
     };
     struct Scanned;
+    /// Who put a folder's files there: the user's own folder needs a confirmation for unverified files; the
+    /// program's installed folders and those a caller names are used as they are.
+    enum class Origin
+    {
+        User,
+        Installed,
+        Caller,
+    };
 
     void ensureDefaultsLoaded();
     void loadAll();
-    void loadDirectory(const QString &path);
-    void resolve(QVector<Scanned> &files);
+    void loadDirectory(const QString &path, Origin origin);
+    QVector<Scanned> scanDirectory(const QString &canonical);
+    void listDirectory(QVector<Scanned> &files, const QString &canonical, Origin origin);
+    void resolve(QVector<Scanned> &files, Origin origin);
+    /// The files without an anchor for their kind; the certificates among those used become anchors.
+    void admitUnverified(QVector<Scanned> &files, Origin origin);
+    /// The lists' own signatures against the anchors, then what is used goes into the index.
+    void checkLists(QVector<Scanned> &files, Origin origin);
+    void addConflicts(QVector<OrvoTrustLists::Entry> &entries) const;
     void commit(const Scanned &file);
     /// Checks every key id against its certificate when @p full, which only the listing needs.
     static void scan(const QByteArray &content, Scanned &file, bool full = false);
@@ -120,15 +177,18 @@ private:
     QVector<std::shared_ptr<const TrustedSigner>> m_allCertificates;
     bool m_allDecoded = false;
     QHash<QString, QVector<KeyEntry>> m_keyIndex;
-    QHash<QString, std::shared_ptr<const TrustedKey>> m_keys;
+    QHash<QString, QVector<std::shared_ptr<const TrustedKey>>> m_keys;
     QHash<QString, QString> m_issuerNames;
-    // Single certificates of the folders: signers of the lists' own signatures.
+    // Single certificates of the folders in use: signers of the lists' own signatures.
     QVector<QByteArray> m_anchors;
+    QSet<QByteArray> m_confirmed;
+    QSet<QString> m_installedFiles;
     QVector<OrvoTrustLists::Entry> m_files;
     QStringList m_extraDirectories;
     QSet<QString> m_loadedDirectories;
     // Added through addIssuerKeys and addCertificate; read again with the folders.
     QVector<QByteArray> m_memoryFiles;
+    QVector<QByteArray> m_memoryCertificates;
     bool m_defaultsLoaded = false;
     int m_directoryLoads = 0;
 };

@@ -146,7 +146,7 @@ class DivocTest : public QObject
                                         { QStringLiteral("issuers"), QJsonArray { issuer } },
                                         { QStringLiteral("publicKeyJwk"), DivocFixtures::publicKeyJwk(Key::Ed25519) } })
                 .toJson());
-        // A sidecar naming a PEM beside it; a PEM under the same method's name must not count instead.
+        // A sidecar naming a PEM beside it, and a PEM under the same method's name.
         writeFile(dir.filePath(QStringLiteral("indonesia.pem")), DivocFixtures::publicKeyPem(Key::Rsa));
         writeFile(dir.filePath(DivocKeys::pemFileName(QStringLiteral("did:indonesia"))),
                   DivocFixtures::publicKeyPem(Key::Rsa));
@@ -258,9 +258,9 @@ private Q_SLOTS:
         otherIssuer.insert(QStringLiteral("issuer"), QStringLiteral("https://divoc.example/"));
         QTest::newRow("sidecar does not list the issuer")
             << qrText(sign(otherIssuer, false, edMethod)) << unknown << QStringLiteral("not trusted for the issuer");
-        QTest::newRow("sidecar decides over a PEM of the same name")
-            << qrText(sign(plain, true, QStringLiteral("did:indonesia"))) << unknown
-            << QStringLiteral("not trusted for the issuer");
+        // Keys from several files add up: a sidecar for other issuers hides no key of another file.
+        QTest::newRow("a sidecar for other issuers beside the PEM named after the method")
+            << qrText(sign(plain, true, QStringLiteral("did:indonesia"))) << valid << QString();
         QJsonObject indonesia = plain;
         indonesia.insert(QStringLiteral("issuer"), QStringLiteral("https://pedulilindungi.id/"));
         QTest::newRow("sidecar naming a PEM beside it")

@@ -464,10 +464,10 @@ private Q_SLOTS:
         TrustStore::instance().clear();
         QTemporaryDir dir;
         QVERIFY(writeSignerCertificate(dir.path(), Algorithm::PS256));
-        // A trust list with a signature line before the JSON, and a DER file.
+        // A list of signer certificates, and a DER file.
         QFile list(dir.filePath(QStringLiteral("list.json")));
         QVERIFY(list.open(QIODevice::WriteOnly));
-        list.write("c2lnbmF0dXJl\n{\"certificates\":[{\"kid\":\"" + signerKid().toBase64() + "\",\"rawData\":\""
+        list.write("{\"certificates\":[{\"kid\":\"" + signerKid().toBase64() + "\",\"rawData\":\""
                    + signerCertificateDer().toBase64() + "\"}]}");
         list.close();
         QFile der(dir.filePath(QStringLiteral("recovery.der")));

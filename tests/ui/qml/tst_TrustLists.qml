@@ -4,6 +4,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import org.sanivo.app 1.0
+import org.sanivo.lattix 1.0 as Lattix
 import org.sanivo.test 1.0
 import "helpers.js" as Helpers
 
@@ -48,14 +49,21 @@ TestCase {
         certificatesPage = null;
     }
 
-    function test_dropListThenRemoveIt() {
+    function signerShown() {
+        item(certificatesPage, "swipeView").currentIndex = 1;
+        const signer = item(certificatesPage, "signerName");
+        return signer.visible ? Helpers.plain(signer.text) : "";
+    }
+
+    // A list whose publisher cannot be verified is used only once the user says so, and what it vouches for says so.
+    function test_dropListConfirmThenRemoveIt() {
         compare(signatureShown(), "Unknown signature (no trusted key for this issuer)");
         verify(TestSupport.drop(window.contentItem, [TestSupport.trustListFile("did.json")]));
         const message = item(window.contentItem, "trustListMessage");
         tryVerify(() => message.visible);
-        compare(message.text, "Trust list added: 1 signer (WHO GDHCN trust list, XXA)");
+        compare(message.text, "Trust list added: 1 signer (WHO GDHCN trust list, XXA), not used until you confirm it: its publisher cannot be verified");
         verify(!item(window.contentItem, "errorMessage").visible);
-        compare(signatureShown(), "Valid signature");
+        compare(signatureShown(), "Unknown signature (no trusted key for this issuer)");
 
         window.globalDrawer.actions[3].trigger();
         tryCompare(window.pageStack, "depth", 2);
@@ -63,21 +71,37 @@ TestCase {
         compare(page.title, "Trust lists");
         const lists = item(page, "trustLists");
         tryCompare(lists, "count", 1);
-        const row = item(lists, "trustList_0");
+        let row = item(lists, "trustList_0");
         compare(item(row, "kind").text, "WHO GDHCN trust list, XXA");
         verify(item(row, "details").text.indexOf("did.json") >= 0, item(row, "details").text);
-        compare(item(row, "state").text, "used as placed: its own signature cannot be checked here");
+        compare(item(row, "issued").text, "Issued 22 Aug 2026");
+        compare(item(row, "state").text, "not used until you confirm it: its publisher cannot be verified");
+        const confirm = item(row, "confirmTrustList");
+        verify(confirm.visible);
+        compare(confirm.text, "Use this list although its publisher cannot be verified");
+        confirm.clicked();
+        tryCompare(lists, "count", 1);
+        row = item(lists, "trustList_0");
+        tryCompare(item(row, "state"), "text", "used although its publisher cannot be verified");
+        verify(!item(row, "confirmTrustList").visible);
+        verify(!Helpers.sameColour(item(row, "state").color, Lattix.Theme.positiveTextColor));
+        window.pageStack.pop();
+        compare(signatureShown(), "Valid signature");
+        verify(signerShown().endsWith(", from a list you chose to trust"), signerShown());
+        window.globalDrawer.actions[3].trigger();
+        tryCompare(window.pageStack, "depth", 2);
+        row = item(window.pageStack.currentItem, "trustList_0");
 
         const removeButton = item(row, "removeTrustList");
         verify(removeButton.visible);
         // The page may still slide in, so the button is pressed without aiming at it.
         removeButton.clicked();
-        const dialog = Helpers.findObject(page.contentData, "removeTrustListDialog");
+        const dialog = Helpers.findObject(window.pageStack.currentItem.contentData, "removeTrustListDialog");
         verify(dialog);
         tryCompare(dialog, "opened", true);
         verify(dialog.subtitle.indexOf("did.json") >= 0, dialog.subtitle);
         dialog.customFooterActions[0].trigger();
-        tryCompare(lists, "count", 0);
+        tryCompare(item(window.pageStack.currentItem, "trustLists"), "count", 0);
         window.pageStack.pop();
         compare(signatureShown(), "Unknown signature (no trusted key for this issuer)");
     }
