@@ -49,11 +49,13 @@ TestCase {
         compare(window.pageStack.depth, 1);
         compare(page.title, "");
         const actions = window.globalDrawer.actions;
-        compare(actions.length, 4);
-        compare([actions[0].text, actions[1].text, actions[2].text, actions[3].text],
-                ["Import from file", "Import from clipboard", "Scan QR code", "Trust lists"]);
-        compare([actions[0].icon.name, actions[1].icon.name, actions[2].icon.name, actions[3].icon.name],
-                ["folder-open", "edit-paste", "view-barcode-qr", "security-high"]);
+        compare(actions.length, 8);
+        compare(Array.from(actions, action => action.text),
+                ["Import from file", "Import from clipboard", "Scan QR code", "Trust lists",
+                 "Export as PDF…", "Print…", "Back up…", "Restore…"]);
+        compare(Array.from(actions, action => action.icon.name),
+                ["folder-open", "edit-paste", "view-barcode-qr", "security-high",
+                 "document-export", "document-print", "document-save", "document-open"]);
     }
 
     // Each file in drop order; a failing one does not stop the next, the banner keeps the last error.
@@ -94,7 +96,7 @@ TestCase {
     function test_tabOrder() {
         tryVerify(() => window.activeFocusItem && window.activeFocusItem.objectName === "certSelector");
         const order = [];
-        for (let i = 0; i < 8; ++i) {
+        for (let i = 0; i < 10; ++i) {
             keyClick(Qt.Key_Tab);
             const focused = window.activeFocusItem;
             if (!focused)
@@ -106,7 +108,7 @@ TestCase {
             else if (focused.objectName === "pageAction" || focused.objectName === "menuButton")
                 order.push("toolbar");
         }
-        compare(order.join(","), "tab,tab,toolbar,toolbar,toolbar");
+        compare(order.join(","), "tab,tab,toolbar,toolbar,toolbar,toolbar,toolbar");
         compare(window.activeFocusItem.objectName, "certSelector");
     }
 
