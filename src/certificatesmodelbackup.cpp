@@ -17,20 +17,21 @@ Expected<QVector<AnyCertificate>, QString> CertificatesModel::restoreBackup(cons
     if (!backup.ok) {
         return makeUnexpected(i18n("Backup could not be restored: %1", backup.error));
     }
-    QVector<AnyCertificate> certificates;
-    for (const QByteArray &payload : backup.contents.certificates) {
-        if (const auto cert = parseCertificate(payload)) {
-            certificates.append(*cert);
-        } else {
-            qWarning() << "Skipped a certificate of the backup that this version cannot read";
-        }
-    }
+    // First, so that its certificates are checked against them.
     if (m_addsTrustLists) {
         for (const Backup::TrustFile &trust : backup.contents.trustLists) {
             const auto added = addTrustList(trust.content, trust.name);
             if (!added) {
                 qWarning() << "Trust list of the backup not added:" << trust.name << added.error();
             }
+        }
+    }
+    QVector<AnyCertificate> certificates;
+    for (const QByteArray &payload : backup.contents.certificates) {
+        if (const auto cert = parseCertificate(payload)) {
+            certificates.append(*cert);
+        } else {
+            qWarning() << "Skipped a certificate of the backup that this version cannot read";
         }
     }
     return certificates;
