@@ -24,8 +24,7 @@ CertificateCopies::CertificateCopies(CertificatesModel *model, bool testMode, QO
     : QObject(parent)
     , m_model(model)
     , m_testMode(testMode)
-{
-}
+{ }
 
 QString CertificateCopies::backUpUnavailableReason() const
 {

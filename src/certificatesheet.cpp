@@ -122,8 +122,7 @@ void vaccination(Sheet &s, const QDateTime &now)
     const QDate date = field(c, "date").toDate();
     if (date.isValid()) {
         const int days = int(std::trunc(daysTo(date, now)));
-        const bool tooRecent
-            = number(c, "vaccinationState", -1) == OrvoVaccinationCertificate::VaccinationTooRecent;
+        const bool tooRecent = number(c, "vaccinationState", -1) == OrvoVaccinationCertificate::VaccinationTooRecent;
         s.row(i18n("Date:"),
               days > 0 ? i18np("%2 (%1 day ago)", "%2 (%1 days ago)", days, shortDate(date)) : shortDate(date), true,
               tooRecent ? Tone::Neutral : Tone::Positive, true);
@@ -165,8 +164,7 @@ void test(Sheet &s, const QDateTime &now)
     } else if (result == OrvoTestCertificate::Negative) {
         resultText = i18nc("test result", "Negative");
     }
-    s.row(i18n("Result:"), resultText, true,
-          result == OrvoTestCertificate::Positive ? Tone::Negative : Tone::Normal);
+    s.row(i18n("Result:"), resultText, true, result == OrvoTestCertificate::Positive ? Tone::Negative : Tone::Normal);
     s.isolatedRow(i18n("Test Center:"), "testCenter");
     const QString country = text(c, "country");
     s.row(i18n("Country:"), countryText(country), !country.isEmpty());

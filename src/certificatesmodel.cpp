@@ -566,7 +566,8 @@ void CertificatesModel::finishImport(FileImport &import)
                 Q_EMIT certificateImported(row);
             }
             if (import.backup) {
-                Q_EMIT backupRestored(i18np("Restored %1 certificate", "Restored %1 certificates", rows.value().size()));
+                Q_EMIT backupRestored(
+                    i18np("Restored %1 certificate", "Restored %1 certificates", rows.value().size()));
             }
         } else {
             notStored = true;

@@ -113,13 +113,14 @@ public:
         return bounds.height() / m_scale;
     }
 
-    double text(double x, double y, double width, const QString &text, const QFont &font, const QColor &color = Qt::black,
-                int flags = Qt::TextWordWrap)
+    double text(double x, double y, double width, const QString &text, const QFont &font,
+                const QColor &color = Qt::black, int flags = Qt::TextWordWrap, bool trailingEdge = false)
     {
         const double height = textHeight(text, font, width, flags);
         m_painter->setFont(font);
         m_painter->setPen(color);
-        m_painter->drawText(box(x, y, width, height), flags | leading() | Qt::AlignTop | Qt::AlignAbsolute, text);
+        m_painter->drawText(box(x, y, width, height),
+                            flags | (trailingEdge ? trailing() : leading()) | Qt::AlignTop | Qt::AlignAbsolute, text);
         return height;
     }
 
@@ -157,8 +158,8 @@ public:
                 while (column < symbol.width() && line[column] < 128) {
                     ++column;
                 }
-                path.addRect(QRectF(area.left() + start * module, area.top() + row * module,
-                                    (column - start) * module, module));
+                path.addRect(
+                    QRectF(area.left() + start * module, area.top() + row * module, (column - start) * module, module));
             }
         }
         m_painter->save();
@@ -207,8 +208,8 @@ bool paintPages(Page &page, const QVector<PaperRenderer::Certificate> &certifica
     const double width = page.size.width();
     const double bottom = page.size.height() - margin;
     const double inner = width - 2 * margin;
-    const QString printed = i18n("Printed on %1", QLocale().toString(UiHelper::now().toLocalTime(),
-                                                                     UiHelper::shortDateTimeFormat()));
+    const QString printed
+        = i18n("Printed on %1", QLocale().toString(UiHelper::now().toLocalTime(), UiHelper::shortDateTimeFormat()));
     for (const PaperRenderer::Certificate &certificate : certificates) {
         if (!page.begin()) {
             return false;
@@ -218,8 +219,7 @@ bool paintPages(Page &page, const QVector<PaperRenderer::Certificate> &certifica
             canvas.line(margin, bottom + 4, width - margin, bottom + 4, quietInk, 0.2);
             canvas.text(margin, bottom + 5, inner / 2, printed, font(8), quietInk);
             const double w = inner / 2;
-            canvas.text(margin + w, bottom + 5, w, i18n("Sanivo"), font(8), quietInk,
-                        Qt::TextWordWrap | canvas.trailing() | canvas.leading());
+            canvas.text(margin + w, bottom + 5, w, i18n("Sanivo"), font(8), quietInk, Qt::TextWordWrap, true);
         };
 
         double y = margin;
@@ -346,8 +346,8 @@ QVector<PaperRenderer::Certificate> PaperRenderer::fromModel(const CertificatesM
     const int count = model.rowCount(QModelIndex());
     for (int i = row < 0 ? 0 : row; i < (row < 0 ? count : std::min(row + 1, count)); ++i) {
         const QModelIndex index = model.index(i);
-        result.append({ model.data(index, CertificatesModel::CertificateRole), model.data(index, Qt::DisplayRole).toString(),
-                        model.rawData(i) });
+        result.append({ model.data(index, CertificatesModel::CertificateRole),
+                        model.data(index, Qt::DisplayRole).toString(), model.rawData(i) });
     }
     return result;
 }

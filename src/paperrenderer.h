@@ -56,6 +56,5 @@ public:
     static bool paint(QPagedPaintDevice *device, const QVector<Certificate> &certificates, Layout layout);
 
     /// Writes a PDF document atomically; on failure no file is left and @p error says why.
-    static bool writePdf(const QString &path, const QVector<Certificate> &certificates, Layout layout,
-                         QString *error);
+    static bool writePdf(const QString &path, const QVector<Certificate> &certificates, Layout layout, QString *error);
 };

@@ -152,12 +152,14 @@ int main(int argc, char *argv[])
         i18n("List every trust file of the trust folders, as one JSON object per line, and exit."));
     parser.addOption(listTrustOption);
     const QCommandLineOption pdfOption(
-        QStringLiteral("pdf"), i18n("Also draw every certificate found into the PDF document OUT, as Sanivo exports it."),
+        QStringLiteral("pdf"),
+        i18n("Also draw every certificate found into the PDF document OUT, as Sanivo exports it."),
         QStringLiteral("OUT"));
     parser.addOption(pdfOption);
     const QCommandLineOption layoutOption(
         QStringLiteral("layout"),
-        i18n("Layout of the PDF document: \"page\" (one certificate per page, the default) or \"card\" (wallet cards)."),
+        i18n(
+            "Layout of the PDF document: \"page\" (one certificate per page, the default) or \"card\" (wallet cards)."),
         QStringLiteral("LAYOUT"), QStringLiteral("page"));
     parser.addOption(layoutOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), i18n("Certificate file, PDF document, image or wallet pass."),

@@ -113,8 +113,7 @@ bool isBackup(const QByteArray &data, const QString &fileName)
         return false;
     }
     QJsonObject manifest;
-    return !readManifest(data, &manifest).isEmpty()
-        && manifest.value(QLatin1String("format")).toString() == formatName;
+    return !readManifest(data, &manifest).isEmpty() && manifest.value(QLatin1String("format")).toString() == formatName;
 }
 
 ReadResult read(const QByteArray &data)
