@@ -158,7 +158,9 @@ private Q_SLOTS:
         QFile file(backup);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QByteArray content = file.readAll();
-        content = cut == 0 ? QByteArrayLiteral("a text, not a zip") : cut > 0 ? content.left(cut) : content.left(content.size() + cut);
+        content = cut == 0 ? QByteArrayLiteral("a text, not a zip")
+            : cut > 0      ? content.left(cut)
+                           : content.left(content.size() + cut);
         const QString path = write(name, content);
 
         auto store = freshStore();
@@ -172,7 +174,8 @@ private Q_SLOTS:
         }
         QCOMPARE(restored.count(), 0);
         QCOMPARE(store->rowCount(QModelIndex()), 0);
-        QVERIFY(OrvoTrustLists::list().isEmpty() || std::none_of(OrvoTrustLists::list().cbegin(), OrvoTrustLists::list().cend(), [](const auto &e) { return e.removable; }));
+        const auto lists = OrvoTrustLists::list();
+        QVERIFY(std::none_of(lists.cbegin(), lists.cend(), [](const auto &entry) { return entry.removable; }));
     }
 
     void testModeWritesNoBackup()

@@ -48,7 +48,8 @@ QJsonObject entryOf(const QString &name, const QString &type, const QByteArray &
                QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()) } };
 }
 
-QByteArray manifestOf(const QJsonArray &entries, int version = 1, const QString &format = QStringLiteral("sanivo-backup"))
+QByteArray manifestOf(const QJsonArray &entries, int version = 1,
+                      const QString &format = QStringLiteral("sanivo-backup"))
 {
     return QJsonDocument(QJsonObject { { QStringLiteral("format"), format },
                                        { QStringLiteral("formatVersion"), version },
@@ -57,7 +58,8 @@ QByteArray manifestOf(const QJsonArray &entries, int version = 1, const QString 
 }
 
 // A backup made by hand, whose manifest describes @p described while the zip holds @p held.
-QByteArray handMade(const QByteArray &described, const QByteArray &held, const QString &name = QStringLiteral("certificates.txt"),
+QByteArray handMade(const QByteArray &described, const QByteArray &held,
+                    const QString &name = QStringLiteral("certificates.txt"),
                     const QString &type = QStringLiteral("certificates"))
 {
     const QByteArray manifest = manifestOf({ entryOf(name, type, described) });
@@ -103,9 +105,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("backup");
-        QTest::newRow("A backup, whatever its name") << Backup::encode(sampleContents()) << QStringLiteral("x.zip") << true;
-        QTest::newRow("Anything named as a backup") << QByteArrayLiteral("garbage") << QStringLiteral("a.sanivo-backup")
-                                                     << true;
+        QTest::newRow("A backup, whatever its name")
+            << Backup::encode(sampleContents()) << QStringLiteral("x.zip") << true;
+        QTest::newRow("Anything named as a backup")
+            << QByteArrayLiteral("garbage") << QStringLiteral("a.sanivo-backup") << true;
         // A wallet pass has a manifest.json of its own.
         QTest::newRow("A wallet pass is none")
             << zipOf({ { QStringLiteral("manifest.json"), QByteArrayLiteral("{\"pass.json\": \"00\"}") },
@@ -133,14 +136,12 @@ private Q_SLOTS:
         QTest::newRow("Empty") << QByteArray() << foreign;
         QTest::newRow("Truncated in the middle") << good.left(good.size() / 2) << damaged;
         QTest::newRow("Truncated before its directory") << good.left(good.size() - 30) << damaged;
-        QTest::newRow("A zip without a manifest")
-            << zipOf({ { QStringLiteral("certificates.txt"), line } }) << damaged;
+        QTest::newRow("A zip without a manifest") << zipOf({ { QStringLiteral("certificates.txt"), line } }) << damaged;
         QTest::newRow("A manifest of another program")
             << zipOf({ { QStringLiteral("manifest.json"), manifestOf({}, 1, QStringLiteral("other-backup")) } })
             << foreign;
-        QTest::newRow("A later format version")
-            << zipOf({ { QStringLiteral("manifest.json"), manifestOf({}, 2) } })
-            << QStringLiteral("The backup was made by a later version of Sanivo.");
+        QTest::newRow("A later format version") << zipOf({ { QStringLiteral("manifest.json"), manifestOf({}, 2) } })
+                                                << QStringLiteral("The backup was made by a later version of Sanivo.");
         QTest::newRow("A manifest that is no JSON")
             << zipOf({ { QStringLiteral("manifest.json"), QByteArrayLiteral("{\"format\": \"sanivo-backup\"") } })
             << damaged;
@@ -148,12 +149,11 @@ private Q_SLOTS:
             << zipOf({ { QStringLiteral("manifest.json"), manifestOf({}) } }) << damaged;
         QTest::newRow("An entry that does not match its hash")
             << handMade(line, QByteArrayLiteral("SEMxOmZpcnN1\n")) << damaged;
-        QTest::newRow("An entry longer than the manifest says")
-            << handMade(line, line + line) << damaged;
-        QTest::newRow("An entry the zip lacks")
-            << zipOf({ { QStringLiteral("manifest.json"),
-                         manifestOf({ entryOf(QStringLiteral("certificates.txt"), QStringLiteral("certificates"), line) }) } })
-            << damaged;
+        QTest::newRow("An entry longer than the manifest says") << handMade(line, line + line) << damaged;
+        QTest::newRow("An entry the zip lacks") << zipOf(
+            { { QStringLiteral("manifest.json"),
+                manifestOf({ entryOf(QStringLiteral("certificates.txt"), QStringLiteral("certificates"), line) }) } })
+                                                << damaged;
         QTest::newRow("A trust list named with folders")
             << handMade(line, line, QStringLiteral("trust/../../.bashrc"), QStringLiteral("trust-list")) << damaged;
         QTest::newRow("A hidden trust list")
@@ -163,11 +163,10 @@ private Q_SLOTS:
 
         // Sixty-four megabytes of zeros that the manifest claims to be a line.
         const QByteArray bomb(Backup::maxEntrySize + 1, '\0');
-        QTest::newRow("An entry above the size limit (a zip bomb)")
-            << zipOf({ { QStringLiteral("manifest.json"),
-                         manifestOf({ entryOf(QStringLiteral("certificates.txt"), QStringLiteral("certificates"), line) }) },
-                       { QStringLiteral("certificates.txt"), bomb } })
-            << damaged;
+        QTest::newRow("An entry above the size limit (a zip bomb)") << zipOf(
+            { { QStringLiteral("manifest.json"),
+                manifestOf({ entryOf(QStringLiteral("certificates.txt"), QStringLiteral("certificates"), line) }) },
+              { QStringLiteral("certificates.txt"), bomb } }) << damaged;
         QTest::newRow("A manifest claiming an entry above the limit")
             << zipOf({ { QStringLiteral("manifest.json"),
                          manifestOf({ QJsonObject { { QStringLiteral("name"), QStringLiteral("certificates.txt") },
@@ -200,7 +199,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("a.sanivo-backup"));
         QString error;
         QVERIFY2(Backup::write(path, sampleContents(), &error), qPrintable(error));
-        QCOMPARE(QFileInfo(path).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QFileInfo(path).permissions(),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(Backup::read(file.readAll()).ok);
@@ -209,24 +209,18 @@ private Q_SLOTS:
     void failedWriteLeavesNothing()
     {
         QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("locked"));
-        QVERIFY(QDir().mkdir(folder));
-        const QString path = folder + QStringLiteral("/a.sanivo-backup");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old");
-        old.close();
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        // A folder in the way: the old one stays as it was, and no temporary file is left beside it.
+        const QString path = dir.filePath(QStringLiteral("a.sanivo-backup"));
+        QVERIFY(QDir().mkdir(path));
         QString error;
-        const bool written = Backup::write(path, sampleContents(), &error);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (written) {
-            QSKIP("The folder's permissions do not hold (run as root)");
-        }
+        QVERIFY(!Backup::write(path, sampleContents(), &error));
         QVERIFY(error.startsWith(QStringLiteral("Could not write ") + path));
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("a.sanivo-backup") });
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArrayLiteral("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList { QStringLiteral("a.sanivo-backup") });
+        QVERIFY(QFileInfo(path).isDir());
+
+        QVERIFY(!Backup::write(dir.filePath(QStringLiteral("missing/a.sanivo-backup")), sampleContents(), &error));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
     }
 };
 
