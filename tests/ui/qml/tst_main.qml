@@ -71,6 +71,37 @@ TestCase {
         verify(banner.visible, banner + " " + banner.text + " " + page);
     }
 
+    // Test mode writes no backup and says why.
+    function test_backUpInTestMode() {
+        const action = Array.from(window.globalDrawer.actions).find(a => a.objectName === "backUpAction");
+        verify(!CertificateCopies.canBackUp);
+        compare(action.tooltip, "Test mode shows sample certificates only; they are not backed up.");
+        action.trigger();
+        const message = item("copiesMessage");
+        verify(message.visible);
+        compare(message.text, action.tooltip);
+    }
+
+    // Ctrl+P asks for the layout of a printed copy of the shown certificate; the menu's for all of them.
+    function test_paperCopyDialog() {
+        keySequence(StandardKey.Print);
+        const dialog = Helpers.findObject(window.contentItem.children, "paperCopyDialog");
+        verify(dialog);
+        tryVerify(() => dialog.opened);
+        verify(dialog.printing);
+        compare(dialog.row, CertificateSelection.currentIndex);
+        compare(dialog.layout, "page");
+        dialog.reject();
+        tryVerify(() => !dialog.visible);
+
+        Array.from(window.globalDrawer.actions).find(a => a.objectName === "exportAllAction").trigger();
+        tryVerify(() => dialog.opened);
+        verify(!dialog.printing);
+        compare(dialog.row, -1);
+        compare(dialog.title, "Export as PDF");
+        dialog.reject();
+    }
+
     function test_plainTextDragIsRefused() {
         verify(!TestSupport.drop(window.contentItem, [], TestSupport.test({})));
         compare(CertificatesModel.rowCount(), 1);
