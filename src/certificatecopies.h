@@ -33,6 +33,8 @@ public:
     /// A file name to propose: the holder's name for one certificate, nothing personal for all.
     Q_INVOKABLE QString proposedPdfName(int row) const;
     Q_INVOKABLE static QString proposedBackupName();
+    /// The path of a file URL, as a message shows it.
+    Q_INVOKABLE static QString localFile(const QUrl &file) { return file.toLocalFile(); }
 
 private:
     CertificatesModel *m_model;

@@ -386,9 +386,6 @@ bool PaperRenderer::paint(QPagedPaintDevice *device, const QVector<Certificate> 
     }
     const double dpi = device->logicalDpiX();
     const QPageLayout pageLayout = device->pageLayout();
-    // Measured from the paper's corner, whatever margins a printer keeps.
-    const QRect paintRect = pageLayout.paintRectPixels(int(dpi));
-    painter.translate(-paintRect.topLeft());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const bool rtl = QLocale().textDirection() == Qt::RightToLeft;

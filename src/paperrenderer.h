@@ -51,8 +51,8 @@ public:
     static constexpr double cardWidth = 85.6;
     static constexpr double cardHeight = 54;
 
-    /// Draws on @p device, whose page size is kept (a printer's choice); false when
-    /// nothing could be drawn.
+    /// Draws on @p device, whose page size is kept (a printer's choice) and whose origin must be
+    /// the paper's corner (no margins, or a printer's full page); false when nothing could be drawn.
     static bool paint(QPagedPaintDevice *device, const QVector<Certificate> &certificates, Layout layout);
 
     /// Writes a PDF document atomically; on failure no file is left and @p error says why.

@@ -79,7 +79,7 @@ Lattix.ApplicationWindow {
             CertificateCopies.print(row, layout);
             return;
         }
-        _saveFile(CertificateCopies.proposedPdfName(row), [i18n("PDF documents (*.pdf)")], url => CertificateCopies.exportPdf(url, row, layout), i18n("Exported to %1"));
+        _saveFile(CertificateCopies.proposedPdfName(row), [i18n("PDF documents (*.pdf)")], "pdf", url => CertificateCopies.exportPdf(url, row, layout), path => i18n("Exported to %1", path));
     }
 
     function backUp() {
@@ -87,15 +87,16 @@ Lattix.ApplicationWindow {
             _showCopiesMessage(CertificateCopies.backUpUnavailableReason, Lattix.MessageType.Information);
             return;
         }
-        _saveFile(CertificateCopies.proposedBackupName(), [i18n("Sanivo backups (*.sanivo-backup)")], url => CertificateCopies.backUp(url), i18n("Backed up to %1"));
+        _saveFile(CertificateCopies.proposedBackupName(), [i18n("Sanivo backups (*.sanivo-backup)")], "sanivo-backup", url => CertificateCopies.backUp(url), path => i18n("Backed up to %1", path));
     }
 
-    function _saveFile(name, filters, write, doneText) {
+    function _saveFile(name, filters, suffix, write, doneText) {
         if (!saveFileDialog.active)
             saveFileDialog.active = true;
         const dialog = saveFileDialog.item;
         dialog.proposedName = name;
         dialog.nameFilters = filters;
+        dialog.defaultSuffix = suffix;
         dialog.write = write;
         dialog.doneText = doneText;
         dialog.open();
@@ -210,15 +211,16 @@ Lattix.ApplicationWindow {
 
         active: false
         sourceComponent: SaveFileDialog {
+            // What writes the file, giving an error or nothing, and the message once it is written.
             property var write
-            property string doneText
+            property var doneText
 
             onAccepted: {
                 const error = write(currentFile);
                 if (error)
                     root._showCopiesMessage(error, Lattix.MessageType.Error);
                 else
-                    root._showCopiesMessage(doneText.arg(UiHelper.isolated(decodeURIComponent(currentFile.toString().replace(/^file:\/\//, "")))), Lattix.MessageType.Positive);
+                    root._showCopiesMessage(doneText(UiHelper.isolated(CertificateCopies.localFile(currentFile))), Lattix.MessageType.Positive);
             }
         }
     }
