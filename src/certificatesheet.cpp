@@ -256,4 +256,29 @@ QString kindText(const QVariant &certificate)
     return QString();
 }
 
+QString heading(const QVariant &certificate)
+{
+    switch (number(certificate, "type", -1)) {
+    case OrvoHealthCertificate::Vaccination: {
+        const QString disease = text(certificate, "disease");
+        const QString what = UiHelper::isolated(disease.isEmpty() ? text(certificate, "vaccine") : disease);
+        const int dose = number(certificate, "dose");
+        const int total = number(certificate, "totalDoses");
+        // Some schemes give no number of doses in the series.
+        if (total > 0) {
+            return i18n("Vaccination %1 (%2/%3)", what, dose, total);
+        }
+        if (dose > 0) {
+            return i18n("Vaccination %1 (dose %2)", what, dose);
+        }
+        return i18n("Vaccination %1", what);
+    }
+    case OrvoHealthCertificate::Test:
+        return i18n("Test %1", UiHelper::isolated(text(certificate, "disease")));
+    case OrvoHealthCertificate::Recovery:
+        return i18n("Recovery %1", UiHelper::isolated(text(certificate, "disease")));
+    }
+    return QString();
+}
+
 } // namespace CertificateSheet

@@ -32,7 +32,10 @@ struct Row
 /// Every shown row of @p certificate (a record, or a map of its fields), in the sheet's order.
 QVector<Row> rows(const QVariant &certificate);
 
-/// "Vaccination certificate" and the like, for a heading.
+/// "Vaccination certificate" and the like, above the heading.
 QString kindText(const QVariant &certificate);
+
+/// The heading of the code view: "Vaccination COVID-19 (2/2)" and the like.
+QString heading(const QVariant &certificate);
 
 } // namespace CertificateSheet

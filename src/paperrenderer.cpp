@@ -224,7 +224,7 @@ bool paintPages(Page &page, const QVector<PaperRenderer::Certificate> &certifica
 
         double y = margin;
         y += canvas.text(margin, y, inner, CertificateSheet::kindText(certificate.record), font(10), quietInk);
-        y += canvas.text(margin, y, inner, UiHelper::isolated(certificate.heading), font(15, true)) + 4;
+        y += canvas.text(margin, y, inner, CertificateSheet::heading(certificate.record), font(15, true)) + 4;
 
         const double codeTop = y;
         canvas.code(margin, codeTop, PaperRenderer::pageCodeSize, certificate.payload);
@@ -345,9 +345,7 @@ QVector<PaperRenderer::Certificate> PaperRenderer::fromModel(const CertificatesM
     QVector<Certificate> result;
     const int count = model.rowCount(QModelIndex());
     for (int i = row < 0 ? 0 : row; i < (row < 0 ? count : std::min(row + 1, count)); ++i) {
-        const QModelIndex index = model.index(i);
-        result.append({ model.data(index, CertificatesModel::CertificateRole),
-                        model.data(index, Qt::DisplayRole).toString(), model.rawData(i) });
+        result.append({ model.data(model.index(i), CertificatesModel::CertificateRole), model.rawData(i) });
     }
     return result;
 }

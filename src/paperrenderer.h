@@ -31,8 +31,6 @@ public:
     {
         /// The record, as the store's certificate role gives it.
         QVariant record;
-        /// The store's one-line text of it.
-        QString heading;
         QByteArray payload;
     };
 

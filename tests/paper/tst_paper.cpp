@@ -71,7 +71,7 @@ QVector<PaperRenderer::Certificate> certificates(int count)
 {
     QVector<PaperRenderer::Certificate> result;
     for (const QByteArray &payload : payloads(count)) {
-        result.append({ OrvoHealthCertificateParser::parse(payload), QStringLiteral("Heading"), payload });
+        result.append({ OrvoHealthCertificateParser::parse(payload), payload });
     }
     return result;
 }
@@ -185,6 +185,12 @@ private Q_SLOTS:
         std::sort(expected.begin(), expected.end());
         std::sort(read.begin(), read.end());
         QCOMPARE(read, expected);
+        // Vector rectangles: the document holds no picture at all.
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), path });
+        QVERIFY(images.waitForFinished(30000));
+        QCOMPARE(images.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).size(), 2);
         qInfo("Narrowest code: %.1f mm", smallest);
         QVERIFY2(smallest >= minimumMm, qPrintable(QString::number(smallest)));
     }
@@ -204,6 +210,7 @@ private Q_SLOTS:
             }
             QVERIFY(text.contains(QStringLiteral("Printed on ")));
             QVERIFY(text.contains(CertificateSheet::kindText(certificate.record)));
+            QVERIFY(text.contains(withoutIsolates(CertificateSheet::heading(certificate.record))));
         }
     }
 
