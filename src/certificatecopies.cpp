@@ -51,9 +51,7 @@ void CertificateCopies::print(int row, const QString &layout)
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(PaperRenderer::paperSize(QLocale())));
-    // Measured from the paper's corner: the code keeps its size whatever the margins.
-    printer.setFullPage(true);
+    setUpPrinter(&printer);
     printer.setDocName(certificates.size() == 1 ? proposedPdfName(row) : i18n("Health certificates"));
     printer.setCreator(QStringLiteral("Sanivo"));
     QPrintPreviewDialog dialog(&printer);
@@ -61,6 +59,13 @@ void CertificateCopies::print(int row, const QString &layout)
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [&](QPrinter *target) { PaperRenderer::paint(target, certificates, *chosen); });
     dialog.exec();
+}
+
+void CertificateCopies::setUpPrinter(QPrinter *printer)
+{
+    printer->setPageSize(QPageSize(PaperRenderer::paperSize(QLocale())));
+    // Measured from the paper's corner: the code keeps its place and size whatever the margins.
+    printer->setFullPage(true);
 }
 
 QString CertificateCopies::backUp(const QUrl &file)

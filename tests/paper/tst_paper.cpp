@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "certificatecopies.h"
 #include "certificatesheet.h"
 #include "certificatesmodel.h"
 #include "paperrenderer.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QLocale>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -272,6 +274,25 @@ private Q_SLOTS:
         const auto match = word.match(boxes);
         QVERIFY2(match.hasMatch(), qPrintable(boxes.left(2000)));
         QVERIFY(match.captured(1).toDouble() > 595 / 2.0);
+    }
+
+    // A printer with margins of its own draws the page where the export does.
+    void printedPageMatchesTheExport()
+    {
+        const auto list = certificates(1);
+        const auto exported = codesOf(pdf(QStringLiteral("exported.pdf"), list, PaperRenderer::Layout::Page));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_dir.filePath(QStringLiteral("printed.pdf")));
+        printer.setPageMargins(QMarginsF(12, 15, 12, 15), QPageLayout::Millimeter);
+        CertificateCopies::setUpPrinter(&printer);
+        QVERIFY(PaperRenderer::paint(&printer, list, PaperRenderer::Layout::Page));
+        const auto printed = codesOf(printer.outputFileName());
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.first().size(), 1);
+        QCOMPARE(exported.first().size(), 1);
+        QVERIFY(qAbs(printed.first().first().centreXMm - exported.first().first().centreXMm) < 1);
+        QVERIFY(qAbs(printed.first().first().widthMm - exported.first().first().widthMm) < 1);
     }
 
     void exportedPdfImportsBack()

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
             file.write(Backup::encode(contents));
         }
         contents.certificates.append(QByteArrayLiteral("HC1:seed") + QByteArray::number(i));
-        contents.trustLists.append({ QStringLiteral("list%1.json").arg(i), QByteArrayLiteral("{\"certificates\": []}") });
+        contents.trustLists.append(
+            { QStringLiteral("list%1.json").arg(i), QByteArrayLiteral("{\"certificates\": []}") });
     }
     return 0;
 }
