@@ -103,9 +103,11 @@ Lattix.ApplicationWindow {
     }
 
     function _showCopiesMessage(text, type) {
-        copiesMessage.text = UiHelper.escaped(text);
-        copiesMessage.type = type;
-        copiesMessage.visible = true;
+        copiesMessage.active = true;
+        const message = copiesMessage.item;
+        message.text = UiHelper.escaped(text);
+        message.type = type;
+        message.visible = true;
     }
 
     // Left full screen by the window manager's own means.
@@ -232,17 +234,21 @@ Lattix.ApplicationWindow {
         source: "RestoreFileDialog.qml"
     }
 
-    // What an export, a backup or a restore came to.
-    Lattix.InlineMessage {
+    // What an export, a backup or a restore came to; made when first needed.
+    Loader {
         id: copiesMessage
 
-        objectName: "copiesMessage"
+        active: false
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         z: 100
-        closeButtonText: i18n("Close")
-        showCloseButton: true
+
+        sourceComponent: Lattix.InlineMessage {
+            objectName: "copiesMessage"
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+        }
     }
 
     Connections {
