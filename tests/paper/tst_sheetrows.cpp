@@ -102,7 +102,8 @@ private Q_SLOTS:
 
         QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/%1DetailsSheet.qml").arg(sheet)));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties({ { QStringLiteral("certificate"), record } }));
+        std::unique_ptr<QObject> object(
+            component.createWithInitialProperties({ { QStringLiteral("certificate"), record } }));
         auto *item = qobject_cast<QQuickItem *>(object.get());
         QVERIFY2(item, qPrintable(component.errorString()));
         QStringList shown;
