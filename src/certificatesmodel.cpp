@@ -3,6 +3,7 @@
 
 #include "certificatesmodel.h"
 
+#include <backupfile.h>
 #include <orvohealthcertificate.h>
 #include <orvohealthcertificateparser.h>
 #include <orvolocalizedstring.h>
@@ -408,6 +409,7 @@ struct CertificatesModel::FileImport
     bool trustList = false;
     // It holds a trust list that could not be added: a temporary file is kept, as it may be the only copy.
     bool trustListFailed = false;
+    bool backup = false;
     QString error;
 };
 
@@ -562,13 +564,17 @@ void CertificatesModel::finishImport(FileImport &import)
     bool notStored = false;
     if (import.cancelled) {
         qWarning() << "Import cancelled:" << import.localPath;
-    } else if (import.error.isEmpty() && import.found.isEmpty() && !import.trustList) {
+    } else if (import.error.isEmpty() && import.found.isEmpty() && !import.trustList && !import.backup) {
         import.error = i18n("No certificate found in %1", import.localPath);
     } else if (import.error.isEmpty()) {
         const auto rows = addCertificates(import.found);
         if (rows) {
             for (const int row : rows.value()) {
                 Q_EMIT certificateImported(row);
+            }
+            if (import.backup) {
+                Q_EMIT backupRestored(
+                    i18np("Restored %1 certificate", "Restored %1 certificates", rows.value().size()));
             }
         } else {
             notStored = true;
@@ -735,6 +741,16 @@ void CertificatesModel::importPrivate(FileImport &import)
 
     if (const auto cert = parseCertificate(content)) {
         import.found.append(*cert);
+        return;
+    }
+    if (Backup::isBackup(content, localPath)) {
+        import.backup = true;
+        const auto restored = restoreBackup(content);
+        if (restored) {
+            import.found = restored.value();
+        } else {
+            import.error = restored.error();
+        }
         return;
     }
     if (m_addsTrustLists && OrvoTrustLists::isTrustList(content)) {

@@ -95,6 +95,8 @@ Q_SIGNALS:
     void importingChanged();
     /// A file import ended (also when it failed or was cancelled), in the order they were asked for.
     void importFinished(const QUrl &path);
+    /// A backup was restored: how many certificates it added.
+    void backupRestored(const QString &message);
 
 private:
     struct FileImport;
@@ -109,6 +111,8 @@ private:
     void addCertificate(const AnyCertificate &cert);
     QString toLocalFile(const QUrl &url);
     Expected<int, QString> addTrustList(const QByteArray &content, const QString &path);
+    /// The certificates of a backup, its trust lists added; nothing of a damaged one.
+    Expected<QVector<AnyCertificate>, QString> restoreBackup(const QByteArray &content);
     /// Applies change to the stored list as it is now (other programs' changes included) and
     /// stores it; gives the new rows, for takeRows().
     Expected<QVector<AnyCertificate>, QString>

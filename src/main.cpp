@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "certificatecopies.h"
 #include "certificatepresentation.h"
 #include "certificateselection.h"
 #include "certificatesmodel.h"
@@ -143,6 +144,8 @@ int main(int argc, char *argv[])
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", &selection);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "ScreenBrightness", &brightness);
+    CertificateCopies copies(&model, testMode);
+    qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateCopies", &copies);
     TrustListModel trustLists(&model);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "TrustListModel", &trustLists);
     qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",

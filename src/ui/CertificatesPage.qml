@@ -113,6 +113,21 @@ Lattix.Page {
             icon.name: "view-fullscreen"
             enabled: root.hasValidCertificate
             onTriggered: applicationWindow().startPresentation()
+        },
+        Lattix.Action {
+            objectName: "exportAction"
+            text: i18n("Export as PDF…")
+            icon.name: "document-export"
+            enabled: root.hasValidCertificate
+            onTriggered: applicationWindow().paperCopy(certSelector.currentIndex, false)
+        },
+        Lattix.Action {
+            objectName: "printAction"
+            text: i18n("Print…")
+            icon.name: "document-print"
+            enabled: root.hasValidCertificate
+            shortcutText: UiHelper.shortcutText(StandardKey.Print)
+            onTriggered: applicationWindow().paperCopy(certSelector.currentIndex, true)
         }
     ]
 

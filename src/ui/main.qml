@@ -61,6 +61,55 @@ Lattix.ApplicationWindow {
         applicationWindow().pageStack.push(scanBarcodePage.status === Component.Ready ? scanBarcodePage : "NoScannerPage.qml");
     }
 
+    // A paper copy of the certificate of row, or of all of them for -1: its layout first.
+    function paperCopy(row, printing) {
+        if (!CertificateSelection.current)
+            return;
+        if (!paperCopyDialog.active) {
+            paperCopyDialog.active = true;
+            paperCopyDialog.item.layoutChosen.connect(root._layoutChosen);
+        }
+        paperCopyDialog.item.row = row;
+        paperCopyDialog.item.printing = printing;
+        paperCopyDialog.item.open();
+    }
+
+    function _layoutChosen(row, printing, layout) {
+        if (printing) {
+            CertificateCopies.print(row, layout);
+            return;
+        }
+        _saveFile(CertificateCopies.proposedPdfName(row), [i18n("PDF documents (*.pdf)")], "pdf", url => CertificateCopies.exportPdf(url, row, layout), path => i18n("Exported to %1", path));
+    }
+
+    function backUp() {
+        if (!CertificateCopies.canBackUp) {
+            _showCopiesMessage(CertificateCopies.backUpUnavailableReason, Lattix.MessageType.Information);
+            return;
+        }
+        _saveFile(CertificateCopies.proposedBackupName(), [i18n("Sanivo backups (*.sanivo-backup)")], "sanivo-backup", url => CertificateCopies.backUp(url), path => i18n("Backed up to %1", path));
+    }
+
+    function _saveFile(name, filters, suffix, write, doneText) {
+        if (!saveFileDialog.active)
+            saveFileDialog.active = true;
+        const dialog = saveFileDialog.item;
+        dialog.proposedName = name;
+        dialog.nameFilters = filters;
+        dialog.defaultSuffix = suffix;
+        dialog.write = write;
+        dialog.doneText = doneText;
+        dialog.open();
+    }
+
+    function _showCopiesMessage(text, type) {
+        copiesMessage.active = true;
+        const message = copiesMessage.item;
+        message.text = UiHelper.escaped(text);
+        message.type = type;
+        message.visible = true;
+    }
+
     // Left full screen by the window manager's own means.
     onVisibilityChanged: {
         if (_sawFullScreen && visibility !== Window.FullScreen)
@@ -117,8 +166,97 @@ Lattix.ApplicationWindow {
                 text: i18n("Trust lists")
                 icon.name: "security-high"
                 onTriggered: applicationWindow().pageStack.push("TrustListsPage.qml")
+            },
+            Lattix.Action {
+                objectName: "exportAllAction"
+                text: i18n("Export as PDF…")
+                icon.name: "document-export"
+                enabled: !!CertificateSelection.current
+                onTriggered: root.paperCopy(-1, false)
+            },
+            Lattix.Action {
+                objectName: "printAllAction"
+                text: i18n("Print…")
+                icon.name: "document-print"
+                enabled: !!CertificateSelection.current
+                onTriggered: root.paperCopy(-1, true)
+            },
+            Lattix.Action {
+                objectName: "backUpAction"
+                text: i18n("Back up…")
+                icon.name: "document-save"
+                tooltip: CertificateCopies.canBackUp ? text : CertificateCopies.backUpUnavailableReason
+                onTriggered: root.backUp()
+            },
+            Lattix.Action {
+                objectName: "restoreAction"
+                text: i18n("Restore…")
+                icon.name: "document-open"
+                onTriggered: {
+                    restoreFileDialog.active = true;
+                    restoreFileDialog.item.open();
+                }
             }
         ]
+    }
+
+    // Made when first opened.
+    Loader {
+        id: paperCopyDialog
+
+        active: false
+        source: "PaperCopyDialog.qml"
+    }
+
+    Loader {
+        id: saveFileDialog
+
+        active: false
+        sourceComponent: SaveFileDialog {
+            // What writes the file, giving an error or nothing, and the message once it is written.
+            property var write
+            property var doneText
+
+            onAccepted: {
+                const error = write(currentFile);
+                if (error)
+                    root._showCopiesMessage(error, Lattix.MessageType.Error);
+                else
+                    root._showCopiesMessage(doneText(UiHelper.isolated(CertificateCopies.localFile(currentFile))), Lattix.MessageType.Positive);
+            }
+        }
+    }
+
+    Loader {
+        id: restoreFileDialog
+
+        active: false
+        source: "RestoreFileDialog.qml"
+    }
+
+    // What an export, a backup or a restore came to; made when first needed.
+    Loader {
+        id: copiesMessage
+
+        active: false
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        z: 100
+
+        sourceComponent: Lattix.InlineMessage {
+            objectName: "copiesMessage"
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+        }
+    }
+
+    Connections {
+        target: CertificatesModel
+
+        function onBackupRestored(message) {
+            root._showCopiesMessage(message, Lattix.MessageType.Positive);
+        }
     }
 
     // Made when first opened.
@@ -194,5 +332,11 @@ Lattix.ApplicationWindow {
     Shortcut {
         sequence: "F11"
         onActivated: root.togglePresentation()
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Print]
+        enabled: !root.presenting && !!CertificateSelection.current
+        onActivated: root.paperCopy(CertificateSelection.currentIndex, true)
     }
 }

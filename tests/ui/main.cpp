@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "certificatecopies.h"
 #include "certificatepresentation.h"
 #include "certificateselection.h"
 #include "certificatesmodel.h"
@@ -202,6 +203,7 @@ public Q_SLOTS:
         m_selection = std::make_unique<CertificateSelection>(m_model.get(), CertificateSelection::InMemory);
         m_brightness = std::make_unique<ScreenBrightness>();
         m_trustLists = std::make_unique<TrustListModel>(m_model.get());
+        m_copies = std::make_unique<CertificateCopies>(m_model.get(), true);
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -216,6 +218,7 @@ public Q_SLOTS:
         OrvoHealthCertificateQml::initialize(engine);
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", m_model.get());
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "TrustListModel", m_trustLists.get());
+        qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateCopies", m_copies.get());
         qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", m_selection.get());
@@ -232,6 +235,7 @@ private:
     std::unique_ptr<CertificateSelection> m_selection;
     std::unique_ptr<ScreenBrightness> m_brightness;
     std::unique_ptr<TrustListModel> m_trustLists;
+    std::unique_ptr<CertificateCopies> m_copies;
     TestSupport m_support;
 };
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "certificatesmodel.h"
+#include "paperrenderer.h"
 #include "sanivo-version.h"
 
 #include <orvohealthcertificate.h>
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,8 +22,11 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
@@ -128,8 +133,17 @@ void listTrust()
 int main(int argc, char *argv[])
 {
     // No window and no clipboard: a plain application starts faster than a
-    // graphical one, and PDF pages and pictures are drawn without it.
-    QCoreApplication app(argc, argv);
+    // graphical one, and PDF pages and pictures are drawn without it. Only writing
+    // a PDF document needs fonts, and so a graphical one, without a screen.
+    const bool drawing = std::any_of(argv + 1, argv + argc, [](const char *arg) {
+        return std::strcmp(arg, "--pdf") == 0 || std::strncmp(arg, "--pdf=", 6) == 0;
+    });
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    std::unique_ptr<QCoreApplication> application(drawing ? new QGuiApplication(argc, argv)
+                                                          : new QCoreApplication(argc, argv));
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("sanivo-inspect"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SANIVO_VERSION_STRING));
     OrvoLocalizedString::setApplicationDomain("sanivo");
@@ -149,6 +163,17 @@ int main(int argc, char *argv[])
         QStringLiteral("list-trust"),
         i18n("List every trust file of the trust folders, as one JSON object per line, and exit."));
     parser.addOption(listTrustOption);
+    const QCommandLineOption pdfOption(
+        QStringLiteral("pdf"),
+        i18n("Also draw every certificate found into the PDF document OUT, as Sanivo exports it."),
+        QStringLiteral("OUT"));
+    parser.addOption(pdfOption);
+    const QCommandLineOption layoutOption(
+        QStringLiteral("layout"),
+        i18n(
+            "Layout of the PDF document: \"page\" (one certificate per page, the default) or \"card\" (wallet cards)."),
+        QStringLiteral("LAYOUT"), QStringLiteral("page"));
+    parser.addOption(layoutOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), i18n("Certificate file, PDF document, image or wallet pass."),
                                  QStringLiteral("FILE..."));
     parser.process(app);
@@ -163,6 +188,11 @@ int main(int argc, char *argv[])
         }
         listTrust();
         return 0;
+    }
+    const auto layout = PaperRenderer::layoutFromName(parser.value(layoutOption));
+    if (!layout) {
+        std::fprintf(stderr, "%s\n", qPrintable(i18n("Unknown layout: %1", parser.value(layoutOption))));
+        return 1;
     }
     if (files.isEmpty()) {
         // A usage error: to standard error.
@@ -233,8 +263,12 @@ int main(int argc, char *argv[])
         failed = true;
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
     });
+    QVector<PaperRenderer::Certificate> drawn;
     QObject::connect(&model, &CertificatesModel::importFinished, [&](const QUrl &) {
         for (const int row : qAsConst(rows)) {
+            if (drawing) {
+                drawn += PaperRenderer::fromModel(model, row);
+            }
             const QJsonObject object = describe(sources.at(current), model, row);
             std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
         }
@@ -255,5 +289,12 @@ int main(int argc, char *argv[])
         model.importCertificate(QUrl::fromLocalFile(paths.at(i)));
     }
     model.waitForImports();
+    if (parser.isSet(pdfOption)) {
+        QString error;
+        if (!PaperRenderer::writePdf(parser.value(pdfOption), drawn, *layout, &error)) {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            return 1;
+        }
+    }
     return allFound ? 0 : 1;
 }

@@ -49,11 +49,13 @@ TestCase {
         compare(window.pageStack.depth, 1);
         compare(page.title, "");
         const actions = window.globalDrawer.actions;
-        compare(actions.length, 4);
-        compare([actions[0].text, actions[1].text, actions[2].text, actions[3].text],
-                ["Import from file", "Import from clipboard", "Scan QR code", "Trust lists"]);
-        compare([actions[0].icon.name, actions[1].icon.name, actions[2].icon.name, actions[3].icon.name],
-                ["folder-open", "edit-paste", "view-barcode-qr", "security-high"]);
+        compare(actions.length, 8);
+        compare(Array.from(actions, action => action.text),
+                ["Import from file", "Import from clipboard", "Scan QR code", "Trust lists",
+                 "Export as PDF…", "Print…", "Back up…", "Restore…"]);
+        compare(Array.from(actions, action => action.icon.name),
+                ["folder-open", "edit-paste", "view-barcode-qr", "security-high",
+                 "document-export", "document-print", "document-save", "document-open"]);
     }
 
     // Each file in drop order; a failing one does not stop the next, the banner keeps the last error.
@@ -67,6 +69,37 @@ TestCase {
         const banner = item("errorMessage");
         tryVerify(() => banner.text.indexOf("last.txt") >= 0, 5000, banner.text);
         verify(banner.visible, banner + " " + banner.text + " " + page);
+    }
+
+    // Test mode writes no backup and says why.
+    function test_backUpInTestMode() {
+        const action = Array.from(window.globalDrawer.actions).find(a => a.objectName === "backUpAction");
+        verify(!CertificateCopies.canBackUp);
+        compare(action.tooltip, "Test mode shows sample certificates only; they are not backed up.");
+        action.trigger();
+        const message = item("copiesMessage");
+        verify(message.visible);
+        compare(message.text, action.tooltip);
+    }
+
+    // Ctrl+P asks for the layout of a printed copy of the shown certificate; the menu's for all of them.
+    function test_paperCopyDialog() {
+        keySequence(StandardKey.Print);
+        const dialog = Helpers.findObject(window.contentItem.children, "paperCopyDialog");
+        verify(dialog);
+        tryVerify(() => dialog.opened);
+        verify(dialog.printing);
+        compare(dialog.row, CertificateSelection.currentIndex);
+        compare(dialog.layout, "page");
+        dialog.reject();
+        tryVerify(() => !dialog.visible);
+
+        Array.from(window.globalDrawer.actions).find(a => a.objectName === "exportAllAction").trigger();
+        tryVerify(() => dialog.opened);
+        verify(!dialog.printing);
+        compare(dialog.row, -1);
+        compare(dialog.title, "Export as PDF");
+        dialog.reject();
     }
 
     function test_plainTextDragIsRefused() {
@@ -94,7 +127,7 @@ TestCase {
     function test_tabOrder() {
         tryVerify(() => window.activeFocusItem && window.activeFocusItem.objectName === "certSelector");
         const order = [];
-        for (let i = 0; i < 8; ++i) {
+        for (let i = 0; i < 10; ++i) {
             keyClick(Qt.Key_Tab);
             const focused = window.activeFocusItem;
             if (!focused)
@@ -106,7 +139,7 @@ TestCase {
             else if (focused.objectName === "pageAction" || focused.objectName === "menuButton")
                 order.push("toolbar");
         }
-        compare(order.join(","), "tab,tab,toolbar,toolbar,toolbar");
+        compare(order.join(","), "tab,tab,toolbar,toolbar,toolbar,toolbar,toolbar");
         compare(window.activeFocusItem.objectName, "certSelector");
     }
 
