@@ -332,10 +332,8 @@ private Q_SLOTS:
     void publishedSamplesAreRead()
     {
         QFETCH(QString, file);
-        QFile sample(QStringLiteral(SANIVO_SHARED_TESTDATA_DIR "/") + file);
-        if (!sample.open(QIODevice::ReadOnly)) {
-            QSKIP("The shared test data is not here");
-        }
+        QFile sample(QStringLiteral(SANIVO_PUBLIC_TESTDATA_DIR "/") + file);
+        QVERIFY2(sample.open(QIODevice::ReadOnly), qPrintable(sample.fileName()));
         const auto entry = TrustStore::inspect(sample.readAll());
         QTEST(int(entry.kind), "kind");
         QTEST(entry.signers, "signers");
