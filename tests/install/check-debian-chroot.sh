@@ -40,6 +40,8 @@ start=$(date +%s)
 if ! in_root runuser -u builder -- env HOME=/home/builder DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-}" \
     sh -c 'cd /build/sanivo && dpkg-buildpackage -us -uc -b' >"$work/build.log" 2>&1; then
     tail -n 60 "$work/build.log"
+    cp "$work/build.log" "${TMPDIR:-/tmp}/sanivo-chroot-build.log"
+    echo "the whole log: ${TMPDIR:-/tmp}/sanivo-chroot-build.log"
     exit 1
 fi
 echo "dpkg-buildpackage took $(($(date +%s) - start)) s in the chroot ($(wc -l <"$work/apt.log") lines of apt)"
