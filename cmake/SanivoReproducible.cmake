@@ -20,7 +20,8 @@ if(NOT SANIVO_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
 endif()
 message(STATUS "Source date: ${SANIVO_SOURCE_DATE_EPOCH}")
 
-add_compile_options("-ffile-prefix-map=${PROJECT_BINARY_DIR}=." "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
+# The last map that fits wins: the build folder's, also where it lies inside the sources.
+add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
 
 # The resource compiler writes each file's time into the program unless told
 # otherwise; it reads the time from its environment, which the build does not
