@@ -20,7 +20,6 @@
 #include <QThread>
 #include <QUrl>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -80,11 +79,13 @@ QString reasonOf(const QString &message, const QString &path)
     return message;
 }
 
-// The first argument that looks like an option and is none of ours.
-QString unknownOption(const QStringList &arguments, const QCommandLineParser &parser,
-                      const QList<QCommandLineOption> &options)
+// The argument, as given, that the parser found no option for; empty where the error is another.
+QString unknownOption(const QStringList &arguments, const QCommandLineParser &parser)
 {
     const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty()) {
+        return QString();
+    }
     for (const QString &argument : arguments.mid(1)) {
         if (argument == QLatin1String("--")) {
             break;
@@ -92,15 +93,14 @@ QString unknownOption(const QStringList &arguments, const QCommandLineParser &pa
         if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
             continue;
         }
-        const QString name
-            = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
-        const bool known = std::any_of(options.cbegin(), options.cend(),
-                                       [&](const QCommandLineOption &o) { return o.names().contains(name); });
-        if (!known) {
+        // "-x.txt" is read as the short options x, ., t, x and t.
+        const bool isLong = argument.startsWith(QLatin1String("--"));
+        const QString name = isLong ? argument.mid(2).section(QLatin1Char('='), 0, 0) : argument.mid(1, 1);
+        if (unknown.contains(name)) {
             return argument;
         }
     }
-    return unknown.isEmpty() ? QString() : unknown.first();
+    return (unknown.first().size() > 1 ? QStringLiteral("--") : QStringLiteral("-")) + unknown.first();
 }
 
 // Reads a pipe, FIFO or device to its end, or one byte past the bound.
@@ -237,7 +237,7 @@ int main(int argc, char *argv[])
                                  QStringLiteral("FILE..."));
     const QStringList arguments = QCoreApplication::arguments();
     if (!parser.parse(arguments)) {
-        const QString option = unknownOption(arguments, parser, { trustDir, listTrustOption });
+        const QString option = unknownOption(arguments, parser);
         if (option.isEmpty()) {
             return usageError(parser.errorText());
         }
