@@ -1,8 +1,8 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 # SPDX-License-Identifier: GPL-2.0-or-later
-# One version and one list of packages everywhere: debian/changelog is the one
-# NEWS makes, its version the project's, the one --version prints and the
+# One version and one list of packages everywhere: debian/copyright is
+# data/copyright, debian/changelog the one NEWS makes, its version the project's, the one --version prints and the
 # metainfo's newest release; debian/control asks for every package of
 # scripts/packages.txt that building, testing and running need.
 #   check-debian.sh SOURCE_DIR BUILD_DIR PROJECT_VERSION
@@ -13,6 +13,8 @@ version=$3
 status=0
 fail() { echo "$*"; status=1; }
 
+cmp -s "$src/debian/copyright" "$src/data/copyright" \
+    || fail "debian/copyright is not a copy of data/copyright: cp data/copyright debian/copyright"
 cmp -s "$src/debian/changelog" "$build/data/changelog" \
     || fail "debian/changelog is not the one NEWS makes ($build/data/changelog): $(diff "$src/debian/changelog" "$build/data/changelog" | head -5)"
 changelog=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
