@@ -45,7 +45,7 @@ section() {
 builddeps=$(field Build-Depends sanivo)
 # Essential for building Debian packages, or only for the developer's own scripts.
 for p in $(section build "") $(section test "") $(section run ""); do
-    case "$p" in git|g++|make|dpkg-dev|lintian|clang|clang-format|libclang-rt-*|libbenchmark-dev) continue ;; esac
+    case "$p" in git|g++|make|dpkg-dev|debhelper|debootstrap|lintian|clang|clang-format|libclang-rt-*|libbenchmark-dev) continue ;; esac
     echo "$builddeps" | grep -qx "$p" || fail "debian/control: Build-Depends lacks $p"
 done
 depends=$(field Depends sanivo)
