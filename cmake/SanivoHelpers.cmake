@@ -5,8 +5,8 @@
 
 option(SANIVO_WERROR "Treat compiler warnings as errors" OFF)
 
-set(SANIVO_SHARED_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata"
-    CACHE PATH "Folder of public test certificates (tests skip where it is absent)")
+# Public samples, copied into the repository by scripts/import-public-testdata.
+set(SANIVO_PUBLIC_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/tests/data/public")
 
 # Warnings, language level and the strict Qt string rules.
 function(sanivo_target_defaults target)
@@ -41,7 +41,7 @@ function(sanivo_add_test)
     target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
     target_compile_definitions(${T_NAME} PRIVATE
         SANIVO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-        SANIVO_SHARED_TESTDATA_DIR="${SANIVO_SHARED_TESTDATA_DIR}"
+        SANIVO_PUBLIC_TESTDATA_DIR="${SANIVO_PUBLIC_TESTDATA_DIR}"
         SANIVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
 
     if(T_GUI AND SANIVO_XVFB_RUN)

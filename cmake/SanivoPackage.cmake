@@ -25,6 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Stripped as dh_strip does, .comment and .note included.
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/SanivoStrip.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/SanivoRepack.cmake")
+set(CPACK_SANIVO_SOURCE_DATE_EPOCH "${SANIVO_SOURCE_DATE_EPOCH}")
 
 # Loaded only at run time (QML modules, plugins, data), so dpkg-shlibdeps cannot
 # see them: the "run" section of scripts/packages.txt, where "# recommends"

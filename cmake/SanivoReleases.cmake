@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 
 # sanivo_releases_from_news(NEWS XML CHANGELOG): from every entry of NEWS,
-# newest first, the AppStream <release> elements (XML) and the text of a Debian
+# newest first, the AppStream <release> elements (XML, each entry's notes as one
+# paragraph, which software centres show best) and the text of a Debian
 # changelog (CHANGELOG, as a native package's changelog.gz holds it). NEWS is
 # written so:
 #
@@ -52,11 +53,11 @@ function(sanivo_releases_from_news news out changelog_out)
             set(date "${CMAKE_MATCH_2}")
             set(type "${CMAKE_MATCH_4}")
             if(NOT item STREQUAL "")
-                string(APPEND xml "          <li>${item}</li>\n")
+                string(APPEND xml "${separator}${item}")
                 set(item "")
             endif()
             if(open)
-                string(APPEND xml "        </ul>\n      </description>\n    </release>\n")
+                string(APPEND xml "</p>\n      </description>\n    </release>\n")
             endif()
             string(APPEND changelog "${trailer}")
             if(version STREQUAL "end")
@@ -81,11 +82,13 @@ function(sanivo_releases_from_news news out changelog_out)
                 set(type stable)
             endif()
             string(APPEND xml "    <release version=\"${version}\" date=\"${date}\" type=\"${type}\">\n"
-                              "      <description>\n        <ul>\n")
+                              "      <description>\n        <p>")
+            set(separator "")
             set(open TRUE)
         elseif(line MATCHES "^\\* (.*)$")
             if(NOT item STREQUAL "")
-                string(APPEND xml "          <li>${item}</li>\n")
+                string(APPEND xml "${separator}${item}")
+                set(separator " ")
             endif()
             set(item "${CMAKE_MATCH_1}")
         elseif(line MATCHES "^  +(.*)$" AND NOT item STREQUAL "")

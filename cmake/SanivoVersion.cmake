@@ -8,10 +8,14 @@
 #   5 commits after that tag:      23.03.70+git5.g1a2b3c4
 #   before the tag exists:         23.03.70~git155.g1a2b3c4 (sorts before the release)
 # Outside a git checkout (a source tarball) it is the project version alone.
+# A Debian source package's build gives its own version (SANIVO_PACKAGE_VERSION).
 
+set(SANIVO_PACKAGE_VERSION "" CACHE STRING "Version to build instead of the one git describes")
 set(SANIVO_VERSION "${PROJECT_VERSION}")
 find_package(Git QUIET)
-if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+if(SANIVO_PACKAGE_VERSION)
+    set(SANIVO_VERSION "${SANIVO_PACKAGE_VERSION}")
+elseif(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
     execute_process(
         COMMAND "${GIT_EXECUTABLE}" describe --tags --long --match "v${PROJECT_VERSION}" --abbrev=7
         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"

@@ -3,10 +3,23 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # appstreamcli validate --pedantic, failing on every remark but one: the
 # component id keeps its capital letter, since it names the desktop file the
-# program announces.
+# program announces. Where the hosts of its links and screenshots resolve, it
+# also fetches them, as a software centre would.
 #   check-metainfo.sh APPSTREAMCLI METAINFO
 set -u
-out=$("$1" validate --pedantic --no-net "$2" 2>&1)
+net=--no-net
+hosts=$(grep -o 'https://[^/<]*' "$2" | sed 's|https://||' | sort -u)
+online=true
+for host in $hosts; do
+    getent hosts "$host" >/dev/null 2>&1 || online=false
+done
+if $online && [ -n "$hosts" ]; then
+    net=""
+else
+    echo "not every host of the links resolves here ($(echo $hosts)): validated without the network"
+fi
+# shellcheck disable=SC2086
+out=$("$1" validate --pedantic $net "$2" 2>&1)
 rc=$?
 echo "$out"
 [ "$rc" -eq 0 ] || exit 1

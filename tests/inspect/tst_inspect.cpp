@@ -8,16 +8,25 @@
 #include <trustlistfixtures.h>
 #include <whofixtures.h>
 
+#include <orvorecoverycertificate.h>
+#include <orvotestcertificate.h>
+#include <orvotrustlists.h>
+#include <orvovaccinationcertificate.h>
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaProperty>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // sanivo-inspect run as a user would: files in, JSON lines and messages out.
 class TestInspect : public QObject
@@ -171,6 +180,9 @@ private Q_SLOTS:
                  QJsonArray { QStringLiteral("AQIDBAUGBwg=") });
         QCOMPARE(lines[0].value(QLatin1String("date")).toString(), QStringLiteral("2026-08-22T18:00:16Z"));
         QCOMPARE(lines[3].value(QLatin1String("reason")).toString(), QStringLiteral("damaged or not a trust file"));
+        for (const QJsonObject &line : qAsConst(lines)) {
+            QCOMPARE(line.value(QLatin1String("schema")), QJsonValue(1));
+        }
     }
 
     void describesEveryProperty()
@@ -181,6 +193,7 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.objects.size(), 1);
         const QJsonObject object = run.objects.first();
+        QCOMPARE(object.value(QLatin1String("schema")), QJsonValue(1));
         QCOMPARE(object.value(QLatin1String("source")).toString(), file);
         QCOMPARE(object.value(QLatin1String("type")).toString(), QStringLiteral("vaccination"));
         QCOMPARE(object.value(QLatin1String("relevantUntil")).toString(), QStringLiteral("2022-06-01T10:00:00Z"));
@@ -395,7 +408,8 @@ private Q_SLOTS:
         });
         if (type.isEmpty()) {
             QVERIFY(found == run.objects.cend());
-            QVERIFY2(run.errors.contains(QStringLiteral("No certificate found in ") + file), qPrintable(run.errors));
+            QVERIFY2(run.errors.contains(QStringLiteral("sanivo-inspect: %1: no certificate found\n").arg(file)),
+                     qPrintable(run.errors));
             return;
         }
         QVERIFY2(found != run.objects.cend(), qPrintable(run.errors));
@@ -423,20 +437,86 @@ private Q_SLOTS:
         const QJsonObject p = run.objects.first().value(QLatin1String("properties")).toObject();
         QCOMPARE(p.value(QLatin1String("result")).toString(), QStringLiteral("Negative"));
         QCOMPARE(p.value(QLatin1String("sampleTime")).toString(), QStringLiteral("2021-06-01T08:00:00Z"));
-        QVERIFY2(run.errors.contains(QStringLiteral("No certificate found in ") + nonsense), qPrintable(run.errors));
+        // Each error once, and only the one.
+        QCOMPARE(run.errors, QStringLiteral("sanivo-inspect: %1: no certificate found\n").arg(nonsense));
 
         QCOMPARE(inspect({ png, again }).exitCode, 0);
-        // Each error once.
-        QCOMPARE(run.errors.count(QStringLiteral("No certificate found in ")), 1);
     }
 
-    void usageGoesToStandardError()
+    void usageErrors_data()
     {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("hint");
+        const QString help = QStringLiteral("Try \"sanivo-inspect --help\"");
+        QTest::newRow("No file") << QStringList() << QStringLiteral("sanivo-inspect: no FILE given\n") << help;
+        QTest::newRow("Unknown option") << QStringList { QStringLiteral("--colour") }
+                                        << QStringLiteral("sanivo-inspect: unknown option \"--colour\"\n")
+                                        << QStringLiteral("sanivo-inspect -- --colour");
+        QTest::newRow("File name like an option")
+            << QStringList { QStringLiteral("-x.txt") } << QStringLiteral("sanivo-inspect: unknown option \"-x.txt\"\n")
+            << QStringLiteral("sanivo-inspect -- -x.txt");
+        QTest::newRow("Option without its value")
+            << QStringList { QStringLiteral("--trust-dir") } << QStringLiteral("sanivo-inspect: ") << help;
+    }
+
+    // Usage errors exit 2, distinct from a FILE without a certificate, and print nothing on standard output.
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
         QByteArray output;
-        const Run run = inspect({}, {}, &output);
-        QCOMPARE(run.exitCode, 1);
+        const Run run = inspect(args, {}, &output);
+        QCOMPARE(run.exitCode, 2);
         QVERIFY(output.isEmpty());
-        QVERIFY2(run.errors.contains(QLatin1String("FILE")), qPrintable(run.errors));
+        QFETCH(QString, message);
+        QFETCH(QString, hint);
+        QVERIFY2(run.errors.startsWith(message), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(hint), qPrintable(run.errors));
+    }
+
+    void doubleDashEndsOptions()
+    {
+        const QString file = writeFile(QStringLiteral("-x.txt"), Fixtures::test({}));
+        QDir::setCurrent(m_dir.path());
+        const Run run = inspect({ QStringLiteral("--"), QStringLiteral("-x.txt") });
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.objects.size(), 1);
+        QCOMPARE(run.objects.first().value(QLatin1String("source")).toString(), QStringLiteral("-x.txt"));
+    }
+
+    void fileErrors_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("No such file") << m_dir.filePath(QStringLiteral("missing.txt"))
+                                      << QStringLiteral("No such file or directory");
+        QTest::newRow("A directory") << m_dir.path() << QStringLiteral("Is a directory");
+        const QString large = m_dir.filePath(QStringLiteral("large.txt"));
+        QFile sparse(large);
+        if (!sparse.open(QIODevice::WriteOnly) || !sparse.resize(64 * 1024 * 1024 + 1)) {
+            qFatal("cannot write fixture");
+        }
+        QTest::newRow("Too large") << large << QStringLiteral("too large to hold a certificate (more than 64 MiB)");
+        if (::geteuid() != 0) {
+            const QString locked = writeFile(QStringLiteral("locked.txt"), Fixtures::test({}));
+            QFile::setPermissions(locked, QFileDevice::WriteOwner);
+            QTest::newRow("No permission") << locked << QStringLiteral("Permission denied");
+        }
+        QTest::newRow("Nothing in it") << writeFile(QStringLiteral("empty.txt"), QByteArray())
+                                       << QStringLiteral("no certificate found");
+    }
+
+    // One line for the FILE that fails, with its reason; the next FILE is still read.
+    void fileErrors()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        const QString good = writeFile(QStringLiteral("good-after.txt"), Fixtures::recovery({}));
+        const Run run = inspect({ file, good });
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.errors, QStringLiteral("sanivo-inspect: %1: %2\n").arg(file, reason));
+        QCOMPARE(run.objects.size(), 1);
+        QCOMPARE(run.objects.first().value(QLatin1String("source")).toString(), good);
     }
 
     void dashReadsStandardInput()
@@ -453,26 +533,69 @@ private Q_SLOTS:
 
         const Run tooLarge = inspect({ QStringLiteral("-") }, QByteArray(64 * 1024 * 1024 + 1, 'x'));
         QCOMPARE(tooLarge.exitCode, 1);
-        QVERIFY2(tooLarge.errors.contains(QLatin1String("File is too large to hold a certificate: -")),
-                 qPrintable(tooLarge.errors));
+        QCOMPARE(tooLarge.errors,
+                 QStringLiteral("sanivo-inspect: -: too large to hold a certificate (more than 64 MiB)\n"));
     }
 
-    // Files whose read would block for good: refused, or given up, and the run goes on.
-    void blockingFilesAreRefused()
+    // A FIFO and a pipe named by its path are read like files.
+    void fifosAndPipesAreRead()
     {
         const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString test = writeFile(QStringLiteral("into-fifo.txt"), Fixtures::test({}));
+        QProcess writer;
+        writer.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("cat \"$1\" > \"$0\""), fifo, test });
+        QVERIFY(writer.waitForStarted());
         const QString proc = QStringLiteral("/proc/self/status");
-        const QByteArray test = Fixtures::test({});
-        const QString good = writeFile(QStringLiteral("good.txt"), test);
-        QElapsedTimer timer;
-        timer.start();
-        const Run run = inspect({ fifo, proc, good });
-        QVERIFY(timer.elapsed() < 30000);
+        const Run run = inspect({ fifo, QStringLiteral("/dev/stdin"), proc }, Fixtures::recovery({}));
+        QVERIFY(writer.waitForFinished());
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.objects.size(), 1);
-        QVERIFY2(run.errors.contains(QStringLiteral("Could not open file: ") + fifo), qPrintable(run.errors));
-        QVERIFY2(run.errors.contains(QStringLiteral("File cannot be read: ") + proc), qPrintable(run.errors));
+        QCOMPARE(run.objects.size(), 2);
+        QCOMPARE(run.objects.at(0).value(QLatin1String("type")).toString(), QStringLiteral("test"));
+        QCOMPARE(run.objects.at(0).value(QLatin1String("source")).toString(), fifo);
+        QCOMPARE(run.objects.at(1).value(QLatin1String("type")).toString(), QStringLiteral("recovery"));
+        QCOMPARE(run.errors, QStringLiteral("sanivo-inspect: %1: cannot be read\n").arg(proc));
+    }
+
+    // Every member the tool writes and every kind of trust file it names is explained in the manual pages.
+    void manualPagesNameEveryField()
+    {
+        const auto page = [](const char *name) {
+            QFile file(QStringLiteral(SANIVO_TEST_DATA_DIR "/../../docs/man/") + QLatin1String(name));
+            if (!file.open(QIODevice::ReadOnly)) {
+                qFatal("no manual page %s", name);
+            }
+            return QString::fromUtf8(file.readAll()).replace(QLatin1String("\\-"), QLatin1String("-"));
+        };
+        const QString inspectPage = page("sanivo-inspect.1.in");
+        const QString sanivoPage = page("sanivo.1.in");
+        const auto described = [&](const QString &member) {
+            const QRegularExpression entry(QStringLiteral("(^\\.BR |\", \" )%1( |$)").arg(member),
+                                           QRegularExpression::MultilineOption);
+            return entry.match(inspectPage).hasMatch();
+        };
+        QStringList members = { QStringLiteral("schema"), QStringLiteral("source"), QStringLiteral("type"),
+                                QStringLiteral("relevantUntil"), QStringLiteral("properties") };
+        for (const QMetaObject *meta :
+             { &OrvoVaccinationCertificate::staticMetaObject, &OrvoTestCertificate::staticMetaObject,
+               &OrvoRecoveryCertificate::staticMetaObject }) {
+            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+                members.append(QString::fromLatin1(meta->property(i).name()));
+            }
+        }
+        const QStringList trustMembers
+            = QStringLiteral(
+                  "path kind signers date used reason verification signatureFile signedList conflicts issuer "
+                  "signatureExpiry kidMismatches")
+                  .split(QLatin1Char(' '));
+        for (const QString &member : members + trustMembers) {
+            QVERIFY2(described(member), qPrintable(member));
+        }
+        for (int kind = 0; kind < OrvoTrustLists::Unrecognised; ++kind) {
+            const QString name = OrvoTrustLists::kindName(OrvoTrustLists::Kind(kind));
+            QVERIFY2(inspectPage.contains(name), qPrintable(name));
+            QVERIFY2(sanivoPage.contains(name), qPrintable(name));
+        }
     }
 
     // Several documents are read at once; the results keep the order of the arguments.

@@ -85,6 +85,15 @@ private Q_SLOTS:
         const QString path = write(name, content);
         QCOMPARE(QMimeDatabase().mimeTypeForFile(path).name(), type);
     }
+
+    // The system's own definition stays as it is: its name, glob and parent.
+    void systemDefinitionKept()
+    {
+        const QMimeType pass = QMimeDatabase().mimeTypeForName(QStringLiteral("application/vnd.apple.pkpass"));
+        QCOMPARE(pass.comment(), QStringLiteral("Apple Wallet pass"));
+        QCOMPARE(pass.globPatterns(), QStringList { QStringLiteral("*.pkpass") });
+        QCOMPARE(pass.parentMimeTypes(), QStringList { QStringLiteral("application/zip") });
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMimeType)

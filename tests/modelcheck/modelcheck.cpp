@@ -773,9 +773,10 @@ private Q_SLOTS:
         QTest::newRow("Endless device") << QUrl::fromLocalFile(QStringLiteral("/dev/zero"))
                                         << QStringLiteral("Could not open file: /dev/zero");
         // The kernel's own files: some are regular files of size 0 whose read blocks for good.
+        // /proc/kmsg only where it may be opened (as root).
         for (const QString &kernel : { QStringLiteral("/proc/kmsg"), QStringLiteral("/proc/self/status"),
                                        QStringLiteral("/sys/kernel/uevent_seqnum") }) {
-            if (QFileInfo::exists(kernel)) {
+            if (QFileInfo(kernel).isReadable()) {
                 QTest::newRow(qPrintable(kernel))
                     << QUrl::fromLocalFile(kernel) << QStringLiteral("File cannot be read: ") + kernel;
             }

@@ -28,9 +28,101 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The exit status: every FILE held a certificate, some did not, the command line was wrong.
+enum ExitStatus
+{
+    AllFound = 0,
+    NotAllFound = 1,
+    UsageError = 2
+};
+
+// Bumped when a field changes its meaning or type; new fields keep it.
+constexpr int schemaVersion = 1;
+
+void printError(const QString &message)
+{
+    std::fprintf(stderr, "sanivo-inspect: %s\n", message.toLocal8Bit().constData());
+}
+
+void fileError(const QString &file, const QString &reason)
+{
+    printError(file + QStringLiteral(": ") + reason);
+}
+
+int usageError(const QString &message)
+{
+    printError(message);
+    std::fprintf(stderr, "%s\n", qPrintable(i18n("Try \"sanivo-inspect --help\" for more information.")));
+    return UsageError;
+}
+
+QString tooLarge()
+{
+    return i18n("too large to hold a certificate (more than %1 MiB)",
+                int(CertificatesModel::maximumFileSize / (1024 * 1024)));
+}
+
+// The reason of a failed import, without the path the model names.
+QString reasonOf(const QString &message, const QString &path)
+{
+    if (message == i18n("No certificate found in %1", path)) {
+        return i18n("no certificate found");
+    }
+    if (message == i18n("File cannot be read: %1", path)) {
+        return i18n("cannot be read");
+    }
+    if (message == i18n("File is too large to hold a certificate: %1", path)) {
+        return tooLarge();
+    }
+    return message;
+}
+
+// The argument, as given, that the parser found no option for; empty where the error is another.
+QString unknownOption(const QStringList &arguments, const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty()) {
+        return QString();
+    }
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--")) {
+            break;
+        }
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            continue;
+        }
+        // "-x.txt" is read as the short options x, ., t, x and t.
+        const bool isLong = argument.startsWith(QLatin1String("--"));
+        const QString name = isLong ? argument.mid(2).section(QLatin1Char('='), 0, 0) : argument.mid(1, 1);
+        if (unknown.contains(name)) {
+            return argument;
+        }
+    }
+    return (unknown.first().size() > 1 ? QStringLiteral("--") : QStringLiteral("-")) + unknown.first();
+}
+
+// Reads a pipe, FIFO or device to its end, or one byte past the bound.
+bool readBounded(int fd, QByteArray *content)
+{
+    char chunk[64 * 1024];
+    while (content->size() <= CertificatesModel::maximumFileSize) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            content->append(chunk, int(n));
+        } else if (n == 0) {
+            return true;
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
 
 QJsonValue propertyValue(const QMetaProperty &property, const QVariant &value)
 {
@@ -82,6 +174,7 @@ QJsonObject describe(const QString &source, const CertificatesModel &model, int 
     const QDateTime relevantUntil = OrvoHealthCertificate::relevantUntil(record);
 
     return QJsonObject {
+        { QStringLiteral("schema"), schemaVersion },
         { QStringLiteral("source"), source },
         { QStringLiteral("type"), QString::fromLatin1(kind >= 0 && kind < 3 ? kinds[kind] : "unknown") },
         { QStringLiteral("properties"), properties },
@@ -95,6 +188,7 @@ void listTrust()
     const auto entries = OrvoTrustLists::list();
     for (const auto &entry : entries) {
         QJsonObject object {
+            { QStringLiteral("schema"), schemaVersion },
             { QStringLiteral("path"), entry.path },
             { QStringLiteral("kind"), OrvoTrustLists::kindName(entry.kind) },
             { QStringLiteral("signers"), entry.signers },
@@ -143,7 +237,6 @@ int main(int argc, char *argv[])
     }
     std::unique_ptr<QCoreApplication> application(drawing ? new QGuiApplication(argc, argv)
                                                           : new QCoreApplication(argc, argv));
-    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("sanivo-inspect"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SANIVO_VERSION_STRING));
     OrvoLocalizedString::setApplicationDomain("sanivo");
@@ -151,8 +244,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         i18n("Shows what Sanivo would import from each FILE, as one JSON object per line for every certificate "
-             "found, without touching your stored certificates. Import errors go to standard error. The exit "
-             "status is 0 when every FILE held at least one certificate, 1 otherwise."));
+             "found, without touching your stored certificates. \"-\" is standard input. Errors go to standard "
+             "error. The exit status is 0 when every FILE held at least one certificate, 1 otherwise, and 2 "
+             "when the command line is wrong."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption trustDir(QStringLiteral("trust-dir"),
@@ -176,7 +270,25 @@ int main(int argc, char *argv[])
     parser.addOption(layoutOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), i18n("Certificate file, PDF document, image or wallet pass."),
                                  QStringLiteral("FILE..."));
-    parser.process(app);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!parser.parse(arguments)) {
+        const QString option = unknownOption(arguments, parser);
+        if (option.isEmpty()) {
+            return usageError(parser.errorText());
+        }
+        printError(i18n("unknown option \"%1\"", option));
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(i18n("To read a file whose name begins with \"-\", put \"--\" before it: "
+                                     "sanivo-inspect -- %1",
+                                     option)));
+        return UsageError;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        parser.showHelp(0);
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        parser.showVersion();
+    }
 
     const QStringList files = parser.positionalArguments();
     // The lists of the user's folder that the user chose to use in the window count here too.
@@ -191,13 +303,10 @@ int main(int argc, char *argv[])
     }
     const auto layout = PaperRenderer::layoutFromName(parser.value(layoutOption));
     if (!layout) {
-        std::fprintf(stderr, "%s\n", qPrintable(i18n("Unknown layout: %1", parser.value(layoutOption))));
-        return 1;
+        return usageError(i18n("Unknown layout: %1", parser.value(layoutOption)));
     }
     if (files.isEmpty()) {
-        // A usage error: to standard error.
-        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
-        return 1;
+        return usageError(i18n("no FILE given"));
     }
     for (const QString &dir : parser.values(trustDir)) {
         OrvoHealthCertificate::addTrustDirectory(dir);
@@ -206,8 +315,8 @@ int main(int argc, char *argv[])
     // A private, throw-away configuration: the user's stored list is never read or written.
     QTemporaryDir config;
     if (!config.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(i18n("Cannot create a temporary folder.")));
-        return 1;
+        printError(i18n("cannot create a temporary folder"));
+        return NotAllFound;
     }
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config.filePath(QStringLiteral("none"))));
@@ -219,32 +328,64 @@ int main(int argc, char *argv[])
         }
     });
 
-    // "-" is standard input, read within the same bound as a file and imported from a copy.
+    // A regular file is read by the model. "-", pipes, FIFOs and devices are read here,
+    // within the same bound, and imported from a copy; an empty path marks a FILE already
+    // reported.
     QStringList paths;
+    bool allFound = true;
     for (const QString &file : files) {
-        if (file != QLatin1String("-")) {
-            paths.append(file);
+        const auto failed = [&](const QString &reason) {
+            fileError(file, reason);
+            paths.append(QString());
+            allFound = false;
+        };
+        const bool standardInput = file == QLatin1String("-");
+        const int fd = standardInput ? STDIN_FILENO : ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            failed(QString::fromLocal8Bit(std::strerror(errno)));
+            continue;
+        }
+        struct stat info = {};
+        const bool statted = ::fstat(fd, &info) == 0;
+        const int statError = errno;
+        if (statted && S_ISREG(info.st_mode) && !standardInput) {
+            ::close(fd);
+            if (info.st_size > CertificatesModel::maximumFileSize) {
+                failed(tooLarge());
+            } else {
+                paths.append(file);
+            }
             continue;
         }
         QByteArray content;
-        char chunk[64 * 1024];
-        while (content.size() <= CertificatesModel::maximumFileSize) {
-            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-            if (n > 0) {
-                content.append(chunk, int(n));
-            } else if (n == 0 || errno != EINTR) {
-                break;
-            }
-        }
-        const QString copy = config.filePath(QStringLiteral("stdin-%1").arg(paths.size()));
-        QFile out(copy);
-        if (content.size() > CertificatesModel::maximumFileSize) {
-            paths.append(QString());
-        } else if (out.open(QIODevice::WriteOnly) && out.write(content) == content.size()) {
-            paths.append(copy);
+        bool read = false;
+        int readError = 0;
+        if (!statted) {
+            readError = statError;
+        } else if (S_ISDIR(info.st_mode)) {
+            readError = EISDIR;
         } else {
-            paths.append(config.filePath(QStringLiteral("unwritable")));
+            read = readBounded(fd, &content);
+            readError = errno;
         }
+        if (!standardInput) {
+            ::close(fd);
+        }
+        if (!read) {
+            failed(QString::fromLocal8Bit(std::strerror(readError)));
+            continue;
+        }
+        if (content.size() > CertificatesModel::maximumFileSize) {
+            failed(tooLarge());
+            continue;
+        }
+        const QString copy = config.filePath(QStringLiteral("input-%1").arg(paths.size()));
+        QFile out(copy);
+        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size()) {
+            failed(i18n("cannot copy it to a temporary file"));
+            continue;
+        }
+        paths.append(copy);
     }
 
     CertificatesModel model(false);
@@ -257,11 +398,11 @@ int main(int argc, char *argv[])
     QStringList sources;
     QVector<int> rows;
     QObject::connect(&model, &CertificatesModel::certificateImported, [&](int row) { rows.append(row); });
+    QStringList imported;
     bool failed = false;
-    bool allFound = true;
     QObject::connect(&model, &CertificatesModel::importError, [&](const QString &error) {
         failed = true;
-        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        fileError(sources.value(current), reasonOf(error, imported.value(current)));
     });
     QVector<PaperRenderer::Certificate> drawn;
     QObject::connect(&model, &CertificatesModel::importFinished, [&](const QUrl &) {
@@ -281,11 +422,10 @@ int main(int argc, char *argv[])
 
     for (int i = 0; i < paths.size(); ++i) {
         if (paths.at(i).isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(i18n("File is too large to hold a certificate: %1", files.at(i))));
-            allFound = false;
             continue;
         }
         sources.append(files.at(i));
+        imported.append(paths.at(i));
         model.importCertificate(QUrl::fromLocalFile(paths.at(i)));
     }
     model.waitForImports();
@@ -293,8 +433,8 @@ int main(int argc, char *argv[])
         QString error;
         if (!PaperRenderer::writePdf(parser.value(pdfOption), drawn, *layout, &error)) {
             std::fprintf(stderr, "%s\n", error.toUtf8().constData());
-            return 1;
+            return NotAllFound;
         }
     }
-    return allFound ? 0 : 1;
+    return allFound ? AllFound : NotAllFound;
 }

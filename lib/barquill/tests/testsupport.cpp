@@ -33,7 +33,7 @@ QByteArray hc1Payload(int length, quint32 seed)
 QList<QByteArray> sharedPayloads()
 {
     QList<QByteArray> payloads;
-    QDirIterator it(QStringLiteral(SANIVO_SHARED_TESTDATA_DIR "/dgc-testdata"), { QStringLiteral("*.json") },
+    QDirIterator it(QStringLiteral(SANIVO_PUBLIC_TESTDATA_DIR "/dgc-testdata"), { QStringLiteral("*.json") },
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());

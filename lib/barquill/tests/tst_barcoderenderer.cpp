@@ -48,9 +48,7 @@ private Q_SLOTS:
     void readsBackPublicCertificates()
     {
         const QList<QByteArray> payloads = BarquillTest::sharedPayloads();
-        if (payloads.isEmpty()) {
-            QSKIP("public test certificates not found in " SANIVO_SHARED_TESTDATA_DIR);
-        }
+        QVERIFY2(!payloads.isEmpty(), "no public test certificates in " SANIVO_PUBLIC_TESTDATA_DIR);
         for (const QByteArray &payload : payloads) {
             const QImage image = BarcodeRenderer::render(payload, BarcodeType::QRCode, QSize(480, 480));
             if (BarquillTest::readBack(image, BarcodeType::QRCode) != payload) {

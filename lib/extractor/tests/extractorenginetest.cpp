@@ -579,10 +579,7 @@ void ExtractorEngineTest::hostileInput()
 // The code pictures of the public test certificates must give back their exact texts.
 void ExtractorEngineTest::publicTestCertificates()
 {
-    const QString root = QStringLiteral(SANIVO_SHARED_TESTDATA_DIR "/dgc-testdata");
-    if (!QFileInfo::exists(root)) {
-        QSKIP("public test certificates not found");
-    }
+    const QString root = QStringLiteral(SANIVO_PUBLIC_TESTDATA_DIR "/dgc-testdata");
     int tried = 0;
     QStringList failures;
     QDirIterator it(root, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);

@@ -50,7 +50,7 @@ class DgcTestDataTest : public QObject
 {
     Q_OBJECT
 private:
-    static QString dataDir() { return QStringLiteral(SANIVO_SHARED_TESTDATA_DIR "/dgc-testdata"); }
+    static QString dataDir() { return QStringLiteral(SANIVO_PUBLIC_TESTDATA_DIR "/dgc-testdata"); }
 
     // Flags, also where a file nests its expected results twice.
     static QJsonObject expectedResults(const QJsonObject &file)
@@ -254,15 +254,13 @@ private Q_SLOTS:
     void testData_data()
     {
         QTest::addColumn<QString>("path");
-        if (!QFileInfo::exists(dataDir())) {
-            QSKIP("The public test certificates are not installed (SANIVO_SHARED_TESTDATA_DIR)");
-        }
         QDirIterator it(dataDir(), { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
         QStringList files;
         while (it.hasNext()) {
             files << it.next();
         }
         files.sort();
+        QVERIFY2(!files.isEmpty(), qPrintable(dataDir()));
         for (const auto &f : files) {
             QTest::newRow(qPrintable(QDir(dataDir()).relativeFilePath(f))) << f;
         }

@@ -32,9 +32,9 @@ const QString sharedRsaMethod = QStringLiteral("did:example:divoc-test-rsa-key-1
 const QString sharedEdMethod = QStringLiteral("did:example:divoc-test-ed25519-key-1");
 const QString issuer = QStringLiteral("https://cowin.gov.in/");
 
-QString sharedDir()
+QString vectorsDir()
 {
-    return QStringLiteral(SANIVO_SHARED_TESTDATA_DIR "/gdhcn/divoc-signed/");
+    return QStringLiteral(SANIVO_PUBLIC_TESTDATA_DIR "/gdhcn/divoc-signed/");
 }
 
 QByteArray readFile(const QString &path)
@@ -163,11 +163,10 @@ class DivocTest : public QObject
         const QString shared = m_trust.filePath(QStringLiteral("shared"));
         QDir().mkpath(shared);
         for (const QString &name : { QStringLiteral("rsa-public.pem"), QStringLiteral("ed25519-public.pem") }) {
-            const QByteArray pem = readFile(sharedDir() + name);
+            const QByteArray pem = readFile(vectorsDir() + name);
             const QString method = name.startsWith(QLatin1String("rsa")) ? sharedRsaMethod : sharedEdMethod;
-            if (!pem.isEmpty()) {
-                writeFile(QDir(shared).filePath(DivocKeys::pemFileName(method)), pem);
-            }
+            QVERIFY2(!pem.isEmpty(), qPrintable(vectorsDir() + name));
+            writeFile(QDir(shared).filePath(DivocKeys::pemFileName(method)), pem);
         }
     }
 
@@ -395,10 +394,8 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(int, state);
         QFETCH(QString, name);
-        const QByteArray payload = readFile(sharedDir() + file);
-        if (payload.isEmpty()) {
-            QSKIP("shared DIVOC vectors not available");
-        }
+        const QByteArray payload = readFile(vectorsDir() + file);
+        QVERIFY2(!payload.isEmpty(), qPrintable(vectorsDir() + file));
         if (state != OrvoHealthCertificate::ValidSignature) {
             QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("DIVOC signature")));
         }

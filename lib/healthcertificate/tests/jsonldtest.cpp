@@ -11,7 +11,7 @@
 namespace {
 QString signedDir()
 {
-    return QStringLiteral(SANIVO_SHARED_TESTDATA_DIR "/gdhcn/divoc-signed/");
+    return QStringLiteral(SANIVO_PUBLIC_TESTDATA_DIR "/gdhcn/divoc-signed/");
 }
 
 QByteArray readFile(const QString &path)
@@ -60,9 +60,7 @@ private Q_SLOTS:
         QFETCH(QString, credentialNq);
         QFETCH(QString, proofNq);
         const QByteArray json = readFile(signedDir() + signedFile);
-        if (json.isEmpty()) {
-            QSKIP("shared DIVOC vectors not available");
-        }
+        QVERIFY2(!json.isEmpty(), qPrintable(signedDir() + signedFile));
         QJsonObject credential = object(json);
         QJsonObject proof = credential.take(QLatin1String("proof")).toObject();
         proof.remove(QLatin1String("jws"));

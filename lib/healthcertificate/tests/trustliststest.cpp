@@ -59,9 +59,9 @@ OrvoTrustLists::Entry entryOf(const QString &path)
     return {};
 }
 
-QByteArray readShared(const QString &name)
+QByteArray readPublic(const QString &name)
 {
-    QFile file(QStringLiteral(SANIVO_SHARED_TESTDATA_DIR "/") + name);
+    QFile file(QStringLiteral(SANIVO_PUBLIC_TESTDATA_DIR "/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -416,10 +416,8 @@ private Q_SLOTS:
     void publishedSamplesAreRead()
     {
         QFETCH(QString, file);
-        QFile sample(QStringLiteral(SANIVO_SHARED_TESTDATA_DIR "/") + file);
-        if (!sample.open(QIODevice::ReadOnly)) {
-            QSKIP("The shared test data is not here");
-        }
+        QFile sample(QStringLiteral(SANIVO_PUBLIC_TESTDATA_DIR "/") + file);
+        QVERIFY2(sample.open(QIODevice::ReadOnly), qPrintable(sample.fileName()));
         const auto entry = TrustStore::inspect(sample.readAll());
         QTEST(int(entry.kind), "kind");
         QTEST(entry.signers, "signers");
@@ -451,17 +449,15 @@ private Q_SLOTS:
         QFETCH(QString, list);
         QFETCH(QString, signature);
         QFETCH(bool, changed);
-        QByteArray content = readShared(list);
-        if (content.isEmpty()) {
-            QSKIP("The shared test data is not here");
-        }
+        QByteArray content = readPublic(list);
+        QVERIFY2(!content.isEmpty(), qPrintable(list));
         if (changed) {
             // Inside the last certificate, or inside a string of the directory: the file still reads.
             const int at = content.startsWith('{') ? content.indexOf("\"name\"") + 10 : content.size() - 5;
             content[at] = char(content.at(at) ^ 0x01);
         }
         QTemporaryDir dir;
-        QVERIFY(writeFiles(dir, Files { { "list", content }, { "list.sig", readShared(signature) } }));
+        QVERIFY(writeFiles(dir, Files { { "list", content }, { "list.sig", readPublic(signature) } }));
         TrustStore::instance().clear();
         OrvoHealthCertificate::addTrustDirectory(dir.path());
         const auto entry = entryOf(dir.filePath(QStringLiteral("list")));

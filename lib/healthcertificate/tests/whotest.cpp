@@ -477,10 +477,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(int, type);
-        QFile sample(QStringLiteral(SANIVO_SHARED_TESTDATA_DIR "/gdhcn/icao/") + file);
-        if (!sample.open(QIODevice::ReadOnly)) {
-            QSKIP("The public ICAO samples are not installed (SANIVO_SHARED_TESTDATA_DIR)");
-        }
+        QFile sample(QStringLiteral(SANIVO_PUBLIC_TESTDATA_DIR "/gdhcn/icao/") + file);
+        QVERIFY2(sample.open(QIODevice::ReadOnly), qPrintable(sample.fileName()));
         const QByteArray payload = sample.readAll();
         const QVariant record = OrvoHealthCertificateParser::parse(payload);
         if (type == OrvoHealthCertificate::Vaccination) {
