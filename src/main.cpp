@@ -93,6 +93,13 @@ int main(int argc, char *argv[])
             break;
         case SingleInstance::HandedOver:
             return 0;
+        case SingleInstance::PartlyHandedOver:
+            // What it took is stored; the rest, temporary files too, stays where it is.
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(i18n("Sanivo took %1 of %2 files, then stopped answering; the others were not "
+                                         "imported.",
+                                         instance.accepted(), instance.requested())));
+            return 0;
         case SingleInstance::NoAnswer:
             std::fprintf(stderr, "%s\n", qPrintable(i18n("Sanivo is already running but does not answer.")));
             return 1;

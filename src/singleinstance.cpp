@@ -6,6 +6,7 @@
 #include <orvoconfig.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ constexpr int headerSize = 4 + 1 + 4;
 constexpr int bodyHeaderSize = 1 + 2;
 constexpr quint32 maxBodySize = bodyHeaderSize + HandOverProtocol::maxFiles * (2 + HandOverProtocol::maxPathBytes);
 constexpr quint8 temporaryFlag = 0x01;
-constexpr char accepted = 0;
+constexpr char acceptedAnswer = 0;
 // A peer that stops halfway through must not keep its connection for ever.
 constexpr int idleLimitMs = 10000;
 
@@ -88,6 +89,16 @@ bool peerIsUs(const QLocalSocket &socket)
     Q_UNUSED(socket)
     return true; // the folder's permissions alone keep others out
 #endif
+}
+
+// Whether the peer has closed its end: nothing more to read and the end of the stream.
+bool peerHasLeft(const QLocalSocket &socket)
+{
+    if (socket.state() != QLocalSocket::ConnectedState) {
+        return true;
+    }
+    char byte = 0;
+    return ::recv(int(socket.socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 HandOverProtocol::Status malformed(QString *why, const QString &text)
@@ -243,6 +254,8 @@ SingleInstance::Outcome SingleInstance::start(const QStringList &files, bool tem
         }
         request.files.append(absolute);
     }
+    m_requested = request.files.size();
+    m_accepted = 0;
 
     // The store's own lock, held for as long as this process runs (the kernel lets go of it
     // when the process ends, however it ends): whoever holds it runs the window on the store.
@@ -253,7 +266,7 @@ SingleInstance::Outcome SingleInstance::start(const QStringList &files, bool tem
             QLocalSocket socket;
             socket.connectToServer(path);
             if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0)))) {
-                return handOver(socket, request, deadline) ? HandedOver : NoAnswer;
+                return handOver(socket, request, timeoutMs);
             }
         }
         if (m_lock->lock()) {
@@ -276,8 +289,10 @@ SingleInstance::Outcome SingleInstance::start(const QStringList &files, bool tem
     }
 }
 
-bool SingleInstance::handOver(QLocalSocket &socket, const HandOver &request, QDeadlineTimer timer)
+SingleInstance::Outcome SingleInstance::handOver(QLocalSocket &socket, const HandOver &request, int timeoutMs)
 {
+    // A window storing a long list answers late but answers: each step has its own deadline.
+    QDeadlineTimer timer(timeoutMs);
     const auto waitFor = [&](qint64 bytes) {
         while (socket.bytesAvailable() < bytes) {
             if (timer.hasExpired() || !socket.waitForReadyRead(int(timer.remainingTime()))) {
@@ -286,14 +301,21 @@ bool SingleInstance::handOver(QLocalSocket &socket, const HandOver &request, QDe
         }
         return true;
     };
+    const auto outcome = [this] {
+        if (m_accepted == m_requested) {
+            return HandedOver;
+        }
+        qCWarning(lcInstance) << "The running instance took" << m_accepted << "of" << m_requested << "files";
+        return m_accepted > 0 ? PartlyHandedOver : NoAnswer;
+    };
 
     const QByteArray greeting = HandOverProtocol::greeting();
     if (!waitFor(greeting.size())) {
-        return false;
+        return NoAnswer;
     }
     if (!peerIsUs(socket) || socket.read(greeting.size()) != greeting) {
         qCWarning(lcInstance) << "The running instance speaks another hand-over protocol";
-        return false;
+        return NoAnswer;
     }
 
     int sent = 0;
@@ -301,23 +323,28 @@ bool SingleInstance::handOver(QLocalSocket &socket, const HandOver &request, QDe
         HandOver part;
         part.files = request.files.mid(sent, HandOverProtocol::maxFiles);
         part.temporary = request.temporary;
+        timer.setRemainingTime(timeoutMs);
         socket.write(HandOverProtocol::encode(part));
         while (socket.bytesToWrite() > 0) {
             if (timer.hasExpired() || !socket.waitForBytesWritten(int(timer.remainingTime()))) {
-                return false;
+                // Closing tells the running instance not to take a request it has not answered.
+                socket.abort();
+                return outcome();
             }
         }
         if (!waitFor(1)) {
-            return false;
+            socket.abort();
+            return outcome();
         }
-        if (socket.read(1) != QByteArray(1, accepted)) {
+        if (socket.read(1) != QByteArray(1, acceptedAnswer)) {
             qCWarning(lcInstance) << "The running instance refused the files";
-            return false;
+            return outcome();
         }
         sent += part.files.size();
+        m_accepted = sent;
     } while (sent < request.files.size());
     qCDebug(lcInstance) << "Handed over" << request.files.size() << "files";
-    return true;
+    return HandedOver;
 }
 
 void SingleInstance::listen(const QString &path)
@@ -421,7 +448,15 @@ bool SingleInstance::takeRequests(const std::shared_ptr<Connection> &connection)
             drop(connection);
             return false;
         case HandOverProtocol::Status::Complete:
-            socket->write(QByteArray(1, accepted));
+            // A start that gave up waiting has closed its end and keeps its files: they are not
+            // ours to import (or, if temporary, to delete).
+            if (peerHasLeft(*socket)) {
+                qCWarning(lcInstance) << "Left" << request.files.size()
+                                      << "files to a later start that stopped waiting for the answer";
+                drop(connection);
+                return false;
+            }
+            socket->write(QByteArray(1, acceptedAnswer));
             socket->flush();
             qCDebug(lcInstance) << "Took" << request.files.size() << "files from a later start";
             // The answer leaves before the imports, which may take a while.
