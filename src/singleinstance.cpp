@@ -276,8 +276,13 @@ SingleInstance::Outcome SingleInstance::start(const QStringList &files, bool tem
             return First;
         }
         if (!m_lock->heldElsewhere()) {
-            // Its writes will fail and say so; there is no second window to lose them to.
-            qCWarning(lcInstance).noquote() << "Cannot take the store's lock:" << m_lock->errorString();
+            // Nothing can be stored; its writes fail and say so. It still listens, so that later
+            // starts come to this window instead of opening their own.
+            qCWarning(lcInstance).noquote()
+                << "Cannot take the store's lock, nothing can be stored:" << m_lock->errorString();
+            if (!path.isEmpty()) {
+                listen(path);
+            }
             return First;
         }
         // Held by a start not listening yet, or by one this start cannot reach: it never
@@ -349,7 +354,7 @@ SingleInstance::Outcome SingleInstance::handOver(QLocalSocket &socket, const Han
 
 void SingleInstance::listen(const QString &path)
 {
-    // We hold the lock, so a socket left here is one of an instance that was killed.
+    // No instance answered on it just now, so a socket left here is one of an instance that was killed.
     QLocalServer::removeServer(path);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

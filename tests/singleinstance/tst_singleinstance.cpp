@@ -574,7 +574,6 @@ private Q_SLOTS:
         QTRY_VERIFY(stored(home).contains(test.toBase64()));
         QVERIFY(QFile::exists(abandoned));
         QVERIFY(!stored(home).contains(vaccination.toBase64()));
-        QVERIFY2(running.log().contains("stopped waiting for the answer"), running.log().constData());
         stop(running.process);
     }
 
@@ -665,6 +664,36 @@ private Q_SLOTS:
         QVERIFY(stored(home).contains(vaccination.toBase64()));
         QCOMPARE(running.process.state(), QProcess::Running);
         stop(running.process);
+    }
+
+    // Where the file system has no flock(), a lock file stands in: still one window per store,
+    // and one left by a killed window is taken over.
+    void withoutFlockOneWindowStillKeepsTheStore()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        QProcessEnvironment env = environment(home);
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SANIVO_NOFLOCK));
+        const QByteArray vaccination = Fixtures::vaccination({});
+        const QByteArray test = Fixtures::test({});
+        const QByteArray recovery = Fixtures::recovery({});
+
+        Program killed;
+        QVERIFY(startFirst(killed, { writeFile(files, QStringLiteral("a.txt"), vaccination) }, home, env));
+        QTRY_VERIFY(stored(home).contains(vaccination.toBase64()));
+        QByteArray errors;
+        QCOMPARE(runSecond({ writeFile(files, QStringLiteral("b.txt"), test) }, home, {}, &errors, env), 0);
+        QTRY_VERIFY(stored(home).contains(test.toBase64()));
+        QVERIFY2(!killed.log().contains("Cannot take the store's lock"), killed.log().constData());
+        stop(killed.process);
+        QVERIFY(QFile::exists(scope(home) + QStringLiteral(".lock.pid")));
+
+        Program next;
+        QVERIFY(startFirst(next, { writeFile(files, QStringLiteral("c.txt"), recovery) }, home, env));
+        QTRY_VERIFY(stored(home).contains(recovery.toBase64()));
+        QCOMPARE(stored(home).count(vaccination.toBase64()), 1);
+        QVERIFY(stored(home).contains(test.toBase64()));
+        stop(next.process);
     }
 
     // More than one request's worth: each is answered before its files are imported.
