@@ -5,6 +5,7 @@
 #include "certificateselection.h"
 #include "certificatesmodel.h"
 #include "nodisplay.h"
+#include "quitonsignal.h"
 #include "sanivo-version.h"
 #include "screenbrightness.h"
 #include "singleinstance.h"
@@ -105,6 +106,7 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
+    QuitOnSignal::install();
 
     // The fonts' configuration is read beside the rest of the start: the engine's loading thread
     // needs it once the controls' theme is made, the window's first text after that. Both calls
