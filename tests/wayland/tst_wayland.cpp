@@ -54,8 +54,7 @@ public:
         m_process.start(QStringLiteral("weston"),
                         { QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
                           QStringLiteral("--debug"), QStringLiteral("--no-config"), QStringLiteral("--idle-time=0"),
-                          QStringLiteral("--socket=") + m_socket,
-                          QStringLiteral("--width=%1").arg(m_size.width()),
+                          QStringLiteral("--socket=") + m_socket, QStringLiteral("--width=%1").arg(m_size.width()),
                           QStringLiteral("--height=%1").arg(m_size.height()) });
         if (!m_process.waitForStarted()) {
             return false;
@@ -112,6 +111,33 @@ QByteArray readCode(const QImage &image)
     }
     const auto &bytes = result.bytes();
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()));
+}
+// Where the window's own picture of its top rows shows whole on the screen; (-1, -1) where they
+// are covered (by a title bar, a panel) or cut off.
+QPoint shownWhole(const QImage &screen, const QImage &window, int rows)
+{
+    const QImage a = screen.convertToFormat(QImage::Format_RGB32);
+    const QImage b = window.convertToFormat(QImage::Format_RGB32);
+    const auto near = [](QRgb x, QRgb y) {
+        return qAbs(qRed(x) - qRed(y)) <= 16 && qAbs(qGreen(x) - qGreen(y)) <= 16 && qAbs(qBlue(x) - qBlue(y)) <= 16;
+    };
+    for (int top = 0; top + rows <= a.height(); ++top) {
+        for (int left = 0; left + b.width() <= a.width(); ++left) {
+            int differing = 0;
+            const int allowed = b.width() * rows / 100;
+            for (int y = 0; y < rows && differing <= allowed; ++y) {
+                const auto *on = reinterpret_cast<const QRgb *>(a.constScanLine(top + y)) + left;
+                const auto *own = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+                for (int x = 0; x < b.width(); ++x) {
+                    differing += near(on[x], own[x]) ? 0 : 1;
+                }
+            }
+            if (differing <= allowed) {
+                return QPoint(left, top);
+            }
+        }
+    }
+    return QPoint(-1, -1);
 }
 } // namespace
 
@@ -227,8 +253,8 @@ private Q_SLOTS:
         probe.setProcessEnvironment(env);
         probe.start(program(QStringLiteral("sanivo-probe")), { QStringLiteral("--testmode") });
         QVERIFY(waitForReport(home, QStringLiteral("code"), probe));
-        const QByteArray selected
-            = QByteArray::fromBase64(report(home, QStringLiteral("code")).value(QStringLiteral("selected")).toString().toLatin1());
+        const QByteArray selected = QByteArray::fromBase64(
+            report(home, QStringLiteral("code")).value(QStringLiteral("selected")).toString().toLatin1());
         QVERIFY(selected.startsWith("HC1:"));
         QCOMPARE(codeOnScreen(*m_desktop), selected);
         stop(probe);
@@ -286,7 +312,8 @@ private Q_SLOTS:
         }
         QVERIFY(after.value(QStringLiteral("visibility")).toInt() != int(QWindow::FullScreen));
         if (!style.isEmpty()) {
-            QEXPECT_FAIL("", "Back from full screen, the texts beside the code are drawn behind the tool bar", Continue);
+            QEXPECT_FAIL("", "Back from full screen, the texts beside the code are drawn behind the tool bar",
+                         Continue);
         }
         QCOMPARE(after.value(QStringLiteral("texts")).toArray(), before.value(QStringLiteral("texts")).toArray());
     }
@@ -346,7 +373,8 @@ private Q_SLOTS:
         QCOMPARE(requests(QStringLiteral("set_title")).value(0), QStringLiteral("Your Certificates — Sanivo"));
     }
 
-    // On a phone's output, under a phone shell, the window fills it and nothing runs off it.
+    // On a phone's output, under a phone shell, the window fills it and nothing runs off it. Weston
+    // draws no title bars: Qt's own must not cover the tool bar.
     void phoneLayoutFillsASmallOutput()
     {
         Weston phone(m_runtime.path(), QStringLiteral("sanivo-phone"), QSize(360, 720));
@@ -355,12 +383,17 @@ private Q_SLOTS:
         QProcess probe;
         QProcessEnvironment env = environment(home, phone);
         env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("Phosh:GNOME"));
-        env.insert(QStringLiteral("SANIVO_PROBE_STEPS"), QStringLiteral("wait:1500;report:code;wait:30000"));
+        env.insert(QStringLiteral("SANIVO_PROBE_STEPS"), QStringLiteral("wait:1500;report:code;grab:code;wait:30000"));
         probe.setProcessEnvironment(env);
         probe.start(program(QStringLiteral("sanivo-probe")), { QStringLiteral("--testmode") });
         QVERIFY(waitForReport(home, QStringLiteral("code"), probe));
-        const QImage shot = phone.screenshot();
+        QTRY_VERIFY(QFile::exists(home.filePath(QStringLiteral("code.png"))));
+        QImage shot;
+        const QByteArray code = codeOnScreen(phone, &shot);
         stop(probe);
+        QCOMPARE(code,
+                 QByteArray::fromBase64(
+                     report(home, QStringLiteral("code")).value(QStringLiteral("selected")).toString().toLatin1()));
 
         const QJsonObject shown = report(home, QStringLiteral("code"));
         const int width = shown.value(QStringLiteral("windowWidth")).toInt();
@@ -380,6 +413,14 @@ private Q_SLOTS:
                      qUtf8Printable(text.value(QStringLiteral("text")).toString()));
         }
         QCOMPARE(shot.size(), QSize(360, 720));
+        const QImage own(home.filePath(QStringLiteral("code.png")));
+        QCOMPARE(own.size(), QSize(width, height));
+        const int toolBar = int(menu.at(1).toDouble() + menu.at(3).toDouble()) + 2;
+        const QPoint at = shownWhole(shot, own, toolBar);
+        QVERIFY2(at.x() >= 0, "the tool bar is not shown whole");
+        // The title bar above it, inside the output.
+        QVERIFY2(at.y() > 0 && at.x() + width <= 360 && at.y() + height <= 720,
+                 qPrintable(QStringLiteral("at %1, %2").arg(at.x()).arg(at.y())));
     }
 };
 
