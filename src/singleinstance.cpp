@@ -35,7 +35,8 @@ constexpr int bodyHeaderSize = 1 + 2;
 constexpr quint32 maxBodySize = bodyHeaderSize + HandOverProtocol::maxFiles * (2 + HandOverProtocol::maxPathBytes);
 constexpr quint8 temporaryFlag = 0x01;
 constexpr char acceptedAnswer = 0;
-// A peer that stops halfway through must not keep its connection for ever.
+// A peer that stops halfway through must not keep its connection for ever; one that goes on
+// sending (a long list, request by request) keeps it.
 constexpr int idleLimitMs = 10000;
 
 // Room for the "-XXXXXX/s" that the server binds to before it renames the socket into place.
@@ -369,6 +370,7 @@ void SingleInstance::listen(const QString &path)
 struct SingleInstance::Connection
 {
     QLocalSocket *socket = nullptr;
+    QTimer *idle = nullptr;
     QByteArray buffer;
 
     ~Connection()
@@ -408,11 +410,14 @@ void SingleInstance::accept()
                 drop(c);
             }
         });
-        QTimer::singleShot(idleLimitMs, socket, [this, weak] {
+        connection->idle = new QTimer(socket);
+        connection->idle->setSingleShot(true);
+        connect(connection->idle, &QTimer::timeout, this, [this, weak] {
             if (const auto c = weak.lock()) {
                 drop(c);
             }
         });
+        connection->idle->start(idleLimitMs);
         connect(socket, &QLocalSocket::readyRead, this, [this, weak] {
             if (const auto c = weak.lock()) {
                 receive(c);
@@ -425,6 +430,7 @@ void SingleInstance::accept()
 void SingleInstance::receive(const std::shared_ptr<Connection> &connection)
 {
     QLocalSocket *socket = connection->socket;
+    connection->idle->start(idleLimitMs);
     while (socket->bytesAvailable() > 0 && m_buffered < HandOverProtocol::maxBufferedBytes) {
         const QByteArray data
             = socket->read(qMin(socket->bytesAvailable(), HandOverProtocol::maxBufferedBytes - m_buffered));
