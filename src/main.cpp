@@ -6,6 +6,7 @@
 #include "certificateselection.h"
 #include "certificatesmodel.h"
 #include "nodisplay.h"
+#include "quitonsignal.h"
 #include "sanivo-version.h"
 #include "screenbrightness.h"
 #include "singleinstance.h"
@@ -94,11 +95,19 @@ int main(int argc, char *argv[])
             break;
         case SingleInstance::HandedOver:
             return 0;
+        case SingleInstance::PartlyHandedOver:
+            // What it took is stored; the rest, temporary files too, stays where it is.
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(i18n("Sanivo took %1 of %2 files, then stopped answering; the others were not "
+                                         "imported.",
+                                         instance.accepted(), instance.requested())));
+            return 0;
         case SingleInstance::NoAnswer:
             std::fprintf(stderr, "%s\n", qPrintable(i18n("Sanivo is already running but does not answer.")));
             return 1;
         }
     }
+    QuitOnSignal::install();
 
     // The fonts' configuration is read beside the rest of the start: the engine's loading thread
     // needs it once the controls' theme is made, the window's first text after that. Both calls

@@ -6,6 +6,7 @@
 #include <orvoconfig.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,8 +34,9 @@ constexpr int headerSize = 4 + 1 + 4;
 constexpr int bodyHeaderSize = 1 + 2;
 constexpr quint32 maxBodySize = bodyHeaderSize + HandOverProtocol::maxFiles * (2 + HandOverProtocol::maxPathBytes);
 constexpr quint8 temporaryFlag = 0x01;
-constexpr char accepted = 0;
-// A peer that stops halfway through must not keep its connection for ever.
+constexpr char acceptedAnswer = 0;
+// A peer that stops halfway through must not keep its connection for ever; one that goes on
+// sending (a long list, request by request) keeps it.
 constexpr int idleLimitMs = 10000;
 
 // Room for the "-XXXXXX/s" that the server binds to before it renames the socket into place.
@@ -88,6 +90,16 @@ bool peerIsUs(const QLocalSocket &socket)
     Q_UNUSED(socket)
     return true; // the folder's permissions alone keep others out
 #endif
+}
+
+// Whether the peer has closed its end: nothing more to read and the end of the stream.
+bool peerHasLeft(const QLocalSocket &socket)
+{
+    if (socket.state() != QLocalSocket::ConnectedState) {
+        return true;
+    }
+    char byte = 0;
+    return ::recv(int(socket.socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 HandOverProtocol::Status malformed(QString *why, const QString &text)
@@ -243,6 +255,8 @@ SingleInstance::Outcome SingleInstance::start(const QStringList &files, bool tem
         }
         request.files.append(absolute);
     }
+    m_requested = request.files.size();
+    m_accepted = 0;
 
     // The store's own lock, held for as long as this process runs (the kernel lets go of it
     // when the process ends, however it ends): whoever holds it runs the window on the store.
@@ -253,7 +267,7 @@ SingleInstance::Outcome SingleInstance::start(const QStringList &files, bool tem
             QLocalSocket socket;
             socket.connectToServer(path);
             if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0)))) {
-                return handOver(socket, request, deadline) ? HandedOver : NoAnswer;
+                return handOver(socket, request, timeoutMs);
             }
         }
         if (m_lock->lock()) {
@@ -263,8 +277,13 @@ SingleInstance::Outcome SingleInstance::start(const QStringList &files, bool tem
             return First;
         }
         if (!m_lock->heldElsewhere()) {
-            // Its writes will fail and say so; there is no second window to lose them to.
-            qCWarning(lcInstance).noquote() << "Cannot take the store's lock:" << m_lock->errorString();
+            // Nothing can be stored; its writes fail and say so. It still listens, so that later
+            // starts come to this window instead of opening their own.
+            qCWarning(lcInstance).noquote()
+                << "Cannot take the store's lock, nothing can be stored:" << m_lock->errorString();
+            if (!path.isEmpty()) {
+                listen(path);
+            }
             return First;
         }
         // Held by a start not listening yet, or by one this start cannot reach: it never
@@ -276,8 +295,10 @@ SingleInstance::Outcome SingleInstance::start(const QStringList &files, bool tem
     }
 }
 
-bool SingleInstance::handOver(QLocalSocket &socket, const HandOver &request, QDeadlineTimer timer)
+SingleInstance::Outcome SingleInstance::handOver(QLocalSocket &socket, const HandOver &request, int timeoutMs)
 {
+    // A window storing a long list answers late but answers: each step has its own deadline.
+    QDeadlineTimer timer(timeoutMs);
     const auto waitFor = [&](qint64 bytes) {
         while (socket.bytesAvailable() < bytes) {
             if (timer.hasExpired() || !socket.waitForReadyRead(int(timer.remainingTime()))) {
@@ -286,14 +307,21 @@ bool SingleInstance::handOver(QLocalSocket &socket, const HandOver &request, QDe
         }
         return true;
     };
+    const auto outcome = [this] {
+        if (m_accepted == m_requested) {
+            return HandedOver;
+        }
+        qCWarning(lcInstance) << "The running instance took" << m_accepted << "of" << m_requested << "files";
+        return m_accepted > 0 ? PartlyHandedOver : NoAnswer;
+    };
 
     const QByteArray greeting = HandOverProtocol::greeting();
     if (!waitFor(greeting.size())) {
-        return false;
+        return NoAnswer;
     }
     if (!peerIsUs(socket) || socket.read(greeting.size()) != greeting) {
         qCWarning(lcInstance) << "The running instance speaks another hand-over protocol";
-        return false;
+        return NoAnswer;
     }
 
     int sent = 0;
@@ -301,28 +329,33 @@ bool SingleInstance::handOver(QLocalSocket &socket, const HandOver &request, QDe
         HandOver part;
         part.files = request.files.mid(sent, HandOverProtocol::maxFiles);
         part.temporary = request.temporary;
+        timer.setRemainingTime(timeoutMs);
         socket.write(HandOverProtocol::encode(part));
         while (socket.bytesToWrite() > 0) {
             if (timer.hasExpired() || !socket.waitForBytesWritten(int(timer.remainingTime()))) {
-                return false;
+                // Closing tells the running instance not to take a request it has not answered.
+                socket.abort();
+                return outcome();
             }
         }
         if (!waitFor(1)) {
-            return false;
+            socket.abort();
+            return outcome();
         }
-        if (socket.read(1) != QByteArray(1, accepted)) {
+        if (socket.read(1) != QByteArray(1, acceptedAnswer)) {
             qCWarning(lcInstance) << "The running instance refused the files";
-            return false;
+            return outcome();
         }
         sent += part.files.size();
+        m_accepted = sent;
     } while (sent < request.files.size());
     qCDebug(lcInstance) << "Handed over" << request.files.size() << "files";
-    return true;
+    return HandedOver;
 }
 
 void SingleInstance::listen(const QString &path)
 {
-    // We hold the lock, so a socket left here is one of an instance that was killed.
+    // No instance answered on it just now, so a socket left here is one of an instance that was killed.
     QLocalServer::removeServer(path);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -337,6 +370,7 @@ void SingleInstance::listen(const QString &path)
 struct SingleInstance::Connection
 {
     QLocalSocket *socket = nullptr;
+    QTimer *idle = nullptr;
     QByteArray buffer;
 
     ~Connection()
@@ -376,11 +410,14 @@ void SingleInstance::accept()
                 drop(c);
             }
         });
-        QTimer::singleShot(idleLimitMs, socket, [this, weak] {
+        connection->idle = new QTimer(socket);
+        connection->idle->setSingleShot(true);
+        connect(connection->idle, &QTimer::timeout, this, [this, weak] {
             if (const auto c = weak.lock()) {
                 drop(c);
             }
         });
+        connection->idle->start(idleLimitMs);
         connect(socket, &QLocalSocket::readyRead, this, [this, weak] {
             if (const auto c = weak.lock()) {
                 receive(c);
@@ -393,6 +430,7 @@ void SingleInstance::accept()
 void SingleInstance::receive(const std::shared_ptr<Connection> &connection)
 {
     QLocalSocket *socket = connection->socket;
+    connection->idle->start(idleLimitMs);
     while (socket->bytesAvailable() > 0 && m_buffered < HandOverProtocol::maxBufferedBytes) {
         const QByteArray data
             = socket->read(qMin(socket->bytesAvailable(), HandOverProtocol::maxBufferedBytes - m_buffered));
@@ -421,7 +459,15 @@ bool SingleInstance::takeRequests(const std::shared_ptr<Connection> &connection)
             drop(connection);
             return false;
         case HandOverProtocol::Status::Complete:
-            socket->write(QByteArray(1, accepted));
+            // A start that gave up waiting has closed its end and keeps its files: they are not
+            // ours to import (or, if temporary, to delete).
+            if (peerHasLeft(*socket)) {
+                qCWarning(lcInstance) << "Left" << request.files.size()
+                                      << "files to a later start that stopped waiting for the answer";
+                drop(connection);
+                return false;
+            }
+            socket->write(QByteArray(1, acceptedAnswer));
             socket->flush();
             qCDebug(lcInstance) << "Took" << request.files.size() << "files from a later start";
             // The answer leaves before the imports, which may take a while.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -62,6 +61,9 @@ public:
         First,
         /// The running instance took the files; this process ends.
         HandedOver,
+        /// The running instance took the first accepted() files, then stopped answering; the others
+        /// stay with this process.
+        PartlyHandedOver,
         /// An instance runs but did not answer in time; nothing was handed over.
         NoAnswer,
     };
@@ -71,8 +73,13 @@ public:
     explicit SingleInstance(const QString &scope, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    /// Becomes the running instance or hands the files (taken as local paths) to it.
+    /// Becomes the running instance or hands the files (taken as local paths) to it. timeoutMs is
+    /// how long it waits for the running instance to answer each step, not for all of them.
     Outcome start(const QStringList &files, bool temporary, int timeoutMs = 3000);
+
+    /// How many of the files the running instance took, and how many there were to hand over.
+    int accepted() const { return m_accepted; }
+    int requested() const { return m_requested; }
 
     /// Where the instance for scope listens: a private folder of ours in the runtime folder, or
     /// else in the cache folder; empty when there is none.
@@ -88,7 +95,7 @@ Q_SIGNALS:
 private:
     struct Connection;
 
-    bool handOver(QLocalSocket &socket, const HandOver &request, QDeadlineTimer deadline);
+    Outcome handOver(QLocalSocket &socket, const HandOver &request, int timeoutMs);
     void listen(const QString &path);
     void accept();
     void receive(const std::shared_ptr<Connection> &connection);
@@ -100,4 +107,6 @@ private:
     QLocalServer *m_server = nullptr;
     std::vector<std::shared_ptr<Connection>> m_connections;
     qint64 m_buffered = 0;
+    int m_accepted = 0;
+    int m_requested = 0;
 };

@@ -23,7 +23,9 @@ done
 
 # The camera's plugins are only recommended: Sanivo starts without them.
 recommends=$(dpkg-deb -f "$deb" Recommends)
-echo "$recommends" | grep -q gstreamer1.0-plugins-bad || { echo "Recommends lacks gstreamer1.0-plugins-bad: $recommends"; exit 1; }
+for rec in gstreamer1.0-plugins-bad qtwayland5; do
+    echo "$recommends" | grep -q "$rec" || { echo "Recommends lacks $rec: $recommends"; exit 1; }
+done
 if echo "$depends" | grep -q gstreamer; then echo "Depends names GStreamer: $depends"; exit 1; fi
 
 if command -v lintian >/dev/null 2>&1; then

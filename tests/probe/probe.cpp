@@ -19,6 +19,8 @@
 //       report:<name>   <name>.json: the selected payload (Base64) and every visible text
 //       key:<sequence>  a key sequence sent to the window, e.g. key:Ctrl+2
 //       latency:<sequence>  the same, printing "latency <ms>" on stdout at the next frame after it
+//       click:<object>  a click on the middle of the named item (doubleClick:<object> two), as
+//                       the mouse or a finger gives it; it needs no keyboard focus
 //       select:<row>    the certificate selector's current index
 //       selectType:<n>  the first row of that kind (0 vaccination, 1 test, 2 recovery)
 //       selectName:<t>  the first row whose holder's name contains t
@@ -281,6 +283,17 @@ private:
             QTest::keySequence(window, QKeySequence(arg));
             return true;
         }
+        if (verb == QLatin1String("click") || verb == QLatin1String("doubleClick")) {
+            QQuickItem *item = findNamed(window, arg);
+            if (!item)
+                return false;
+            const QPoint middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            if (verb == QLatin1String("click"))
+                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, middle);
+            else
+                QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, middle);
+            return true;
+        }
         if (verb == QLatin1String("select")) {
             QObject *selector = findNamed(window, QStringLiteral("certSelector"));
             return selector && selector->setProperty("currentIndex", arg.toInt());
@@ -412,6 +425,8 @@ private:
         collectTextGeometry(window->contentItem(), geometry);
         object.insert(QStringLiteral("textGeometry"), geometry);
         object.insert(QStringLiteral("windowWidth"), window->width());
+        object.insert(QStringLiteral("windowHeight"), window->height());
+        object.insert(QStringLiteral("visibility"), int(window->visibility()));
         object.insert(QStringLiteral("minimumWidth"), window->minimumWidth());
         if (QQuickItem *menuButton = findNamed(window, QStringLiteral("menuButton"))) {
             const QRectF inScene = menuButton->mapRectToScene(QRectF(0, 0, menuButton->width(), menuButton->height()));

@@ -5,14 +5,17 @@
 #include <singleinstance.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 #include <signal.h>
@@ -153,6 +156,22 @@ private:
             *errors = process.readAllStandardError();
         }
         return ended ? process.exitCode() : -1;
+    }
+
+    // Runs a later start to its end while this process goes on serving its socket.
+    int runServed(const QStringList &args, const QTemporaryDir &home, QByteArray *errors)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(home));
+        QEventLoop loop;
+        connect(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
+        QTimer::singleShot(40000, &loop, &QEventLoop::quit);
+        process.start(program(), args);
+        loop.exec();
+        *errors = process.readAllStandardError();
+        return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit
+            ? process.exitCode()
+            : -1;
     }
 
     void stop(QProcess &process)
@@ -463,6 +482,101 @@ private Q_SLOTS:
         stop(running.process);
     }
 
+    void slowWindowIsWaitedForStepByStep_data()
+    {
+        QTest::addColumn<QList<int>>("answerAfterMs");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<QByteArray>("message");
+        // Longer than the deadline of 3 s in all, shorter at each step.
+        QTest::newRow("Slow at each step, answering") << QList<int> { 2000, 2000 } << 0 << 1500 << QByteArray();
+        QTest::newRow("Silent after the first 1,000 files")
+            << QList<int> { 0, -1 } << 0 << 1000
+            << QByteArrayLiteral(
+                   "Sanivo took 1000 of 1500 files, then stopped answering; the others were not imported.");
+        QTest::newRow("Silent from the first request")
+            << QList<int> { -1 } << 1 << 0 << QByteArrayLiteral("Sanivo is already running but does not answer.");
+    }
+
+    // A window that stores a long list answers late; what it took is reported as taken.
+    void slowWindowIsWaitedForStepByStep()
+    {
+        QFETCH(QList<int>, answerAfterMs);
+        QFETCH(int, exitCode);
+        QFETCH(int, taken);
+        QFETCH(QByteArray, message);
+        QTemporaryDir home;
+        QStringList paths;
+        for (int i = 0; i < 1500; ++i) {
+            paths.append(QStringLiteral("/nowhere/copy-%1.txt").arg(i));
+        }
+
+        // Stands in for the running window, answering each request when the table says.
+        QLocalServer window;
+        const QString path = SingleInstance::socketPath(scope(home));
+        QLocalServer::removeServer(path);
+        QVERIFY(window.listen(path));
+        QStringList received;
+        int requests = 0;
+        QByteArray buffer;
+        QLocalSocket *peer = nullptr;
+        connect(&window, &QLocalServer::newConnection, this, [&] {
+            peer = window.nextPendingConnection();
+            peer->write(HandOverProtocol::greeting());
+            connect(peer, &QLocalSocket::readyRead, this, [&] {
+                buffer += peer->readAll();
+                HandOver request;
+                while (HandOverProtocol::take(buffer, &request, nullptr) == HandOverProtocol::Status::Complete) {
+                    const int delay = answerAfterMs.value(requests++, -1);
+                    if (delay >= 0) {
+                        QTimer::singleShot(delay, peer, [&, request] {
+                            received += request.files;
+                            peer->write(QByteArray(1, '\0'));
+                        });
+                    }
+                }
+            });
+        });
+
+        QByteArray errors;
+        QCOMPARE(runServed(QStringList { QStringLiteral("--tempfile") } + paths, home, &errors), exitCode);
+        QCOMPARE(received, paths.mid(0, taken));
+        if (message.isEmpty()) {
+            QVERIFY2(!errors.contains("Sanivo"), errors.constData());
+        } else {
+            QVERIFY2(errors.contains(message), errors.constData());
+        }
+    }
+
+    // A start that stopped waiting keeps its files: the window must not take them after all.
+    void requestOfAStartThatGaveUpIsLeftAlone()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        const QByteArray vaccination = Fixtures::vaccination({});
+        const QByteArray test = Fixtures::test({});
+        const QString abandoned = writeFile(files, QStringLiteral("vaccination.txt"), vaccination);
+        Program running;
+        QVERIFY(startFirst(running, {}, home));
+
+        QLocalSocket socket;
+        socket.connectToServer(SingleInstance::socketPath(scope(home)));
+        QVERIFY(socket.waitForConnected(5000));
+        while (socket.bytesAvailable() < 5) {
+            QVERIFY(socket.waitForReadyRead(5000));
+        }
+        socket.write(HandOverProtocol::encode(request({ abandoned }, true)));
+        QVERIFY(socket.waitForBytesWritten(5000));
+        socket.disconnectFromServer();
+
+        // Imports are taken in order: once the next start's file is in, the first would be too.
+        QCOMPARE(runSecond({ writeFile(files, QStringLiteral("test.txt"), test) }, home), 0);
+        QTRY_VERIFY(stored(home).contains(test.toBase64()));
+        QVERIFY(QFile::exists(abandoned));
+        QVERIFY(!stored(home).contains(vaccination.toBase64()));
+        stop(running.process);
+    }
+
     void testModeRunsOnItsOwn()
     {
         QTemporaryDir home;
@@ -550,6 +664,36 @@ private Q_SLOTS:
         QVERIFY(stored(home).contains(vaccination.toBase64()));
         QCOMPARE(running.process.state(), QProcess::Running);
         stop(running.process);
+    }
+
+    // Where the file system has no flock(), a lock file stands in: still one window per store,
+    // and one left by a killed window is taken over.
+    void withoutFlockOneWindowStillKeepsTheStore()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        QProcessEnvironment env = environment(home);
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SANIVO_NOFLOCK));
+        const QByteArray vaccination = Fixtures::vaccination({});
+        const QByteArray test = Fixtures::test({});
+        const QByteArray recovery = Fixtures::recovery({});
+
+        Program killed;
+        QVERIFY(startFirst(killed, { writeFile(files, QStringLiteral("a.txt"), vaccination) }, home, env));
+        QTRY_VERIFY(stored(home).contains(vaccination.toBase64()));
+        QByteArray errors;
+        QCOMPARE(runSecond({ writeFile(files, QStringLiteral("b.txt"), test) }, home, {}, &errors, env), 0);
+        QTRY_VERIFY(stored(home).contains(test.toBase64()));
+        QVERIFY2(!killed.log().contains("Cannot take the store's lock"), killed.log().constData());
+        stop(killed.process);
+        QVERIFY(QFile::exists(scope(home) + QStringLiteral(".lock.pid")));
+
+        Program next;
+        QVERIFY(startFirst(next, { writeFile(files, QStringLiteral("c.txt"), recovery) }, home, env));
+        QTRY_VERIFY(stored(home).contains(recovery.toBase64()));
+        QCOMPARE(stored(home).count(vaccination.toBase64()), 1);
+        QVERIFY(stored(home).contains(test.toBase64()));
+        stop(next.process);
     }
 
     // More than one request's worth: each is answered before its files are imported.

@@ -3,10 +3,13 @@
 
 #include <certificatefixtures.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
 
 // Runs the real program end to end, each time on a private configuration.
 class TestStartup : public QObject
@@ -191,6 +194,38 @@ private Q_SLOTS:
         stop(process); // SIGKILL: no destructor runs
         QVERIFY(storedEntry(home).contains(payload.toBase64()));
         QVERIFY(QFile::exists(certificate));
+    }
+
+    void temporaryFoldersGoOnSignals_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGPIPE") << int(SIGPIPE);
+    }
+
+    // Test mode keeps the trust lists added in it in a temporary folder for the run.
+    void temporaryFoldersGoOnSignals()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir home;
+        QTemporaryDir temp;
+        QProcess process;
+        QProcessEnvironment env = environment(home);
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        process.setProcessEnvironment(env);
+        process.start(program(), { QStringLiteral("--testmode") });
+        QVERIFY(process.waitForStarted());
+        const auto made = [&temp] {
+            return QDir(temp.path()).entryList({ QStringLiteral("sanivo-*") }, QDir::Dirs | QDir::Hidden);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!made().isEmpty(), 20000);
+        // Up and in its event loop, then the signal.
+        QVERIFY(!process.waitForFinished(2000));
+        ::kill(pid_t(process.processId()), signal);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(made(), QStringList());
     }
 
     QStringList rowsShown(QProcess &process) const

@@ -102,8 +102,10 @@ private:
 };
 
 // An exclusive flock() on "<file>.lock" beside a configuration file, which every write of that
-// file takes. Holders in one process share it (it is taken once and counted), so a process that
-// holds it for its whole life still writes; other processes wait or fail.
+// file takes. Where the file system has no flock() (ENOLCK and the like), a QLockFile
+// "<file>.lock.pid" stands in, taken over once the process that made it is gone. Holders in one
+// process share it (it is taken once and counted), so a process that holds it for its whole
+// life still writes; other processes wait or fail.
 class OrvoConfigLock
 {
 public:
@@ -122,6 +124,8 @@ public:
     QString lockFilePath() const { return m_path; }
 
 private:
+    bool lockFile(int timeoutMs, const QString &flockError);
+
     QString m_path;
     QString m_error;
     bool m_locked = false;

@@ -5,18 +5,24 @@
 #include "orvoconfigformat_p.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,12 +43,56 @@ const QString globalsFileName = QStringLiteral("orvoglobals");
 // (a running window) must not keep a write waiting much longer than that.
 constexpr int lockTimeoutMs = 2000;
 
-// The locks this process holds: one descriptor per lock file, shared by its holders.
+// The locks this process holds: one descriptor per lock file (or, where flock() is not to be
+// had, one lock file of our own), shared by its holders.
 struct HeldLock
 {
     int fd = -1;
+    std::shared_ptr<QLockFile> file;
     int holders = 0;
 };
+
+// What flock() answers where the file system has no locks (NFS without a lock daemon, some FUSE
+// file systems): a lock that cannot be had at all, not one that someone holds.
+bool flockUnsupported(int error)
+{
+    return error == ENOLCK || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+// Whether the QLockFile at path was made by a process of this machine and boot that has ended.
+// One of another machine is never taken for stale: its holder may be running.
+bool lockFileHolderIsGone(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    // Its lines: process id, program name, host name, machine id, boot id.
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    bool number = false;
+    const qint64 pid = lines.value(0).toLongLong(&number);
+    if (!number || pid <= 0) {
+        // Made and not written yet, or cut short by a crash right then.
+        return QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 30;
+    }
+    const QByteArray machine = lines.value(3);
+    if (machine.isEmpty() ? lines.value(2) != QSysInfo::machineHostName().toUtf8()
+                          : machine != QSysInfo::machineUniqueId()) {
+        return false;
+    }
+    const QByteArray boot = lines.value(4);
+    if (!boot.isEmpty() && boot != QSysInfo::bootUniqueId()) {
+        return true;
+    }
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+        return true;
+    }
+    // The number taken again by another program.
+    QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    // A program replaced on disk (an upgrade) while it runs.
+    program.remove(QRegularExpression(QStringLiteral(" \\(deleted\\)$")));
+    return !program.isEmpty() && QFileInfo(program).fileName() != QString::fromUtf8(lines.value(1));
+}
 QMutex heldLocksMutex;
 QHash<QString, HeldLock> heldLocks;
 
@@ -617,9 +667,13 @@ bool OrvoConfigLock::lock(int timeoutMs)
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            heldLocks.insert(m_path, HeldLock { fd, 1 });
+            heldLocks.insert(m_path, HeldLock { fd, nullptr, 1 });
             m_locked = true;
             return true;
+        }
+        if (flockUnsupported(errno)) {
+            ::close(fd);
+            return lockFile(timeoutMs, qt_error_string(errno));
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             m_error = QStringLiteral("cannot lock %1: %2").arg(m_path, qt_error_string(errno));
@@ -636,6 +690,42 @@ bool OrvoConfigLock::lock(int timeoutMs)
     return false;
 }
 
+// Called with heldLocksMutex held.
+bool OrvoConfigLock::lockFile(int timeoutMs, const QString &flockError)
+{
+    const QString path = m_path + QStringLiteral(".pid");
+    auto file = std::make_shared<QLockFile>(path);
+    // The window holds it for as long as it runs: only a holder that is gone makes it stale.
+    file->setStaleLockTime(0);
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (file->tryLock(0)) {
+            heldLocks.insert(m_path, HeldLock { -1, file, 1 });
+            m_locked = true;
+            return true;
+        }
+        if (file->error() != QLockFile::LockFailedError) {
+            m_error = QStringLiteral("cannot lock %1 (%2), nor create %3").arg(m_path, flockError, path);
+            return false;
+        }
+        // QLockFile takes a stale file away only under a native lock, which is what is missing here.
+        if (lockFileHolderIsGone(path)) {
+            QLockFile guard(path + QStringLiteral(".remove"));
+            if (guard.tryLock(0) && lockFileHolderIsGone(path)) {
+                qCWarning(lcConfig) << "Removing" << path << "- the program that made it has ended";
+                QFile::remove(path);
+            }
+            continue;
+        }
+        if (deadline.hasExpired()) {
+            m_heldElsewhere = true;
+            m_error = QStringLiteral("%1 is locked by another program").arg(path);
+            return false;
+        }
+        QThread::msleep(10);
+    }
+}
+
 void OrvoConfigLock::unlock()
 {
     if (!m_locked) {
@@ -646,7 +736,12 @@ void OrvoConfigLock::unlock()
     auto held = heldLocks.find(m_path);
     if (held != heldLocks.end() && --held.value().holders == 0) {
         // Closing the only descriptor releases the lock.
-        ::close(held.value().fd);
+        if (held.value().fd >= 0) {
+            ::close(held.value().fd);
+        }
+        if (held.value().file) {
+            held.value().file->unlock();
+        }
         heldLocks.erase(held);
     }
 }

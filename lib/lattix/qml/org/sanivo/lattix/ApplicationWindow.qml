@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtQuick.Controls 2.15 as QQC2
 import org.sanivo.lattix 1.0
 import org.sanivo.lattix.private 1.0 as Private
@@ -19,8 +20,10 @@ QQC2.ApplicationWindow {
     property string menuButtonText: "Menu"
 
     visible: true
-    width: Units.gridUnit * 45
-    height: Units.gridUnit * 32
+    // Never larger than the screen it opens on; on a phone it takes the whole screen.
+    width: Math.min(Units.gridUnit * 45, Screen.desktopAvailableWidth)
+    height: Math.min(Units.gridUnit * 32, Screen.desktopAvailableHeight)
+    visibility: Settings.isMobile ? Window.Maximized : Window.AutomaticVisibility
     color: Theme.backgroundColor
     palette: Theme.palette
 
