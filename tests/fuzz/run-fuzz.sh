@@ -12,5 +12,6 @@ cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" -DCMAKE_BU
 cmake --build "$build" -j2 >"$build/build.log" 2>&1 || { tail -30 "$build/build.log"; exit 1; }
 mkdir -p "$build/corpus"
 "$build/make-seeds" "$build/corpus"
+# Inputs that once crashed it are read with the seeds (libFuzzer adds new ones to the first folder only).
 exec "$build/fuzz-parse" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=20000 \
-    -print_final_stats=1 "$build/corpus"
+    -print_final_stats=1 -artifact_prefix="$build/" "$build/corpus" "$src/regressions"

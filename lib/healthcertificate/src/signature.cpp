@@ -44,7 +44,7 @@ QCborValue headerValue(const CoseSign1::Message &message, int key)
 
 bool Rsa::verifyPS256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
 {
-    if (EVP_PKEY_base_id(key) != EVP_PKEY_RSA || signature.isEmpty()) {
+    if (!key || EVP_PKEY_base_id(key) != EVP_PKEY_RSA || signature.isEmpty()) {
         return false;
     }
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
@@ -61,7 +61,7 @@ bool Rsa::verifyPS256(EVP_PKEY *key, const QByteArray &data, const QByteArray &s
 
 bool Ed25519::verify(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
 {
-    if (EVP_PKEY_base_id(key) != EVP_PKEY_ED25519 || signature.size() != 64) {
+    if (!key || EVP_PKEY_base_id(key) != EVP_PKEY_ED25519 || signature.size() != 64) {
         return false;
     }
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
@@ -75,7 +75,7 @@ bool Ed25519::verify(EVP_PKEY *key, const QByteArray &data, const QByteArray &si
 
 bool Ecdsa::verifyES256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
 {
-    if (EVP_PKEY_base_id(key) != EVP_PKEY_EC || signature.size() != 64) {
+    if (!key || EVP_PKEY_base_id(key) != EVP_PKEY_EC || signature.size() != 64) {
         return false;
     }
     // COSE carries r and s side by side; OpenSSL wants the DER form.

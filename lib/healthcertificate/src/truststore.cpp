@@ -153,6 +153,10 @@ X509 *parseDer(const QByteArray &der)
 
 bool verifyDigest(EVP_PKEY *key, const EVP_MD *md, bool pss, const QByteArray &data, const QByteArray &signature)
 {
+    // A certificate whose key does not decode has none.
+    if (!key) {
+        return false;
+    }
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
     EVP_PKEY_CTX *pctx = nullptr;
     bool ok = ctx && EVP_DigestVerifyInit(ctx, &pctx, md, nullptr, key) == 1;
@@ -174,7 +178,7 @@ bool verifyJws(EVP_PKEY *key, const QString &alg, const QByteArray &data, const 
     if (alg == QLatin1String("ES256")) {
         return Ecdsa::verifyES256(key, data, signature);
     }
-    if (EVP_PKEY_base_id(key) != EVP_PKEY_RSA) {
+    if (!key || EVP_PKEY_base_id(key) != EVP_PKEY_RSA) {
         return false;
     }
     if (alg == QLatin1String("RS256")) {
@@ -1489,7 +1493,8 @@ void TrustStore::checkLists(QVector<Scanned> &files, Origin origin)
             bool verified = false;
             for (const QByteArray &der : qAsConst(m_anchors)) {
                 const X509Pointer cert(parseDer(der));
-                verified = cert && EVP_PKEY_base_id(X509_get0_pubkey(cert.get())) == EVP_PKEY_EC
+                verified = cert && X509_get0_pubkey(cert.get())
+                    && EVP_PKEY_base_id(X509_get0_pubkey(cert.get())) == EVP_PKEY_EC
                     && verifyDigest(X509_get0_pubkey(cert.get()), EVP_sha256(), false, file.signedData, file.signature);
                 if (verified) {
                     break;
