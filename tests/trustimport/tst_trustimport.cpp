@@ -27,6 +27,7 @@ class TestTrustImport : public QObject
 private:
     QTemporaryDir m_files;
     std::unique_ptr<QTemporaryDir> m_trustFolder;
+    QTemporaryDir m_noShippedTrust;
 
     QUrl file(const QString &name, const QByteArray &content)
     {
@@ -50,6 +51,7 @@ private Q_SLOTS:
         m_trustFolder = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir(m_trustFolder->path()).removeRecursively());
         OrvoTrustLists::setUserFolder(m_trustFolder->path());
+        OrvoTrustLists::setShippedFolder(m_noShippedTrust.path());
         QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                       + QStringLiteral("/sanivorc"));
     }

@@ -58,8 +58,12 @@ struct Entry
     QStringList kidMismatches;
     /// In the user's own trust folder, so it may be removed.
     bool removable = false;
+    /// Shipped with the program, or a refreshed copy of what it ships: never removed, but may be switched off.
+    bool builtIn = false;
+    /// A built-in file the user switched off: listed, but not read for any check.
+    bool switchedOff = false;
 
-    bool used() const { return state == Used || state == UsedUnchecked; }
+    bool used() const { return !switchedOff && (state == Used || state == UsedUnchecked); }
 };
 
 /// Every trust file of every trust folder, in folder and name order.
@@ -90,6 +94,16 @@ AddResult add(const QByteArray &content, const QString &fileName);
 
 /// Removes a file of the user's trust folder; false for any other path or when it cannot be removed.
 bool remove(const QString &path);
+
+/// Switches the built-in files of these names off (or, for names no longer given, on again) for every later check.
+void setSwitchedOff(const QStringList &fileNames);
+QStringList switchedOff();
+/// Whether the user's, the system's and the shipped trust folders are read (else only the folders added).
+void setDefaultFolders(bool use);
+/// Reads the shipped trust files from elsewhere (tests); empty returns to the folders beside the program and installed.
+void setShippedFolder(const QString &path);
+/// Where refreshed copies of the shipped files are kept (in the user's trust folder).
+QString updateFolder();
 
 /// Short machine names, as sanivo-inspect prints them.
 QString kindName(Kind kind);

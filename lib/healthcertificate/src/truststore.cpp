@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "truststore.h"
+#include "builtintrust.h"
 #include "cbor.h"
 #include "jose.h"
 #include "jsonreader.h"
@@ -700,12 +701,11 @@ void TrustStore::ensureDefaultsLoaded()
 // folders are read in a fixed order each time.
 void TrustStore::loadAll()
 {
-    QStringList folders { userFolder() };
+    QStringList folders;
     const QString defaultUser = QDir(defaultUserFolder()).canonicalPath();
-    const auto located = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("sanivo/trust"),
-                                                   QStandardPaths::LocateDirectory);
-    for (const QString &dir : located) {
-        if (userFolderOverride.isEmpty() || QDir(dir).canonicalPath() != defaultUser) {
+    const QStringList defaults = BuiltInTrust::defaultFolders(userFolder());
+    for (const QString &dir : defaults) {
+        if (userFolderOverride.isEmpty() || dir == userFolder() || QDir(dir).canonicalPath() != defaultUser) {
             folders.append(dir);
         }
     }
@@ -736,20 +736,39 @@ void TrustStore::loadDirectory(const QString &canonical)
     names.erase(std::remove_if(names.begin(), names.end(),
                                [](const QString &name) { return name.startsWith(QLatin1String(".adding-")); }),
                 names.end());
-    QVector<Scanned> files(names.size());
-    for (int i = 0; i < names.size(); ++i) {
-        Scanned &file = files[i];
+    const bool builtIn = BuiltInTrust::isBuiltInFolder(canonical);
+    QVector<Scanned> files;
+    files.reserve(names.size());
+    QVector<Entry> switchedOff;
+    for (const QString &name : qAsConst(names)) {
+        bool off = false;
+        if (builtIn && BuiltInTrust::skipped(canonical, name, &off)) {
+            continue;
+        }
+        Scanned file;
         file.folder = canonical;
-        file.info.path = dir.filePath(names.at(i));
+        file.info.path = dir.filePath(name);
+        file.info.builtIn = builtIn;
         QByteArray content;
         const State read = readFile(file.info.path, content);
         if (read != Used) {
             file.info.state = read;
-            continue;
+        } else {
+            scan(content, file);
+            if (!file.info.date.isValid() && builtIn) {
+                file.info.date = BuiltInTrust::snapshotDate(content);
+            }
+            if (!file.info.date.isValid()) {
+                file.info.date = QFileInfo(file.info.path).lastModified().toUTC();
+            }
         }
-        scan(content, file);
-        if (!file.info.date.isValid()) {
-            file.info.date = QFileInfo(file.info.path).lastModified().toUTC();
+        if (off) {
+            // Listed with what it holds, but read for nothing.
+            file.info.switchedOff = true;
+            file.info.signers = file.signers.size() + file.keys.size();
+            switchedOff.append(file.info);
+        } else {
+            files.append(file);
         }
     }
     resolve(files);
@@ -758,6 +777,7 @@ void TrustStore::loadDirectory(const QString &canonical)
         file.info.removable = !user.isEmpty() && canonical == user;
         m_files.append(file.info);
     }
+    m_files += switchedOff;
 }
 
 // What the content is, what it holds, and what its own signature needs; the checks come in resolve().
