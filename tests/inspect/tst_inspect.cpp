@@ -123,7 +123,8 @@ private Q_SLOTS:
         env.insert(QStringLiteral("XDG_DATA_DIRS"), emptyHome.filePath(QStringLiteral("none")));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(SANIVO_BINARY_DIR "/bin/sanivo-inspect"),
-                      { QStringLiteral("--list-trust"), QStringLiteral("--trust-dir"), trust.path() });
+                      { QStringLiteral("--list-trust"), QStringLiteral("--no-default-trust"),
+                        QStringLiteral("--trust-dir"), trust.path() });
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(QString::fromUtf8(process.readAllStandardError())

@@ -103,6 +103,12 @@ void listTrust()
         if (entry.signatureExpiry.isValid()) {
             object.insert(QStringLiteral("signatureExpiry"), entry.signatureExpiry.toString(Qt::ISODate));
         }
+        if (entry.builtIn) {
+            object.insert(QStringLiteral("builtIn"), true);
+        }
+        if (entry.switchedOff) {
+            object.insert(QStringLiteral("switchedOff"), true);
+        }
         if (!entry.kidMismatches.isEmpty()) {
             object.insert(QStringLiteral("kidMismatches"), QJsonArray::fromStringList(entry.kidMismatches));
         }
@@ -137,11 +143,19 @@ int main(int argc, char *argv[])
         QStringLiteral("list-trust"),
         i18n("List every trust file of the trust folders, as one JSON object per line, and exit."));
     parser.addOption(listTrustOption);
+    const QCommandLineOption noDefaultTrust(
+        QStringLiteral("no-default-trust"),
+        i18n("Trust only the folders named with --trust-dir: not your own trust folder, the system's or the trust "
+             "lists that come with Sanivo."));
+    parser.addOption(noDefaultTrust);
     parser.addPositionalArgument(QStringLiteral("FILE"), i18n("Certificate file, PDF document, image or wallet pass."),
                                  QStringLiteral("FILE..."));
     parser.process(app);
 
     const QStringList files = parser.positionalArguments();
+    if (parser.isSet(noDefaultTrust)) {
+        OrvoTrustLists::setDefaultFolders(false);
+    }
     if (parser.isSet(listTrustOption)) {
         for (const QString &dir : parser.values(trustDir)) {
             OrvoHealthCertificate::addTrustDirectory(dir);
