@@ -105,6 +105,13 @@ void setShippedFolder(const QString &path);
 /// Where refreshed copies of the shipped files are kept (in the user's trust folder).
 QString updateFolder();
 
+/// What a trust file with these bytes is and holds, on its own (no other file is looked at).
+Entry inspect(const QByteArray &content);
+/// Whether the SMART Health Cards directory's snapshot certificate signed these bytes (a raw DER ECDSA signature).
+bool verifiesVciSnapshot(const QByteArray &snapshot, const QByteArray &signature);
+/// Makes every later check read the trust folders again (their files changed).
+void reload();
+
 /// Short machine names, as sanivo-inspect prints them.
 QString kindName(Kind kind);
 QString stateName(State state);

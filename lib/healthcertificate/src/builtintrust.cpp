@@ -12,6 +12,10 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
 // Where the build puts them; a build of the library alone (the fuzz targets) reads none but those beside the program.
 #ifndef SANIVO_TRUST_DIR_FROM_BIN
 #define SANIVO_TRUST_DIR_FROM_BIN "../share/sanivo/trust"
@@ -25,6 +29,23 @@ QMutex settingsMutex;
 QSet<QString> switchedOffNames;
 bool defaultsOn = true;
 QString shippedOverride;
+
+// The SMART Health Cards directory's snapshot certificate (CN=vci.org, P-521, valid to 2032-03-14): only a snapshot
+// it signed replaces the shipped one.
+const char vciSnapshotCertificate[] = "-----BEGIN CERTIFICATE-----\n"
+                                      "MIICKzCCAYygAwIBAgIJAMR1t9soQWp5MAoGCCqGSM49BAMEMBIxEDAOBgNVBAMM\n"
+                                      "B3ZjaS5vcmcwHhcNMjIwMzE3MTgxMDQyWhcNMzIwMzE0MTgxMDQyWjASMRAwDgYD\n"
+                                      "VQQDDAd2Y2kub3JnMIGbMBAGByqGSM49AgEGBSuBBAAjA4GGAAQBeZ5TYVjzm5AB\n"
+                                      "OpAnzZxbgWvr03MiYKcMIfIFUZ3kKRFf4Cn3klPwqFARHS8VR+uieGeWYhJ6Ekat\n"
+                                      "5l2ctlSXlW0BkMLgn60eZhy0SNIz/V/U/4YsAvw96nePmr2Q9oJHjf4J1vER5szp\n"
+                                      "3Or3Ko3/TFVF5Zh0fBjzvcfdkmR5fD8S2TOjgYcwgYQwCQYDVR0TBAIwADALBgNV\n"
+                                      "HQ8EBAMCB4AwKgYDVR0RBCMwIYYfaHR0cHM6Ly9jb21tb250cnVzdG5ldHdvcmsu\n"
+                                      "b3JnLzAdBgNVHQ4EFgQUDIgsOYbtnJb1whr6aC1V3TOzhC0wHwYDVR0jBBgwFoAU\n"
+                                      "DIgsOYbtnJb1whr6aC1V3TOzhC0wCgYIKoZIzj0EAwQDgYwAMIGIAkIAk3q4ivWv\n"
+                                      "JddEleoSvCkEpwedvF2UWFbPZFEWDdjV+zwYgJhAe+pC1SGATqJAwCjzuIEVSIu9\n"
+                                      "ggACN2WLbEgR+GsCQgDvs693xo/beKHd71SQaSKJt7Ujo4s90YXF75DTcznVIrES\n"
+                                      "zeHk4CbYhxF9p84Vn+Hdh4ymVtz7s5S6GwitjNqHZg==\n"
+                                      "-----END CERTIFICATE-----\n";
 
 // Shipped beside the program (the build tree, a relocated installation) and where it was installed.
 QStringList shippedFolders()
@@ -159,4 +180,32 @@ void OrvoTrustLists::setShippedFolder(const QString &path)
 QString OrvoTrustLists::updateFolder()
 {
     return BuiltInTrust::updateFolder(userFolder());
+}
+
+bool OrvoTrustLists::verifiesVciSnapshot(const QByteArray &snapshot, const QByteArray &signature)
+{
+    BIO *bio = BIO_new_mem_buf(vciSnapshotCertificate, -1);
+    X509 *certificate = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    EVP_PKEY *key = certificate ? X509_get0_pubkey(certificate) : nullptr;
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    // A raw DER ECDSA signature over the file's exact bytes, with SHA-512.
+    const bool ok = key && ctx && EVP_DigestVerifyInit(ctx, nullptr, EVP_sha512(), nullptr, key) == 1
+        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()),
+                            size_t(signature.size()), reinterpret_cast<const unsigned char *>(snapshot.constData()),
+                            size_t(snapshot.size()))
+            == 1;
+    EVP_MD_CTX_free(ctx);
+    X509_free(certificate);
+    return ok;
+}
+
+void OrvoTrustLists::reload()
+{
+    TrustStore::instance().reload();
+}
+
+OrvoTrustLists::Entry OrvoTrustLists::inspect(const QByteArray &content)
+{
+    return TrustStore::inspect(content);
 }

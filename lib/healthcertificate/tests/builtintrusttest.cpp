@@ -116,7 +116,8 @@ private Q_SLOTS:
 
     void refreshedCopyReplacesShippedOne()
     {
-        const QByteArray old = TrustListFixtures::vciSnapshot(QStringLiteral("https://old.example"), { SchemeFixtures::jwk() });
+        const QByteArray old
+            = TrustListFixtures::vciSnapshot(QStringLiteral("https://old.example"), { SchemeFixtures::jwk() });
         QVERIFY(write(shipped(QStringLiteral("vci_snapshot.json")), old));
         QVERIFY(write(shipped(QStringLiteral("vci_snapshot.sig")), QByteArray(64, 'x')));
         // A signature beside a file of another name is listed for what it is.
@@ -126,8 +127,9 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(entries.at(0).path).fileName(), QStringLiteral("other.sig"));
         QCOMPARE(entries.at(1).kind, VciDirectory);
 
-        QVERIFY(write(QDir(updateFolder()).filePath(QStringLiteral("vci_snapshot.json")),
-                      TrustListFixtures::vciSnapshot(QStringLiteral("https://new.example"), { SchemeFixtures::jwk() })));
+        QVERIFY(
+            write(QDir(updateFolder()).filePath(QStringLiteral("vci_snapshot.json")),
+                  TrustListFixtures::vciSnapshot(QStringLiteral("https://new.example"), { SchemeFixtures::jwk() })));
         QVERIFY(write(QDir(updateFolder()).filePath(QStringLiteral("vci_snapshot.sig")), QByteArray(64, 'x')));
         reloadStore();
         entries = entriesIn(m_shipped->path());
