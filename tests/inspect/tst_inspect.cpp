@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,6 +152,62 @@ private Q_SLOTS:
                  QJsonArray { QStringLiteral("AQIDBAUGBwg=") });
         QCOMPARE(lines[0].value(QLatin1String("date")).toString(), QStringLiteral("2026-08-22T18:00:16Z"));
         QCOMPARE(lines[3].value(QLatin1String("reason")).toString(), QStringLiteral("damaged or not a trust file"));
+    }
+
+    // What ships with the program is read beside it in the build tree, and left out when asked.
+    void shippedTrustIsListedUnlessLeftOut()
+    {
+        Run run = inspect({ QStringLiteral("--list-trust") });
+        QCOMPARE(run.exitCode, 0);
+        QHash<QString, int> signers;
+        for (const QJsonObject &line : qAsConst(run.objects)) {
+            if (line.value(QLatin1String("builtIn")).toBool()) {
+                QVERIFY(line.value(QLatin1String("path"))
+                            .toString()
+                            .startsWith(QStringLiteral(SANIVO_BINARY_DIR "/share/sanivo/trust/")));
+                QVERIFY(line.value(QLatin1String("used")).toBool());
+                signers.insert(QFileInfo(line.value(QLatin1String("path")).toString()).fileName(),
+                               line.value(QLatin1String("signers")).toInt());
+            }
+        }
+        QCOMPARE(signers.value(QStringLiteral("trustlist")), 791);
+        QCOMPARE(signers.value(QStringLiteral("vci_snapshot.json")), 961);
+        QVERIFY(signers.value(QStringLiteral("icao-signers.pem")) > 200);
+        QVERIFY(signers.contains(QStringLiteral("did:india.pem")));
+        QVERIFY(!signers.contains(QStringLiteral("vci_snapshot.sig")));
+
+        run = inspect({ QStringLiteral("--list-trust"), QStringLiteral("--no-default-trust") });
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.objects.size(), 0);
+    }
+
+    void updateTrustSaysWhyNothingChanged()
+    {
+        QTemporaryDir home;
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString base = QStringLiteral("https://127.0.0.1:%1/").arg(closed.serverPort());
+        closed.close();
+        QDir().mkpath(home.filePath(QStringLiteral("config/sanivo")));
+        QFile conf(home.filePath(QStringLiteral("config/sanivo/sanivo.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("[TrustUpdate]\nvciUrl=%1vci.json\nvciSignatureUrl=%1vci.sig\nwhoUrl=%1did.json\n")
+                       .arg(base)
+                       .toUtf8());
+        conf.close();
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(SANIVO_BINARY_DIR "/bin/sanivo-inspect"), { QStringLiteral("--update-trust") });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()).trimmed(),
+                 QStringLiteral("Trust lists not updated: SMART Health Card issuer directory: the server cannot be "
+                                "reached (no network?); WHO GDHCN trust list: the server cannot be reached (no "
+                                "network?)"));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("data/sanivo/trust/updates"))));
     }
 
     void describesEveryProperty()

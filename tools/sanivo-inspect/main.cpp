@@ -3,6 +3,7 @@
 
 #include "certificatesmodel.h"
 #include "sanivo-version.h"
+#include "trustupdater.h"
 
 #include <orvohealthcertificate.h>
 #include <orvolocalizedstring.h>
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -148,6 +150,11 @@ int main(int argc, char *argv[])
         i18n("Trust only the folders named with --trust-dir: not your own trust folder, the system's or the trust "
              "lists that come with Sanivo."));
     parser.addOption(noDefaultTrust);
+    const QCommandLineOption updateTrust(
+        QStringLiteral("update-trust"),
+        i18n("Fetch fresh copies of the trust lists that come with Sanivo (over HTTPS, from their publishers), keep "
+             "those that are newer and check out, and exit. Nothing else is ever downloaded or sent."));
+    parser.addOption(updateTrust);
     parser.addPositionalArgument(QStringLiteral("FILE"), i18n("Certificate file, PDF document, image or wallet pass."),
                                  QStringLiteral("FILE..."));
     parser.process(app);
@@ -155,6 +162,22 @@ int main(int argc, char *argv[])
     const QStringList files = parser.positionalArguments();
     if (parser.isSet(noDefaultTrust)) {
         OrvoTrustLists::setDefaultFolders(false);
+    }
+    if (parser.isSet(updateTrust)) {
+        // Sources and time bound as Sanivo's own settings give them.
+        const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("sanivo"),
+                                 QStringLiteral("sanivo"));
+        TrustUpdater updater;
+        updater.readSettings(settings);
+        bool ok = false;
+        QObject::connect(&updater, &TrustUpdater::finished, &app, [&](bool succeeded) {
+            ok = succeeded;
+            app.quit();
+        });
+        updater.update();
+        app.exec();
+        std::fprintf(ok ? stdout : stderr, "%s\n", updater.message().toUtf8().constData());
+        return ok ? 0 : 1;
     }
     if (parser.isSet(listTrustOption)) {
         for (const QString &dir : parser.values(trustDir)) {
