@@ -61,8 +61,10 @@ QVector<TrustUpdater::Source> TrustUpdater::defaultSources()
               "https://raw.githubusercontent.com/the-commons-project/vci-directory/main/logs/vci_snapshot.json")),
           QUrl(QStringLiteral(
               "https://raw.githubusercontent.com/the-commons-project/vci-directory/main/logs/vci_snapshot.sig")) },
-        { QStringLiteral("who"), QStringLiteral("who-did.json"),
-          QUrl(QStringLiteral("https://tng-cdn.who.int/v2/trustlist/did.json")), {} },
+        { QStringLiteral("who"),
+          QStringLiteral("who-did.json"),
+          QUrl(QStringLiteral("https://tng-cdn.who.int/v2/trustlist/did.json")),
+          {} },
     };
 }
 

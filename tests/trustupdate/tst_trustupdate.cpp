@@ -42,7 +42,8 @@ struct Route
         Silent, ///< never answers
         Redirect, ///< body is the Location
         Missing,
-    } mode = Whole;
+    } mode
+        = Whole;
 };
 
 // HTTPS on 127.0.0.1 with a certificate of a throw-away CA.
@@ -143,9 +144,9 @@ class TestTrustUpdate : public QObject
     QString update(bool *ok = nullptr, int timeoutMs = 10000)
     {
         TrustUpdater updater;
-        updater.setSources({ { QStringLiteral("vci"), QStringLiteral("vci_snapshot.json"), url("/vci.json"),
-                               url("/vci.sig") },
-                             { QStringLiteral("who"), QStringLiteral("who-did.json"), url("/did.json"), {} } });
+        updater.setSources(
+            { { QStringLiteral("vci"), QStringLiteral("vci_snapshot.json"), url("/vci.json"), url("/vci.sig") },
+              { QStringLiteral("who"), QStringLiteral("who-did.json"), url("/did.json"), {} } });
         updater.setTimeout(timeoutMs);
         QSignalSpy finished(&updater, &TrustUpdater::finished);
         updater.update();
@@ -184,11 +185,11 @@ private Q_SLOTS:
         QVERIFY(extensions.open(QIODevice::WriteOnly));
         extensions.write("subjectAltName=IP:127.0.0.1\n");
         extensions.close();
-        QVERIFY(run({ QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                      QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"),
-                      QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
-                      QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("san.cnf"),
-                      QStringLiteral("-out"), QStringLiteral("server.pem") },
+        QVERIFY(run({ QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                      QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                      QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                      QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                      QStringLiteral("san.cnf"), QStringLiteral("-out"), QStringLiteral("server.pem") },
                     m_keys.path()));
         m_server.certificate = QSslCertificate(readFile(m_keys.filePath(QStringLiteral("server.pem"))));
         m_server.key = QSslKey(readFile(m_keys.filePath(QStringLiteral("server.key"))), QSsl::Ec);
@@ -210,7 +211,8 @@ private Q_SLOTS:
         m_server.routes.insert("/vci.json", { m_snapshot });
         m_server.routes.insert("/vci.sig", { m_signature });
         m_server.routes.insert(
-            "/did.json", { TrustListFixtures::whoDid({ TrustListFixtures::WhoEntry { Fixtures::signerCertificateDer() } }) });
+            "/did.json",
+            { TrustListFixtures::whoDid({ TrustListFixtures::WhoEntry { Fixtures::signerCertificateDer() } }) });
     }
 
     void cleanupTestCase()
@@ -226,7 +228,8 @@ private Q_SLOTS:
         QVERIFY(ok);
         QCOMPARE(readFile(updated(QStringLiteral("vci_snapshot.json"))), m_snapshot);
         QCOMPARE(readFile(updated(QStringLiteral("vci_snapshot.sig"))), m_signature);
-        QCOMPARE(QFile(updated(QStringLiteral("vci_snapshot.json"))).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFile(updated(QStringLiteral("vci_snapshot.json"))).permissions() & 0x0077,
+                 QFileDevice::Permissions());
         int builtIn = 0;
         for (const auto &entry : OrvoTrustLists::list()) {
             builtIn += entry.builtIn && entry.used() ? 1 : 0;
@@ -251,13 +254,13 @@ private Q_SLOTS:
         changed.replace("\"issuerInfo\"", "\"issuerinfo\"");
         QTest::newRow("bad signature") << QByteArray("/vci.sig") << Route { badSignature } << 10000
                                        << QStringLiteral("its signature does not verify");
-        QTest::newRow("snapshot changed after signing") << QByteArray("/vci.json") << Route { changed } << 10000
-                                                        << QStringLiteral("its signature does not verify");
+        QTest::newRow("snapshot changed after signing")
+            << QByteArray("/vci.json") << Route { changed } << 10000 << QStringLiteral("its signature does not verify");
         QTest::newRow("cut short") << QByteArray("/vci.json") << Route { m_snapshot, Route::CutShort } << 10000
                                    << QStringLiteral("the download was cut short");
-        QTest::newRow("oversized, stated") << QByteArray("/vci.json")
-                                           << Route { QByteArray(TrustUpdater::maximumSize + 1, ' ') } << 10000
-                                           << QStringLiteral("larger than 32 MiB");
+        QTest::newRow("oversized, stated")
+            << QByteArray("/vci.json") << Route { QByteArray(TrustUpdater::maximumSize + 1, ' ') } << 10000
+            << QStringLiteral("larger than 32 MiB");
         QTest::newRow("oversized, unstated")
             << QByteArray("/vci.json") << Route { QByteArray(TrustUpdater::maximumSize + 1, ' '), Route::NoLength }
             << 10000 << QStringLiteral("larger than 32 MiB");
@@ -278,7 +281,8 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         // An older copy that was fetched before.
         QVERIFY(QDir().mkpath(OrvoTrustLists::updateFolder()));
-        const QByteArray older = TrustListFixtures::vciSnapshot(QStringLiteral("https://older.example"), { SchemeFixtures::jwk() });
+        const QByteArray older
+            = TrustListFixtures::vciSnapshot(QStringLiteral("https://older.example"), { SchemeFixtures::jwk() });
         QFile file(updated(QStringLiteral("vci_snapshot.json")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(older);
@@ -304,14 +308,17 @@ private Q_SLOTS:
         const quint16 port = closed.serverPort();
         closed.close();
         TrustUpdater updater;
-        updater.setSources({ { QStringLiteral("who"), QStringLiteral("who-did.json"),
-                               QUrl(QStringLiteral("https://127.0.0.1:%1/did.json").arg(port)), {} } });
+        updater.setSources({ { QStringLiteral("who"),
+                               QStringLiteral("who-did.json"),
+                               QUrl(QStringLiteral("https://127.0.0.1:%1/did.json").arg(port)),
+                               {} } });
         QSignalSpy finished(&updater, &TrustUpdater::finished);
         updater.update();
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
         QCOMPARE(updater.message(),
-                 QStringLiteral("Trust lists not updated: WHO GDHCN trust list: the server cannot be reached (no network?)"));
+                 QStringLiteral(
+                     "Trust lists not updated: WHO GDHCN trust list: the server cannot be reached (no network?)"));
         QVERIFY(!QFile::exists(OrvoTrustLists::updateFolder()));
     }
 
