@@ -3,10 +3,16 @@
 
 #include "trustlistmodel.h"
 #include "certificatesmodel.h"
+#include "trustupdater.h"
 
 #include <orvolocalizedstring.h>
 
 #include <QFileInfo>
+#include <QSettings>
+
+namespace {
+const QString switchedOffKey = QStringLiteral("Trust/switchedOff");
+}
 
 using namespace OrvoTrustLists;
 
@@ -83,6 +89,8 @@ TrustListModel::TrustListModel(CertificatesModel *certificates, QObject *parent)
     }
 }
 
+TrustListModel::~TrustListModel() = default;
+
 void TrustListModel::ensureLoaded() const
 {
     if (!m_loaded) {
@@ -120,11 +128,15 @@ QVariant TrustListModel::data(const QModelIndex &index, int role) const
     case DateRole:
         return entry.date;
     case StateRole:
-        return trustStateText(entry.state);
+        return entry.switchedOff ? i18n("switched off") : trustStateText(entry.state);
     case UsedRole:
         return entry.used();
     case RemovableRole:
         return entry.removable;
+    case BuiltInRole:
+        return entry.builtIn;
+    case SwitchedOffRole:
+        return entry.switchedOff;
     default:
         return {};
     }
@@ -141,6 +153,8 @@ QHash<int, QByteArray> TrustListModel::roleNames() const
     names.insert(StateRole, QByteArrayLiteral("state"));
     names.insert(UsedRole, QByteArrayLiteral("used"));
     names.insert(RemovableRole, QByteArrayLiteral("removable"));
+    names.insert(BuiltInRole, QByteArrayLiteral("builtIn"));
+    names.insert(SwitchedOffRole, QByteArrayLiteral("switchedOff"));
     return names;
 }
 
@@ -164,4 +178,75 @@ bool TrustListModel::remove(int row)
     }
     refresh();
     return removed;
+}
+
+void TrustListModel::applySavedSwitches()
+{
+    const QStringList names = QSettings().value(switchedOffKey).toStringList();
+    if (!names.isEmpty()) {
+        OrvoTrustLists::setSwitchedOff(names);
+    }
+}
+
+void TrustListModel::setRemembersSwitches(bool remembers)
+{
+    m_remembersSwitches = remembers;
+}
+
+bool TrustListModel::setSwitchedOff(int row, bool off)
+{
+    ensureLoaded();
+    if (row < 0 || row >= m_entries.size() || !m_entries.at(row).builtIn || m_entries.at(row).switchedOff == off) {
+        return false;
+    }
+    const QString name = QFileInfo(m_entries.at(row).path).fileName();
+    QStringList names = OrvoTrustLists::switchedOff();
+    names.removeAll(name);
+    if (off) {
+        names.append(name);
+    }
+    names.sort();
+    OrvoTrustLists::setSwitchedOff(names);
+    if (m_remembersSwitches) {
+        QSettings settings;
+        if (names.isEmpty()) {
+            settings.remove(switchedOffKey);
+        } else {
+            settings.setValue(switchedOffKey, names);
+        }
+    }
+    if (m_certificates) {
+        m_certificates->recheckSignatures();
+    }
+    refresh();
+    return true;
+}
+
+void TrustListModel::updateTrustLists()
+{
+    if (!m_updater) {
+        m_updater = new TrustUpdater(this);
+        connect(m_updater, &TrustUpdater::runningChanged, this, &TrustListModel::updatingChanged);
+        connect(m_updater, &TrustUpdater::messageChanged, this, &TrustListModel::updateMessageChanged);
+        connect(m_updater, &TrustUpdater::finished, this, [this](bool, bool changed) {
+            if (changed) {
+                if (m_certificates) {
+                    m_certificates->recheckSignatures();
+                }
+                refresh();
+            }
+        });
+    }
+    m_updater->readSettings(QSettings());
+    m_updater->update();
+}
+
+bool TrustListModel::updating() const
+{
+    return m_updater && m_updater->running();
+}
+
+QString TrustListModel::updateMessage() const
+{
+    return m_updater ? m_updater->message() : QString();
 }
