@@ -25,10 +25,20 @@
 #endif
 
 namespace {
-QMutex settingsMutex;
-QSet<QString> switchedOffNames;
-bool defaultsOn = true;
-QString shippedOverride;
+// Set before the first check, from anywhere: made on first use, whatever the order of static initialisation.
+struct Settings
+{
+    QMutex mutex;
+    QSet<QString> switchedOff;
+    bool defaultsOn = true;
+    QString shippedOverride;
+};
+
+Settings &settings()
+{
+    static Settings instance;
+    return instance;
+}
 
 // The SMART Health Cards directory's snapshot certificate (CN=vci.org, P-521, valid to 2032-03-14): only a snapshot
 // it signed replaces the shipped one.
@@ -51,9 +61,9 @@ const char vciSnapshotCertificate[] = "-----BEGIN CERTIFICATE-----\n"
 QStringList shippedFolders()
 {
     {
-        QMutexLocker lock(&settingsMutex);
-        if (!shippedOverride.isEmpty()) {
-            return { shippedOverride };
+        QMutexLocker lock(&settings().mutex);
+        if (!settings().shippedOverride.isEmpty()) {
+            return { settings().shippedOverride };
         }
     }
     QStringList folders;
@@ -84,8 +94,8 @@ QStringList canonical(const QStringList &paths)
 QStringList BuiltInTrust::defaultFolders(const QString &userFolder)
 {
     {
-        QMutexLocker lock(&settingsMutex);
-        if (!defaultsOn) {
+        QMutexLocker lock(&settings().mutex);
+        if (!settings().defaultsOn) {
             return {};
         }
     }
@@ -125,8 +135,8 @@ bool BuiltInTrust::skipped(const QString &canonicalFolder, const QString &name, 
     if (canonicalFolder != updates && !updates.isEmpty() && QFileInfo::exists(QDir(updates).filePath(name))) {
         return true;
     }
-    QMutexLocker lock(&settingsMutex);
-    *switchedOff = switchedOffNames.contains(name);
+    QMutexLocker lock(&settings().mutex);
+    *switchedOff = settings().switchedOff.contains(name);
     return false;
 }
 
@@ -145,16 +155,16 @@ QDateTime BuiltInTrust::snapshotDate(const QByteArray &content)
 void OrvoTrustLists::setSwitchedOff(const QStringList &fileNames)
 {
     {
-        QMutexLocker lock(&settingsMutex);
-        switchedOffNames = QSet<QString>(fileNames.cbegin(), fileNames.cend());
+        QMutexLocker lock(&settings().mutex);
+        settings().switchedOff = QSet<QString>(fileNames.cbegin(), fileNames.cend());
     }
     TrustStore::instance().reload();
 }
 
 QStringList OrvoTrustLists::switchedOff()
 {
-    QMutexLocker lock(&settingsMutex);
-    QStringList names(switchedOffNames.cbegin(), switchedOffNames.cend());
+    QMutexLocker lock(&settings().mutex);
+    QStringList names(settings().switchedOff.cbegin(), settings().switchedOff.cend());
     names.sort();
     return names;
 }
@@ -162,8 +172,8 @@ QStringList OrvoTrustLists::switchedOff()
 void OrvoTrustLists::setDefaultFolders(bool use)
 {
     {
-        QMutexLocker lock(&settingsMutex);
-        defaultsOn = use;
+        QMutexLocker lock(&settings().mutex);
+        settings().defaultsOn = use;
     }
     TrustStore::instance().reload();
 }
@@ -171,8 +181,8 @@ void OrvoTrustLists::setDefaultFolders(bool use)
 void OrvoTrustLists::setShippedFolder(const QString &path)
 {
     {
-        QMutexLocker lock(&settingsMutex);
-        shippedOverride = path;
+        QMutexLocker lock(&settings().mutex);
+        settings().shippedOverride = path;
     }
     TrustStore::instance().reload();
 }
