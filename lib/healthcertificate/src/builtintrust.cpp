@@ -123,14 +123,6 @@ bool BuiltInTrust::skipped(const QString &canonicalFolder, const QString &name, 
     if (!isBuiltInFolder(canonicalFolder)) {
         return false;
     }
-    const QDir dir(canonicalFolder);
-    // The signature of a snapshot is checked when it is fetched; it is no trust file of its own.
-    if (name.endsWith(QLatin1String(".sig"))) {
-        const QString signedName = name.chopped(4) + QStringLiteral(".json");
-        if (QFileInfo::exists(dir.filePath(signedName))) {
-            return true;
-        }
-    }
     const QString updates = QDir(updateFolder(OrvoTrustLists::userFolder())).canonicalPath();
     if (canonicalFolder != updates && !updates.isEmpty() && QFileInfo::exists(QDir(updates).filePath(name))) {
         return true;
@@ -138,6 +130,12 @@ bool BuiltInTrust::skipped(const QString &canonicalFolder, const QString &name, 
     QMutexLocker lock(&settings().mutex);
     *switchedOff = settings().switchedOff.contains(name);
     return false;
+}
+
+bool BuiltInTrust::isSnapshotSignature(const QString &canonicalFolder, const QString &name)
+{
+    return name.endsWith(QLatin1String(".sig"))
+        && QFileInfo::exists(QDir(canonicalFolder).filePath(name.chopped(4) + QStringLiteral(".json")));
 }
 
 QDateTime BuiltInTrust::snapshotDate(const QByteArray &content)

@@ -17,9 +17,12 @@ QStringList defaultFolders(const QString &userFolder);
 bool isBuiltInFolder(const QString &canonicalFolder);
 /// Where refreshed copies of the shipped files go: a folder of its own in the user's trust folder.
 QString updateFolder(const QString &userFolder);
-/// A file of a built-in folder that is not read: a detached signature beside its file, a shipped file whose
-/// refreshed copy exists, or one switched off (@p switchedOff then says so and it is still listed).
+/// A file of a built-in folder that is not read: a shipped file whose refreshed copy exists, or one switched off
+/// (@p switchedOff then says so and it is still listed).
 bool skipped(const QString &canonicalFolder, const QString &name, bool *switchedOff);
+/// A snapshot's detached signature beside it ("x.sig" beside "x.json"): checked when the snapshot is fetched, not
+/// listed where the store reads it as nothing.
+bool isSnapshotSignature(const QString &canonicalFolder, const QString &name);
 /// The "Snapshot:" date written at the top of a shipped file that has no time stamp of its own.
 QDateTime snapshotDate(const QByteArray &content);
 } // namespace BuiltInTrust

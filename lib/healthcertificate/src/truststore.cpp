@@ -755,6 +755,9 @@ void TrustStore::loadDirectory(const QString &canonical)
             file.info.state = read;
         } else {
             scan(content, file);
+            if (builtIn && file.info.state == Malformed && BuiltInTrust::isSnapshotSignature(canonical, name)) {
+                continue;
+            }
             if (!file.info.date.isValid() && builtIn) {
                 file.info.date = BuiltInTrust::snapshotDate(content);
             }
