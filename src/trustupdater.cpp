@@ -39,6 +39,12 @@ QDateTime currentDate(const QString &fileName)
     return {};
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.size() <= TrustUpdater::maximumSize && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString writeAtomically(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
@@ -265,20 +271,23 @@ void TrustUpdater::sourceDone(const Source &source, const QByteArray &content, c
         fail(source, i18n("not a trust list of the expected kind"));
         return;
     }
+    const QString folder = updateFolder();
+    const QDir dir(folder);
     const QDateTime current = currentDate(source.fileName);
-    if (current.isValid() && (!inspected.date.isValid() || inspected.date <= current)) {
+    // A list without a time stamp of its own is newer when it differs from the copy fetched before.
+    const bool newer = !current.isValid()
+        || (inspected.date.isValid() ? inspected.date > current : readAll(dir.filePath(source.fileName)) != content);
+    if (!newer) {
         // Not newer than what is there: nothing to replace.
         ++m_current;
         next();
         return;
     }
-    const QString folder = updateFolder();
     if (!QDir().mkpath(folder)) {
         fail(source, i18n("the folder %1 cannot be made", folder));
         return;
     }
     ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
-    const QDir dir(folder);
     QString error;
     if (!source.signatureUrl.isEmpty()) {
         // The signature first: a file is never left beside a signature of an older copy that fails it.

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -239,6 +241,31 @@ private Q_SLOTS:
         // The same again is not newer: nothing is replaced.
         QCOMPARE(update(&ok), QStringLiteral("Trust lists are up to date."));
         QVERIFY(ok);
+    }
+
+    // A list without a time stamp of its own replaces the copy there only when it differs from it.
+    void undatedListReplacedWhenChanged()
+    {
+        auto undated = [](const QVector<QByteArray> &signers) {
+            QVector<TrustListFixtures::WhoEntry> entries;
+            for (const QByteArray &der : signers) {
+                entries.append(TrustListFixtures::WhoEntry { der });
+            }
+            QJsonObject did = QJsonDocument::fromJson(TrustListFixtures::whoDid(entries)).object();
+            did.remove(QStringLiteral("proof"));
+            return QJsonDocument(did).toJson();
+        };
+        m_server.routes.insert("/vci.sig", { {}, Route::Missing });
+        const QByteArray first = undated({ Fixtures::signerCertificateDer() });
+        m_server.routes.insert("/did.json", { first });
+        QVERIFY(update().startsWith(QStringLiteral("Trust lists updated: 1 signer\n")));
+        QVERIFY(update().startsWith(QStringLiteral("Trust lists not updated: ")));
+        QCOMPARE(readFile(updated(QStringLiteral("who-did.json"))), first);
+
+        const QByteArray second = undated({ Fixtures::signerCertificateDer(), TrustListFixtures::listSignerDer() });
+        m_server.routes.insert("/did.json", { second });
+        QVERIFY(update().startsWith(QStringLiteral("Trust lists updated: 2 signers\n")));
+        QCOMPARE(readFile(updated(QStringLiteral("who-did.json"))), second);
     }
 
     void failureKeepsWhatWasThere_data()
