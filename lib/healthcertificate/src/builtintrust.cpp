@@ -132,6 +132,17 @@ bool BuiltInTrust::skipped(const QString &canonicalFolder, const QString &name, 
     return false;
 }
 
+bool BuiltInTrust::isSwitchedOff(const QString &canonicalFolder, const QString &name)
+{
+    {
+        QMutexLocker lock(&settings().mutex);
+        if (!settings().switchedOff.contains(name)) {
+            return false;
+        }
+    }
+    return isBuiltInFolder(canonicalFolder);
+}
+
 bool BuiltInTrust::isSnapshotSignature(const QString &canonicalFolder, const QString &name)
 {
     return name.endsWith(QLatin1String(".sig"))

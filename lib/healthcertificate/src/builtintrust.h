@@ -20,6 +20,8 @@ QString updateFolder(const QString &userFolder);
 /// A file of a built-in folder that is not read: a shipped file whose refreshed copy exists, or one switched off
 /// (@p switchedOff then says so and it is still listed).
 bool skipped(const QString &canonicalFolder, const QString &name, bool *switchedOff);
+/// Whether the user switched this built-in file off (for schemes that look up their own files by name).
+bool isSwitchedOff(const QString &canonicalFolder, const QString &name);
 /// A snapshot's detached signature beside it ("x.sig" beside "x.json"): checked when the snapshot is fetched, not
 /// listed where the store reads it as nothing.
 bool isSnapshotSignature(const QString &canonicalFolder, const QString &name);

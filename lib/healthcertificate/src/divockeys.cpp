@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "divockeys.h"
+#include "builtintrust.h"
 #include "jose.h"
 #include "jsonld.h"
 #include "truststore.h"
@@ -229,7 +230,8 @@ std::shared_ptr<EVP_PKEY> DivocKeys::find(const QString &verificationMethod, con
     for (const QString &directory : directories) {
         Folder &entry = folder(directory);
         for (const Sidecar &sidecar : qAsConst(entry.sidecars)) {
-            if (sidecar.verificationMethod != verificationMethod) {
+            if (sidecar.verificationMethod != verificationMethod
+                || BuiltInTrust::isSwitchedOff(directory, sidecar.fileName)) {
                 continue;
             }
             sidecarSeen = true;
@@ -259,6 +261,9 @@ std::shared_ptr<EVP_PKEY> DivocKeys::find(const QString &verificationMethod, con
         return nullptr;
     }
     for (const QString &directory : directories) {
+        if (BuiltInTrust::isSwitchedOff(directory, name)) {
+            continue;
+        }
         if (std::shared_ptr<EVP_PKEY> key = folder(directory).pemKey(directory, name)) {
             return key;
         }

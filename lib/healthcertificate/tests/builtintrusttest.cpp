@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "certificatefixtures.h"
+#include "divocfixtures.h"
+#include "divockeys.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateparser.h"
 #include "orvotrustlists.h"
@@ -112,6 +114,16 @@ private Q_SLOTS:
 
         setSwitchedOff({});
         QCOMPARE(signatureOf(Fixtures::vaccination()), int(OrvoHealthCertificate::ValidSignature));
+    }
+
+    // DIVOC looks up its keys by file name: a switched-off key file counts for nothing there either.
+    void switchedOffDivocKeyIsNotFound()
+    {
+        QVERIFY(DivocFixtures::writeKeys(m_shipped->path()));
+        const QByteArray credential = DivocFixtures::vaccination();
+        QCOMPARE(signatureOf(credential), int(OrvoHealthCertificate::ValidSignature));
+        setSwitchedOff({ DivocKeys::pemFileName(DivocFixtures::method(DivocFixtures::Key::Rsa)) });
+        QCOMPARE(signatureOf(credential), int(OrvoHealthCertificate::UnknownSignature));
     }
 
     void refreshedCopyReplacesShippedOne()
