@@ -185,6 +185,8 @@ void TrustUpdater::fetch(const QUrl &url, std::function<void(const QByteArray &,
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // The bytes as published: what the signature covers and what the bounds count, never inflated here.
+    request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     QNetworkReply *reply = m_network->get(request);
@@ -289,13 +291,22 @@ void TrustUpdater::sourceDone(const Source &source, const QByteArray &content, c
     }
     ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
     QString error;
+    const QString signaturePath = dir.filePath(QFileInfo(source.fileName).completeBaseName() + QStringLiteral(".sig"));
+    const bool hadSignature = QFileInfo::exists(signaturePath);
+    const QByteArray oldSignature = readAll(signaturePath);
     if (!source.signatureUrl.isEmpty()) {
-        // The signature first: a file is never left beside a signature of an older copy that fails it.
-        error = writeAtomically(dir.filePath(QFileInfo(source.fileName).completeBaseName() + QStringLiteral(".sig")),
-                                signature);
+        error = writeAtomically(signaturePath, signature);
     }
     if (error.isEmpty()) {
         error = writeAtomically(dir.filePath(source.fileName), content);
+        // The copy there keeps the signature that covers it.
+        if (!error.isEmpty() && !source.signatureUrl.isEmpty()) {
+            if (hadSignature) {
+                writeAtomically(signaturePath, oldSignature);
+            } else {
+                QFile::remove(signaturePath);
+            }
+        }
     }
     if (!error.isEmpty()) {
         fail(source, i18n("cannot be written: %1", error));

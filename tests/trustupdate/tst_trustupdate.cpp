@@ -328,6 +328,22 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(updated(QStringLiteral("who-did.json"))));
     }
 
+    // A snapshot that cannot be written leaves the signature of the copy there beside it.
+    void unwritableSnapshotKeepsItsSignature()
+    {
+        QVERIFY(QDir().mkpath(updated(QStringLiteral("vci_snapshot.json"))));
+        QFile old(updated(QStringLiteral("vci_snapshot.sig")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old signature");
+        old.close();
+        bool ok = true;
+        const QString message = update(&ok);
+        QVERIFY(!ok);
+        QVERIFY2(message.contains(QStringLiteral("SMART Health Card issuer directory: cannot be written: ")),
+                 qPrintable(message));
+        QCOMPARE(readFile(updated(QStringLiteral("vci_snapshot.sig"))), QByteArray("old signature"));
+    }
+
     void unreachableServerChangesNothing()
     {
         QTcpServer closed;
