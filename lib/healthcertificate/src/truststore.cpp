@@ -776,11 +776,14 @@ void TrustStore::loadDirectory(const QString &canonical)
     }
     resolve(files);
     const QString user = QDir(userFolder()).canonicalPath();
+    QVector<Entry> listed = switchedOff;
     for (Scanned &file : files) {
         file.info.removable = !user.isEmpty() && canonical == user;
-        m_files.append(file.info);
+        listed.append(file.info);
     }
-    m_files += switchedOff;
+    // In name order, wherever a file switched off would be.
+    std::sort(listed.begin(), listed.end(), [](const Entry &a, const Entry &b) { return a.path < b.path; });
+    m_files += listed;
 }
 
 // What the content is, what it holds, and what its own signature needs; the checks come in resolve().

@@ -100,13 +100,17 @@ private Q_SLOTS:
         QVERIFY(!mine.at(0).builtIn);
         QVERIFY(mine.at(0).removable);
 
+        // A second file, after it by name: switching the first off keeps the order.
+        QVERIFY(write(shipped(QStringLiteral("z-keys.json")),
+                      SchemeFixtures::shcKeySet(QStringLiteral("https://shipped.example"))));
         setSwitchedOff({ QStringLiteral("signers.pem") });
         QCOMPARE(signatureOf(Fixtures::vaccination()), int(OrvoHealthCertificate::UnknownSignature));
         entries = entriesIn(m_shipped->path());
-        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.size(), 2);
         QVERIFY(entries.at(0).switchedOff);
         QVERIFY(!entries.at(0).used());
         QCOMPARE(entries.at(0).signers, 1);
+        QVERIFY(entries.at(1).used());
         // Only built-in files are switched off: the same name in the user's folder still counts.
         QVERIFY(write(QDir(m_user->path()).filePath(QStringLiteral("signers.pem")), Fixtures::signerCertificatePem()));
         reloadAndExpect(OrvoHealthCertificate::ValidSignature);
