@@ -18,6 +18,7 @@
 #include <orvohealthcertificateqml.h>
 #include <orvolocalizedcontext.h>
 #include <orvolocalizedstring.h>
+#include <orvotrustlists.h>
 #include <testsupport.h>
 #include <trustlistfixtures.h>
 #include <videoscanner.h>
@@ -34,6 +35,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrl>
@@ -112,6 +114,36 @@ public:
         return QUrl::fromLocalFile(path);
     }
 
+    /// Shipped trust files for the run: the fixtures' signer in "signers.pem" when @p withSigner, else none.
+    Q_INVOKABLE void shipTrust(bool withSigner)
+    {
+        const QString folder = m_files.filePath(QStringLiteral("shipped-trust"));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/signers.pem"));
+        if (withSigner && file.open(QIODevice::WriteOnly)) {
+            file.write("Sanivo trust snapshot: test\nSnapshot: 2024-01-08\n\n" + Fixtures::signerCertificatePem());
+        }
+        file.close();
+        OrvoTrustLists::setSwitchedOff({});
+        OrvoTrustLists::setShippedFolder(folder);
+        if (m_model) {
+            m_model->recheckSignatures();
+        }
+    }
+
+    void setModel(CertificatesModel *model) { m_model = model; }
+
+    /// Points the trust update at an address where nothing answers.
+    Q_INVOKABLE void updateTrustFromNowhere()
+    {
+        QSettings settings;
+        for (const char *key : { "vciUrl", "vciSignatureUrl", "whoUrl" }) {
+            settings.setValue(QStringLiteral("TrustUpdate/") + QLatin1String(key),
+                              QStringLiteral("https://127.0.0.1:9/"));
+        }
+    }
+
     /// A PDF document that keeps its reader busy until the reader's time limit.
     Q_INVOKABLE QUrl slowDocument()
     {
@@ -184,6 +216,7 @@ public Q_SLOTS:
 private:
     QTemporaryDir m_files;
     QStringList m_openedUrls;
+    CertificatesModel *m_model = nullptr;
 };
 
 class Setup : public QObject
@@ -202,6 +235,8 @@ public Q_SLOTS:
         m_selection = std::make_unique<CertificateSelection>(m_model.get(), CertificateSelection::InMemory);
         m_brightness = std::make_unique<ScreenBrightness>();
         m_trustLists = std::make_unique<TrustListModel>(m_model.get());
+        m_support.setModel(m_model.get());
+        m_support.shipTrust(false);
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

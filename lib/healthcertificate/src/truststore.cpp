@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "truststore.h"
+#include "builtintrust.h"
 #include "cbor.h"
 #include "jose.h"
 #include "jsonreader.h"
@@ -34,7 +35,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 
 using namespace OrvoTrustLists;
@@ -438,6 +438,8 @@ struct TrustStore::Scanned
 {
     Entry info;
     QString folder;
+    // A built-in file's snapshot date: its date where it has no time stamp of its own.
+    QDateTime undatedDate;
     // A VCI directory: the bytes its signature file signs.
     QByteArray content;
     QVector<QPair<QByteArray, SignerEntry>> signers;
@@ -874,27 +876,35 @@ void TrustStore::ensureDefaultsLoaded()
 void TrustStore::loadAll()
 {
     removeStaleCopies();
-    QStringList folders { userFolder() };
+    QStringList folders;
     const QString defaultUser = QDir(defaultUserFolder()).canonicalPath();
-    const auto located = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("sanivo/trust"),
-                                                   QStandardPaths::LocateDirectory);
-    for (const QString &dir : located) {
-        if (userFolderOverride.isEmpty() || QDir(dir).canonicalPath() != defaultUser) {
+    const QStringList defaults = BuiltInTrust::defaultFolders(userFolder());
+    for (const QString &dir : defaults) {
+        if (userFolderOverride.isEmpty() || dir == userFolder() || QDir(dir).canonicalPath() != defaultUser) {
             folders.append(dir);
         }
     }
     const int installed = folders.size();
     folders += m_extraDirectories;
+    const QString user = QDir(userFolder()).canonicalPath();
     // The anchors of every folder first: a signer certificate may sign a list of another folder.
-    QVector<std::tuple<QString, Origin, QVector<Scanned>>> read;
+    struct Folder
+    {
+        QString canonical;
+        Origin origin;
+        QVector<Scanned> files;
+        QVector<Entry> switchedOff;
+    };
+    QVector<Folder> read;
     for (int i = 0; i < folders.size(); ++i) {
         const QString canonical = QDir(folders.at(i)).canonicalPath();
         if (canonical.isEmpty() || m_loadedDirectories.contains(canonical)) {
             continue;
         }
-        const Origin origin = i == 0 ? Origin::User : i < installed ? Origin::Installed : Origin::Caller;
-        read.append(std::make_tuple(canonical, origin, scanDirectory(canonical)));
-        admitUnverified(std::get<2>(read.last()), origin);
+        const Origin origin = i >= installed ? Origin::Caller : canonical == user ? Origin::User : Origin::Installed;
+        read.append(Folder { canonical, origin, {}, {} });
+        read.last().files = scanDirectory(canonical, &read.last().switchedOff);
+        admitUnverified(read.last().files, origin);
     }
     QVector<Scanned> memory(m_memoryFiles.size());
     for (int i = 0; i < m_memoryFiles.size(); ++i) {
@@ -906,9 +916,9 @@ void TrustStore::loadAll()
         }
     }
     admitUnverified(memory, Origin::Caller);
-    for (auto &folder : read) {
-        checkLists(std::get<2>(folder), std::get<1>(folder));
-        listDirectory(std::get<2>(folder), std::get<0>(folder), std::get<1>(folder));
+    for (Folder &folder : read) {
+        checkLists(folder.files, folder.origin);
+        listDirectory(folder.files, folder.switchedOff, folder.canonical, folder.origin);
     }
     checkLists(memory, Origin::Caller);
 }
@@ -918,12 +928,13 @@ void TrustStore::loadDirectory(const QString &canonical, Origin origin)
     if (m_loadedDirectories.contains(canonical)) {
         return;
     }
-    QVector<Scanned> files = scanDirectory(canonical);
+    QVector<Entry> switchedOff;
+    QVector<Scanned> files = scanDirectory(canonical, &switchedOff);
     resolve(files, origin);
-    listDirectory(files, canonical, origin);
+    listDirectory(files, switchedOff, canonical, origin);
 }
 
-QVector<TrustStore::Scanned> TrustStore::scanDirectory(const QString &canonical)
+QVector<TrustStore::Scanned> TrustStore::scanDirectory(const QString &canonical, QVector<Entry> *switchedOff)
 {
     m_loadedDirectories.insert(canonical);
     ++m_directoryLoads;
@@ -933,27 +944,55 @@ QVector<TrustStore::Scanned> TrustStore::scanDirectory(const QString &canonical)
     names.erase(std::remove_if(names.begin(), names.end(),
                                [](const QString &name) { return name.startsWith(QLatin1String(".adding-")); }),
                 names.end());
-    QVector<Scanned> files(names.size());
-    for (int i = 0; i < names.size(); ++i) {
-        Scanned &file = files[i];
+    const bool builtIn = BuiltInTrust::isBuiltInFolder(canonical);
+    QVector<Scanned> files;
+    files.reserve(names.size());
+    for (const QString &name : qAsConst(names)) {
+        bool off = false;
+        if (builtIn && BuiltInTrust::skipped(canonical, name, &off)) {
+            continue;
+        }
+        Scanned file;
         file.folder = canonical;
-        file.info.path = dir.filePath(names.at(i));
+        file.info.path = dir.filePath(name);
+        file.info.builtIn = builtIn;
         QByteArray content;
         const State read = readFile(file.info.path, content);
         if (read != Used) {
             file.info.state = read;
-            continue;
+        } else {
+            scan(content, file);
+            if (builtIn) {
+                file.undatedDate = BuiltInTrust::snapshotDate(content);
+            }
         }
-        scan(content, file);
+        if (off) {
+            // Listed with what it holds, but read for nothing.
+            file.info.switchedOff = true;
+            file.info.signers = file.signers.size() + file.keys.size();
+            file.info.issued = file.info.date;
+            file.info.date = file.info.date.isValid() ? file.info.date : file.undatedDate;
+            if (!file.info.date.isValid()) {
+                file.info.date = QFileInfo(file.info.path).lastModified().toUTC();
+            }
+            switchedOff->append(file.info);
+        } else {
+            files.append(file);
+        }
     }
     return files;
 }
 
-void TrustStore::listDirectory(QVector<Scanned> &files, const QString &canonical, Origin origin)
+void TrustStore::listDirectory(QVector<Scanned> &files, const QVector<Entry> &switchedOff, const QString &canonical,
+                               Origin origin)
 {
     const QString user = QDir(userFolder()).canonicalPath();
+    QVector<Entry> listed = switchedOff;
     for (Scanned &file : files) {
         file.info.issued = file.info.date;
+        if (!file.info.date.isValid()) {
+            file.info.date = file.undatedDate;
+        }
         if (!file.info.date.isValid()) {
             file.info.date = QFileInfo(file.info.path).lastModified().toUTC();
         }
@@ -961,8 +1000,11 @@ void TrustStore::listDirectory(QVector<Scanned> &files, const QString &canonical
         if (origin == Origin::Installed) {
             m_installedFiles.insert(file.info.path);
         }
-        m_files.append(file.info);
+        listed.append(file.info);
     }
+    // In name order, wherever a file switched off would be.
+    std::sort(listed.begin(), listed.end(), [](const Entry &a, const Entry &b) { return a.path < b.path; });
+    m_files += listed;
 }
 
 // What the content is, what it holds, and what its own signature needs; the checks come in resolve().
@@ -1590,6 +1632,19 @@ QVector<Entry> OrvoTrustLists::list()
     return TrustStore::instance().files();
 }
 
+bool OrvoTrustLists::verifiesVciSnapshot(const QByteArray &snapshot, const QByteArray &signature)
+{
+    for (const QByteArray &der : shippedAnchors().vciDirectory) {
+        const X509Pointer cert(parseDer(der));
+        EVP_PKEY *key = cert ? X509_get0_pubkey(cert.get()) : nullptr;
+        if (key && EVP_PKEY_base_id(key) == EVP_PKEY_EC
+            && verifyDigest(key, EVP_sha512(), false, snapshot, signature)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool OrvoTrustLists::isTrustList(const QByteArray &content)
 {
     const Entry entry = TrustStore::inspect(content);
@@ -1655,6 +1710,9 @@ QString OrvoTrustLists::verificationName(Verification verification)
 
 Verification Entry::verification() const
 {
+    if (switchedOff) {
+        return NotChecked;
+    }
     switch (state) {
     case Used:
         return Verified;

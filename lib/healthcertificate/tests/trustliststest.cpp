@@ -104,7 +104,12 @@ class TrustListsTest : public QObject
 {
     Q_OBJECT
 
+    // The trust files beside the program count in no test here.
+    QTemporaryDir m_noShippedTrust;
+
 private Q_SLOTS:
+    void initTestCase() { OrvoTrustLists::setShippedFolder(m_noShippedTrust.path()); }
+
     void formats_data()
     {
         QTest::addColumn<Files>("files");
