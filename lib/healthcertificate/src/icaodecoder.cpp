@@ -209,8 +209,7 @@ bool validWhenSigned(X509 *cert, const QDateTime &latestStated)
 
 // The country is the header's issuing state as the alpha-2 code that certificates carry.
 OrvoHealthCertificate::SignatureValidation verify(const Json &data, const Json &sig, const QString &country,
-                                                  const QDateTime &latestStated, QString *signerName,
-                                                  bool *chosen)
+                                                  const QDateTime &latestStated, QString *signerName, bool *chosen)
 {
     QByteArray der;
     QByteArray signature;
@@ -282,8 +281,7 @@ QVariant IcaoDecoder::decode(const QByteArray &payload)
         ? (d->certificateIssueDate.isValid() ? d->certificateIssueDate : d->sampleTime)
         : QDateTime(d->date, QTime(0, 0), Qt::UTC);
     d->signatureState = verify(data, root["sig"], CountryCodes::toAlpha2(d->certificateIssuer.toUpper()), latestStated,
-                               &d->signerName,
-                               &d->signerChosen);
+                               &d->signerName, &d->signerChosen);
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());
 }
