@@ -75,7 +75,7 @@ bool Ed25519::verify(EVP_PKEY *key, const QByteArray &data, const QByteArray &si
 
 bool Ecdsa::verifyES256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
 {
-    if (EVP_PKEY_base_id(key) != EVP_PKEY_EC || signature.size() != 64) {
+    if (!key || EVP_PKEY_base_id(key) != EVP_PKEY_EC || signature.size() != 64) {
         return false;
     }
     // COSE carries r and s side by side; OpenSSL wants the DER form.

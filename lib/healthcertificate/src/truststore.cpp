@@ -171,6 +171,9 @@ bool verifyDigest(EVP_PKEY *key, const EVP_MD *md, bool pss, const QByteArray &d
 // A JWS signature with the algorithms the lists use.
 bool verifyJws(EVP_PKEY *key, const QString &alg, const QByteArray &data, const QByteArray &signature)
 {
+    if (!key) {
+        return false;
+    }
     if (alg == QLatin1String("ES256")) {
         return Ecdsa::verifyES256(key, data, signature);
     }
@@ -1531,8 +1534,10 @@ void TrustStore::checkLists(QVector<Scanned> &files, Origin origin)
             bool verified = false;
             for (const QByteArray &der : qAsConst(m_anchors)) {
                 const X509Pointer cert(parseDer(der));
-                verified = cert && EVP_PKEY_base_id(X509_get0_pubkey(cert.get())) == EVP_PKEY_EC
-                    && verifyDigest(X509_get0_pubkey(cert.get()), EVP_sha256(), false, file.signedData, file.signature);
+                // A certificate parses even where its key does not decode.
+                EVP_PKEY *key = cert ? X509_get0_pubkey(cert.get()) : nullptr;
+                verified = key && EVP_PKEY_base_id(key) == EVP_PKEY_EC
+                    && verifyDigest(key, EVP_sha256(), false, file.signedData, file.signature);
                 if (verified) {
                     break;
                 }
