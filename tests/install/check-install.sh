@@ -17,7 +17,8 @@ for f in bin/sanivo bin/sanivo-inspect share/locale/de/LC_MESSAGES/sanivo.mo \
          share/icons/hicolor/16x16/apps/org.sanivo.Sanivo.png share/icons/hicolor/256x256/apps/org.sanivo.Sanivo.png \
          share/icons/hicolor/symbolic/apps/org.sanivo.Sanivo-symbolic.svg share/mime/packages/org.sanivo.Sanivo.xml \
          share/man/man1/sanivo.1.gz share/man/man1/sanivo-inspect.1.gz share/doc/sanivo/copyright \
-         share/sanivo/trust/trustlist share/sanivo/trust/vci_snapshot.json; do
+         share/sanivo/trust/trustlist share/sanivo/trust/trustlistsig share/sanivo/trust/vci_snapshot.json \
+         share/sanivo/trust/vci_snapshot.sig; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 # The camera scanner, a Qt Quick plugin the program finds beside itself.
@@ -44,6 +45,11 @@ done
 listed=$(XDG_DATA_HOME="$prefix/nodata" XDG_DATA_DIRS="$prefix/none" "$prefix/bin/sanivo-inspect" --list-trust 2>/dev/null)
 echo "$listed" | grep '"builtIn":true' | grep -q "share/sanivo/trust/vci_snapshot.json" \
     || { echo "installed sanivo-inspect does not list the built-in trust lists:"; echo "$listed"; exit 1; }
+# The EU list and the issuer directory verify against the anchors compiled into the program.
+for list in trustlist vci_snapshot.json; do
+    echo "$listed" | grep "\"path\":\"[^\"]*/share/sanivo/trust/$list\"" | grep -q '"verification":"verified"' \
+        || { echo "the installed $list does not verify:"; echo "$listed"; exit 1; }
+done
 
 # The installed program must start the installed reader, not the build's.
 unset SANIVO_PLUGIN_DIR
