@@ -34,6 +34,7 @@
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1430,19 +1431,30 @@ void TrustStore::checkLists(QVector<Scanned> &files, Origin origin)
             file.info.state = UsedUnchecked;
         }
     };
-    auto anchorKeys = [&](const QVector<QByteArray> &shipped) {
-        std::vector<X509Pointer> found;
-        for (const QByteArray &der : shipped + m_anchors) {
-            if (X509 *cert = parseDer(der)) {
-                found.emplace_back(cert);
+    // Decoded only as far as a check needs them: the shipped anchors come first and sign the shipped lists, while
+    // decoding every certificate of the folders (hundreds ship) would cost a tenth of a second.
+    struct Anchors
+    {
+        QVector<QByteArray> ders;
+        std::vector<X509Pointer> decoded;
+        bool any(const std::function<bool(EVP_PKEY *)> &verifies)
+        {
+            for (int i = 0; i < ders.size(); ++i) {
+                if (size_t(i) == decoded.size()) {
+                    decoded.emplace_back(parseDer(ders.at(i)));
+                }
+                EVP_PKEY *key = decoded[i] ? X509_get0_pubkey(decoded[i].get()) : nullptr;
+                if (key && verifies(key)) {
+                    return true;
+                }
             }
+            return false;
         }
-        return found;
     };
 
     // The EU lists: the signature file beside with the list's hash. Its kid is not the signer's certificate hash
     // (the Austrian one's is not), so every anchor's key is tried.
-    std::vector<X509Pointer> euAnchors;
+    Anchors euAnchors { shippedAnchors().euLists + m_anchors, {} };
     for (Scanned &list : files) {
         if (list.info.kind != EuTrustList || list.info.state != Used) {
             continue;
@@ -1469,44 +1481,33 @@ void TrustStore::checkLists(QVector<Scanned> &files, Origin origin)
         list.info.date = signature->info.date.isValid() ? signature->info.date : list.info.date;
         // An expired signature does not stop the list (the last ones published have expired).
         list.info.signatureExpiry = signature->info.signatureExpiry;
-        if (euAnchors.empty()) {
-            euAnchors = anchorKeys(shippedAnchors().euLists);
-        }
-        bool verified = false;
         const QByteArray data = CoseSign1::signedBytes(signature->protectedBytes, signature->payload);
-        for (const X509Pointer &cert : euAnchors) {
-            verified = verified
-                || (signature->algorithm == QLatin1String("-7")
-                    && Ecdsa::verifyES256(X509_get0_pubkey(cert.get()), data, signature->signature));
-        }
+        const bool verified = signature->algorithm == QLatin1String("-7")
+            && euAnchors.any([&](EVP_PKEY *key) { return Ecdsa::verifyES256(key, data, signature->signature); });
         list.info.state = verified ? Used : SignatureInvalid;
         signature->info.state = list.info.state;
     }
 
     // The issuer directories: a signature file beside that verifies the directory's bytes.
-    std::vector<X509Pointer> vciAnchors;
+    Anchors vciAnchors { shippedAnchors().vciDirectory + m_anchors, {} };
     for (Scanned &directory : files) {
         if (directory.info.kind != VciDirectory || directory.info.state != Used) {
             continue;
-        }
-        if (vciAnchors.empty()) {
-            vciAnchors = anchorKeys(shippedAnchors().vciDirectory);
         }
         bool signatureBeside = false;
         Scanned *signature = nullptr;
         for (Scanned &candidate : files) {
             if (candidate.info.kind != VciDirectorySignature || candidate.folder != directory.folder
-                || candidate.info.state != Used || signature) {
+                || candidate.info.state != Used) {
                 continue;
             }
             signatureBeside = true;
-            for (const X509Pointer &cert : vciAnchors) {
-                EVP_PKEY *key = X509_get0_pubkey(cert.get());
-                if (key && EVP_PKEY_base_id(key) == EVP_PKEY_EC
-                    && verifyDigest(key, EVP_sha512(), false, directory.content, candidate.signature)) {
-                    signature = &candidate;
-                    break;
-                }
+            if (vciAnchors.any([&](EVP_PKEY *key) {
+                    return EVP_PKEY_base_id(key) == EVP_PKEY_EC
+                        && verifyDigest(key, EVP_sha512(), false, directory.content, candidate.signature);
+                })) {
+                signature = &candidate;
+                break;
             }
         }
         directory.content.clear();
