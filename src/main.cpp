@@ -128,6 +128,10 @@ int main(int argc, char *argv[])
     LocaleData::initialize(&engine);
     OrvoHealthCertificateQml::initialize(&engine);
 
+    // Before the stored certificates are first checked.
+    if (!testMode) {
+        TrustListModel::applySavedSwitches();
+    }
     CertificatesModel model(testMode);
 
     // Documents are read while the window runs; a temporary file goes once its import is stored.
@@ -156,6 +160,7 @@ int main(int argc, char *argv[])
     CertificateCopies copies(&model, testMode);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateCopies", &copies);
     TrustListModel trustLists(&model);
+    trustLists.setRemembersSwitches(!testMode);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "TrustListModel", &trustLists);
     qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                        [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });

@@ -3,6 +3,7 @@
 
 #include "trustlistmodel.h"
 #include "certificatesmodel.h"
+#include "trustupdater.h"
 
 #include <orvohealthcertificateclock.h>
 #include <orvolocalizedstring.h>
@@ -10,6 +11,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+const QString switchedOffKey = QStringLiteral("Trust/switchedOff");
+}
 
 using namespace OrvoTrustLists;
 
@@ -120,6 +126,8 @@ QVector<Entry> TrustListModel::rows()
     return entries;
 }
 
+TrustListModel::~TrustListModel() = default;
+
 void TrustListModel::ensureLoaded() const
 {
     if (!m_loaded) {
@@ -157,7 +165,7 @@ QVariant TrustListModel::data(const QModelIndex &index, int role) const
     case DateRole:
         return entry.date;
     case StateRole:
-        return trustStateText(entry.state);
+        return entry.switchedOff ? i18n("switched off") : trustStateText(entry.state);
     case UsedRole:
         return entry.used();
     case RemovableRole:
@@ -174,13 +182,17 @@ QVariant TrustListModel::data(const QModelIndex &index, int role) const
         return entry.signatureFile.isEmpty() ? QString()
                                              : i18n("Signature file: %1", QFileInfo(entry.signatureFile).fileName());
     case CheckedRole:
-        return entry.state == Used && !expired(entry);
+        return entry.used() && entry.state == Used && !expired(entry);
     case NeedsConfirmationRole:
         return entry.state == AwaitsConfirmation;
     case ConflictsRole:
         return entry.conflicts.isEmpty() ? QString()
                                          : i18n("Other files give other keys under the same key id: %1",
                                                 QLocale().createSeparatedList(entry.conflicts));
+    case BuiltInRole:
+        return entry.builtIn;
+    case SwitchedOffRole:
+        return entry.switchedOff;
     default:
         return {};
     }
@@ -203,6 +215,8 @@ QHash<int, QByteArray> TrustListModel::roleNames() const
     names.insert(CheckedRole, QByteArrayLiteral("checked"));
     names.insert(NeedsConfirmationRole, QByteArrayLiteral("needsConfirmation"));
     names.insert(ConflictsRole, QByteArrayLiteral("conflicts"));
+    names.insert(BuiltInRole, QByteArrayLiteral("builtIn"));
+    names.insert(SwitchedOffRole, QByteArrayLiteral("switchedOff"));
     return names;
 }
 
@@ -241,4 +255,74 @@ bool TrustListModel::confirm(int row)
     m_certificates->confirmTrustList(m_entries.at(row).contentHash);
     refresh();
     return true;
+}
+void TrustListModel::applySavedSwitches()
+{
+    const QStringList names = QSettings().value(switchedOffKey).toStringList();
+    if (!names.isEmpty()) {
+        OrvoTrustLists::setSwitchedOff(names);
+    }
+}
+
+void TrustListModel::setRemembersSwitches(bool remembers)
+{
+    m_remembersSwitches = remembers;
+}
+
+bool TrustListModel::setSwitchedOff(int row, bool off)
+{
+    ensureLoaded();
+    if (row < 0 || row >= m_entries.size() || !m_entries.at(row).builtIn || m_entries.at(row).switchedOff == off) {
+        return false;
+    }
+    const QString name = QFileInfo(m_entries.at(row).path).fileName();
+    QStringList names = OrvoTrustLists::switchedOff();
+    names.removeAll(name);
+    if (off) {
+        names.append(name);
+    }
+    names.sort();
+    OrvoTrustLists::setSwitchedOff(names);
+    if (m_remembersSwitches) {
+        QSettings settings;
+        if (names.isEmpty()) {
+            settings.remove(switchedOffKey);
+        } else {
+            settings.setValue(switchedOffKey, names);
+        }
+    }
+    if (m_certificates) {
+        m_certificates->recheckSignatures();
+    }
+    refresh();
+    return true;
+}
+
+void TrustListModel::updateTrustLists()
+{
+    if (!m_updater) {
+        m_updater = new TrustUpdater(this);
+        connect(m_updater, &TrustUpdater::runningChanged, this, &TrustListModel::updatingChanged);
+        connect(m_updater, &TrustUpdater::messageChanged, this, &TrustListModel::updateMessageChanged);
+        connect(m_updater, &TrustUpdater::finished, this, [this](bool, bool changed) {
+            if (changed) {
+                if (m_certificates) {
+                    m_certificates->recheckSignatures();
+                }
+                refresh();
+            }
+        });
+    }
+    m_updater->readSettings(QSettings());
+    m_updater->update();
+}
+
+bool TrustListModel::updating() const
+{
+    return m_updater && m_updater->running();
+}
+
+QString TrustListModel::updateMessage() const
+{
+    return m_updater ? m_updater->message() : QString();
 }

@@ -9,6 +9,7 @@
 #include <QVector>
 
 class CertificatesModel;
+class TrustUpdater;
 
 /// What a trust file is and whether it is used, in the user's language.
 QString trustKindText(OrvoTrustLists::Kind kind);
@@ -21,6 +22,8 @@ QString trustListLabel(const OrvoTrustLists::Entry &entry);
 class TrustListModel : public QAbstractListModel
 {
     Q_OBJECT
+    Q_PROPERTY(bool updating READ updating NOTIFY updatingChanged)
+    Q_PROPERTY(QString updateMessage READ updateMessage NOTIFY updateMessageChanged)
 public:
     enum Roles
     {
@@ -44,9 +47,12 @@ public:
         NeedsConfirmationRole,
         /// Keys that other files give differently, as one text.
         ConflictsRole,
+        BuiltInRole,
+        SwitchedOffRole,
     };
 
     explicit TrustListModel(CertificatesModel *certificates, QObject *parent = nullptr);
+    ~TrustListModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -58,6 +64,22 @@ public:
     /// Uses an unverified list of the user's folder from now on, and checks the stored certificates again.
     Q_INVOKABLE bool confirm(int row);
 
+    /// The built-in files the user switched off, as sanivo.conf keeps them; read at start, before any check.
+    static void applySavedSwitches();
+    /// Whether switching a file off is kept in sanivo.conf (not in test mode).
+    void setRemembersSwitches(bool remembers);
+    /// Switches a built-in file off or on again and checks the stored certificates again.
+    Q_INVOKABLE bool setSwitchedOff(int row, bool off);
+
+    /// Fetches fresh copies of the shipped trust lists; only ever on this call.
+    Q_INVOKABLE void updateTrustLists();
+    bool updating() const;
+    QString updateMessage() const;
+
+Q_SIGNALS:
+    void updatingChanged();
+    void updateMessageChanged();
+
 private:
     void ensureLoaded() const;
     static QVector<OrvoTrustLists::Entry> rows();
@@ -65,4 +87,6 @@ private:
     CertificatesModel *m_certificates;
     mutable QVector<OrvoTrustLists::Entry> m_entries;
     mutable bool m_loaded = false;
+    bool m_remembersSwitches = false;
+    TrustUpdater *m_updater = nullptr;
 };

@@ -5,10 +5,12 @@
 //   first:  the trust folders are read again before the check (the first check of a run)
 //   later:  the folders are read, every later check (compare with "one": the certificate's signer alone)
 // peak_extra_kib: peak memory of one first check above that of the empty folder, measured in a forked child.
+// "shipped": every trust file that ships with the program, read as on a fresh install (no file of the user's).
 
 #include "certificatefixtures.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateparser.h"
+#include "orvotrustlists.h"
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
 #include "trustlistfixtures.h"
@@ -66,11 +68,20 @@ QVector<QByteArray> manySigners(int count)
     return ders;
 }
 
+bool isShipped(const std::string &form)
+{
+    return form.find("shipped") != std::string::npos;
+}
+
 // One folder per form, made once.
 const QString &folder(const std::string &form)
 {
     static QTemporaryDir root;
     static std::map<std::string, QString> folders;
+    static const QString shipped = QStringLiteral(SANIVO_SHIPPED_TRUST_DIR);
+    if (isShipped(form)) {
+        return shipped;
+    }
     auto it = folders.find(form);
     if (it != folders.end()) {
         return it->second;
@@ -142,10 +153,22 @@ QByteArray payloadFor(const std::string &form)
     return form.rfind("vci", 0) == 0 ? shc : dcc;
 }
 
+QString noShippedTrust()
+{
+    static QTemporaryDir none;
+    return none.path();
+}
+
 void trustOnly(const std::string &form)
 {
+    OrvoTrustLists::setShippedFolder(isShipped(form) ? folder(form) : noShippedTrust());
     TrustStore::instance().clear();
-    OrvoHealthCertificate::addTrustDirectory(folder(form));
+    if (isShipped(form)) {
+        // The default folders, read on the first check as on a fresh install.
+        TrustStore::instance().reload();
+    } else {
+        OrvoHealthCertificate::addTrustDirectory(folder(form));
+    }
 }
 
 int signatureOf(const QByteArray &payload)
@@ -202,7 +225,8 @@ void BM_FirstCheck(benchmark::State &state, const std::string &form)
 {
     const QByteArray payload = payloadFor(form);
     trustOnly(form);
-    const bool empty = form.find("empty") != std::string::npos;
+    // The fixtures' signer is in neither the empty nor the shipped folder.
+    const bool empty = form.find("empty") != std::string::npos || isShipped(form);
     if (signatureOf(payload)
         != (empty ? OrvoHealthCertificate::UnknownSignature : OrvoHealthCertificate::ValidSignature)) {
         state.SkipWithError("unexpected signature state");
@@ -251,8 +275,10 @@ const bool registered = [] {
     static QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     qputenv("XDG_DATA_DIRS", QFile::encodeName(home.filePath(QStringLiteral("none"))));
+    OrvoTrustLists::setShippedFolder(noShippedTrust());
     // "one": the certificate's signer alone, the baseline of later checks (a check that verifies).
-    for (const char *form : { "empty", "one", "eu", "who", "se", "de", "pem", "vci-empty", "vci-one", "vci" }) {
+    for (const char *form :
+         { "empty", "one", "eu", "who", "se", "de", "pem", "vci-empty", "vci-one", "vci", "shipped", "vci-shipped" }) {
         benchmark::RegisterBenchmark((std::string("BM_FirstCheck/") + form).c_str(), BM_FirstCheck, std::string(form))
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("BM_LaterCheck/") + form).c_str(), BM_LaterCheck, std::string(form))

@@ -39,7 +39,7 @@ Lattix.Page {
     }
 
     Lattix.PlaceholderMessage {
-        anchors.fill: parent
+        anchors.fill: trustLists
         anchors.margins: Lattix.Units.largeSpacing
         visible: trustLists.count === 0
         iconName: "security-high"
@@ -47,11 +47,56 @@ Lattix.Page {
         explanation: i18n("Open or drop a published trust list to verify the signatures of your certificates.")
     }
 
+    // Fetching fresh copies of the built-in lists, only on this button.
+    ColumnLayout {
+        id: updateArea
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Lattix.Units.largeSpacing
+        spacing: Lattix.Units.smallSpacing
+
+        QQC2.Label {
+            objectName: "updateMessage"
+            visible: text.length > 0
+            text: TrustListModel.updateMessage
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+
+        RowLayout {
+            spacing: Lattix.Units.largeSpacing
+            Layout.fillWidth: true
+
+            QQC2.Label {
+                objectName: "updatePrivacy"
+                text: i18n("Trust lists are downloaded only when you choose to update them; no certificate data is ever sent.")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+
+            QQC2.Button {
+                objectName: "updateTrustLists"
+                text: i18n("Update trust lists")
+                icon.name: "view-refresh"
+                enabled: !TrustListModel.updating
+                onClicked: TrustListModel.updateTrustLists()
+            }
+        }
+    }
+
     ListView {
         id: trustLists
 
         objectName: "trustLists"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: updateArea.top
+        anchors.bottomMargin: Lattix.Units.smallSpacing
         clip: true
         model: TrustListModel
         QQC2.ScrollBar.vertical: QQC2.ScrollBar {}
@@ -75,6 +120,15 @@ Lattix.Page {
                         text: model.kind
                         textFormat: Text.PlainText
                         font.bold: true
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+
+                    QQC2.Label {
+                        objectName: "builtIn"
+                        visible: model.builtIn
+                        text: i18n("Built in")
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
@@ -143,6 +197,14 @@ Lattix.Page {
                         onClicked: TrustListModel.confirm(index)
                         Layout.maximumWidth: parent.width
                     }
+                }
+
+                QQC2.Switch {
+                    objectName: "useBuiltIn"
+                    visible: model.builtIn
+                    checked: !model.switchedOff
+                    Accessible.name: i18n("Use %1", model.fileName)
+                    onToggled: TrustListModel.setSwitchedOff(index, !checked)
                 }
 
                 QQC2.Button {

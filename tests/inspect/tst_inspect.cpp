@@ -22,6 +22,7 @@
 #include <QMetaProperty>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,7 +137,8 @@ private Q_SLOTS:
         env.insert(QStringLiteral("XDG_DATA_DIRS"), emptyHome.filePath(QStringLiteral("none")));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(SANIVO_BINARY_DIR "/bin/sanivo-inspect"),
-                      { QStringLiteral("--list-trust"), QStringLiteral("--trust-dir"), trust.path() });
+                      { QStringLiteral("--list-trust"), QStringLiteral("--no-default-trust"),
+                        QStringLiteral("--trust-dir"), trust.path() });
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(QString::fromUtf8(process.readAllStandardError())
@@ -183,6 +185,69 @@ private Q_SLOTS:
         for (const QJsonObject &line : qAsConst(lines)) {
             QCOMPARE(line.value(QLatin1String("schema")), QJsonValue(1));
         }
+    }
+
+    // What ships with the program is read beside it in the build tree, and left out when asked. The EU list and the
+    // issuer directory verify against the anchors the library ships; the registry's keys are used as installed.
+    void shippedTrustIsListedUnlessLeftOut()
+    {
+        Run run = inspect({ QStringLiteral("--list-trust") });
+        QCOMPARE(run.exitCode, 0);
+        QHash<QString, QJsonObject> shipped;
+        for (const QJsonObject &line : qAsConst(run.objects)) {
+            if (line.value(QLatin1String("builtIn")).toBool()) {
+                QVERIFY(line.value(QLatin1String("path"))
+                            .toString()
+                            .startsWith(QStringLiteral(SANIVO_BINARY_DIR "/share/sanivo/trust/")));
+                QVERIFY(line.value(QLatin1String("used")).toBool());
+                shipped.insert(QFileInfo(line.value(QLatin1String("path")).toString()).fileName(), line);
+            }
+        }
+        auto value = [&](const char *file, const char *key) {
+            return shipped.value(QLatin1String(file)).value(QLatin1String(key));
+        };
+        QCOMPARE(value("trustlist", "signers").toInt(), 791);
+        QCOMPARE(value("trustlist", "verification").toString(), QStringLiteral("verified"));
+        QCOMPARE(QFileInfo(value("trustlist", "signatureFile").toString()).fileName(), QStringLiteral("trustlistsig"));
+        QCOMPARE(value("vci_snapshot.json", "signers").toInt(), 961);
+        QCOMPARE(value("vci_snapshot.json", "verification").toString(), QStringLiteral("verified"));
+        QCOMPARE(QFileInfo(value("vci_snapshot.sig", "signedList").toString()).fileName(),
+                 QStringLiteral("vci_snapshot.json"));
+        QVERIFY(value("icao-signers.pem", "signers").toInt() > 200);
+        QCOMPARE(value("did:india.pem", "verification").toString(), QStringLiteral("unverified"));
+
+        run = inspect({ QStringLiteral("--list-trust"), QStringLiteral("--no-default-trust") });
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.objects.size(), 0);
+    }
+
+    void updateTrustSaysWhyNothingChanged()
+    {
+        QTemporaryDir home;
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString base = QStringLiteral("https://127.0.0.1:%1/").arg(closed.serverPort());
+        closed.close();
+        QDir().mkpath(home.filePath(QStringLiteral("config/sanivo")));
+        QFile conf(home.filePath(QStringLiteral("config/sanivo/sanivo.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("[TrustUpdate]\nvciUrl=%1vci.json\nvciSignatureUrl=%1vci.sig\nwhoUrl=%1did.json\n")
+                       .arg(base)
+                       .toUtf8());
+        conf.close();
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(SANIVO_BINARY_DIR "/bin/sanivo-inspect"), { QStringLiteral("--update-trust") });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()).trimmed(),
+                 QStringLiteral("Trust lists not updated: SMART Health Card issuer directory: the server cannot be "
+                                "reached (no network?); WHO GDHCN trust list: the server cannot be reached (no "
+                                "network?)"));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("data/sanivo/trust/updates"))));
     }
 
     void describesEveryProperty()

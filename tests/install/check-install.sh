@@ -16,7 +16,9 @@ for f in bin/sanivo bin/sanivo-inspect share/locale/de/LC_MESSAGES/sanivo.mo \
          share/icons/hicolor/scalable/apps/org.sanivo.Sanivo.svg "$libexecdir/sanivo/sanivo-pdf-reader" \
          share/icons/hicolor/16x16/apps/org.sanivo.Sanivo.png share/icons/hicolor/256x256/apps/org.sanivo.Sanivo.png \
          share/icons/hicolor/symbolic/apps/org.sanivo.Sanivo-symbolic.svg share/mime/packages/org.sanivo.Sanivo.xml \
-         share/man/man1/sanivo.1.gz share/man/man1/sanivo-inspect.1.gz share/doc/sanivo/copyright; do
+         share/man/man1/sanivo.1.gz share/man/man1/sanivo-inspect.1.gz share/doc/sanivo/copyright \
+         share/sanivo/trust/trustlist share/sanivo/trust/trustlistsig share/sanivo/trust/vci_snapshot.json \
+         share/sanivo/trust/vci_snapshot.sig; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 # The camera scanner, a Qt Quick plugin the program finds beside itself.
@@ -37,6 +39,16 @@ for program in sanivo sanivo-inspect; do
         roff=$(echo "$option" | sed 's/-/\\-/g')
         printf "%s\n" "$page" | grep -qF -- "$roff" || { echo "$program.1 lacks $option"; exit 1; }
     done
+done
+
+# The trust lists that come with it, read beside the installed program with no file of the user's.
+listed=$(XDG_DATA_HOME="$prefix/nodata" XDG_DATA_DIRS="$prefix/none" "$prefix/bin/sanivo-inspect" --list-trust 2>/dev/null)
+echo "$listed" | grep '"builtIn":true' | grep -q "share/sanivo/trust/vci_snapshot.json" \
+    || { echo "installed sanivo-inspect does not list the built-in trust lists:"; echo "$listed"; exit 1; }
+# The EU list and the issuer directory verify against the anchors compiled into the program.
+for list in trustlist vci_snapshot.json; do
+    echo "$listed" | grep "\"path\":\"[^\"]*/share/sanivo/trust/$list\"" | grep -q '"verification":"verified"' \
+        || { echo "the installed $list does not verify:"; echo "$listed"; exit 1; }
 done
 
 # The installed program must start the installed reader, not the build's.

@@ -30,6 +30,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_trustFolder;
     // Installed with the program: holds the signer of the EU lists of these tests.
     QTemporaryDir m_installed;
+    QTemporaryDir m_noShippedTrust;
 
     QUrl file(const QString &name, const QByteArray &content)
     {
@@ -70,6 +71,7 @@ private Q_SLOTS:
         m_trustFolder = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir(m_trustFolder->path()).removeRecursively());
         OrvoTrustLists::setUserFolder(m_trustFolder->path());
+        OrvoTrustLists::setShippedFolder(m_noShippedTrust.path());
         QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                       + QStringLiteral("/sanivorc"));
         QSettings(QStringLiteral("sanivo"), QStringLiteral("sanivo")).remove(QStringLiteral("TrustLists"));

@@ -19,6 +19,7 @@
 #include <orvohealthcertificateqml.h>
 #include <orvolocalizedcontext.h>
 #include <orvolocalizedstring.h>
+#include <orvotrustlists.h>
 #include <testsupport.h>
 #include <trustlistfixtures.h>
 #include <videoscanner.h>
@@ -35,6 +36,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrl>
@@ -113,6 +115,36 @@ public:
         return QUrl::fromLocalFile(path);
     }
 
+    /// Shipped trust files for the run: the fixtures' signer in "signers.pem" when @p withSigner, else none.
+    Q_INVOKABLE void shipTrust(bool withSigner)
+    {
+        const QString folder = m_files.filePath(QStringLiteral("shipped-trust"));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/signers.pem"));
+        if (withSigner && file.open(QIODevice::WriteOnly)) {
+            file.write("Sanivo trust snapshot: test\nSnapshot: 2024-01-08\n\n" + Fixtures::signerCertificatePem());
+        }
+        file.close();
+        OrvoTrustLists::setSwitchedOff({});
+        OrvoTrustLists::setShippedFolder(folder);
+        if (m_model) {
+            m_model->recheckSignatures();
+        }
+    }
+
+    void setModel(CertificatesModel *model) { m_model = model; }
+
+    /// Points the trust update at an address where nothing answers.
+    Q_INVOKABLE void updateTrustFromNowhere()
+    {
+        QSettings settings;
+        for (const char *key : { "vciUrl", "vciSignatureUrl", "whoUrl" }) {
+            settings.setValue(QStringLiteral("TrustUpdate/") + QLatin1String(key),
+                              QStringLiteral("https://127.0.0.1:9/"));
+        }
+    }
+
     /// A PDF document that keeps its reader busy until the reader's time limit.
     Q_INVOKABLE QUrl slowDocument()
     {
@@ -185,6 +217,7 @@ public Q_SLOTS:
 private:
     QTemporaryDir m_files;
     QStringList m_openedUrls;
+    CertificatesModel *m_model = nullptr;
 };
 
 class Setup : public QObject
@@ -204,6 +237,8 @@ public Q_SLOTS:
         m_brightness = std::make_unique<ScreenBrightness>();
         m_trustLists = std::make_unique<TrustListModel>(m_model.get());
         m_copies = std::make_unique<CertificateCopies>(m_model.get(), true);
+        m_support.setModel(m_model.get());
+        m_support.shipTrust(false);
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

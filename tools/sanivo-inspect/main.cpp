@@ -4,6 +4,7 @@
 #include "certificatesmodel.h"
 #include "paperrenderer.h"
 #include "sanivo-version.h"
+#include "trustupdater.h"
 
 #include <orvohealthcertificate.h>
 #include <orvolocalizedstring.h>
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -214,6 +216,12 @@ void listTrust()
         if (entry.signatureExpiry.isValid()) {
             object.insert(QStringLiteral("signatureExpiry"), entry.signatureExpiry.toString(Qt::ISODate));
         }
+        if (entry.builtIn) {
+            object.insert(QStringLiteral("builtIn"), true);
+        }
+        if (entry.switchedOff) {
+            object.insert(QStringLiteral("switchedOff"), true);
+        }
         if (!entry.kidMismatches.isEmpty()) {
             object.insert(QStringLiteral("kidMismatches"), QJsonArray::fromStringList(entry.kidMismatches));
         }
@@ -268,6 +276,16 @@ int main(int argc, char *argv[])
             "Layout of the PDF document: \"page\" (one certificate per page, the default) or \"card\" (wallet cards)."),
         QStringLiteral("LAYOUT"), QStringLiteral("page"));
     parser.addOption(layoutOption);
+    const QCommandLineOption noDefaultTrust(
+        QStringLiteral("no-default-trust"),
+        i18n("Trust only the folders named with --trust-dir: not your own trust folder, the system's or the trust "
+             "lists that come with Sanivo."));
+    parser.addOption(noDefaultTrust);
+    const QCommandLineOption updateTrust(
+        QStringLiteral("update-trust"),
+        i18n("Fetch fresh copies of the trust lists that come with Sanivo (over HTTPS, from their publishers), keep "
+             "those that are newer and check out, and exit. Nothing else is ever downloaded or sent."));
+    parser.addOption(updateTrust);
     parser.addPositionalArgument(QStringLiteral("FILE"), i18n("Certificate file, PDF document, image or wallet pass."),
                                  QStringLiteral("FILE..."));
     const QStringList arguments = QCoreApplication::arguments();
@@ -294,6 +312,25 @@ int main(int argc, char *argv[])
     // The lists of the user's folder that the user chose to use in the window count here too.
     const QSet<QByteArray> confirmations = CertificatesModel::storedTrustConfirmations();
     OrvoTrustLists::setConfirmed(confirmations);
+    if (parser.isSet(noDefaultTrust)) {
+        OrvoTrustLists::setDefaultFolders(false);
+    }
+    if (parser.isSet(updateTrust)) {
+        // Sources and time bound as Sanivo's own settings give them.
+        const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("sanivo"),
+                                 QStringLiteral("sanivo"));
+        TrustUpdater updater;
+        updater.readSettings(settings);
+        bool ok = false;
+        QObject::connect(&updater, &TrustUpdater::finished, application.get(), [&](bool succeeded) {
+            ok = succeeded;
+            QCoreApplication::quit();
+        });
+        updater.update();
+        QCoreApplication::exec();
+        std::fprintf(ok ? stdout : stderr, "%s\n", updater.message().toUtf8().constData());
+        return ok ? 0 : 1;
+    }
     if (parser.isSet(listTrustOption)) {
         for (const QString &dir : parser.values(trustDir)) {
             OrvoHealthCertificate::addTrustDirectory(dir);

@@ -48,7 +48,7 @@ enum State
 /// What the check of a file's own signature found.
 enum Verification
 {
-    NotChecked, ///< damaged, unreadable, or a signature file without its list
+    NotChecked, ///< damaged, unreadable, switched off, or a signature file without its list
     Verified, ///< its signature verifies against an anchor
     Unverified, ///< no anchor for its kind is known
     Refused, ///< its signature or hash does not verify, or it is missing where we ship the anchors
@@ -79,8 +79,12 @@ struct Entry
     QString signedList;
     /// Keys of this file that another file gives differently: "<key id> (<other file>)".
     QStringList conflicts;
+    /// Shipped with the program, or a refreshed copy of what it ships: never removed, but may be switched off.
+    bool builtIn = false;
+    /// A built-in file the user switched off: listed, but not read for any check.
+    bool switchedOff = false;
 
-    bool used() const { return state == Used || state == UsedUnchecked; }
+    bool used() const { return !switchedOff && (state == Used || state == UsedUnchecked); }
     Verification verification() const;
 };
 
@@ -118,6 +122,23 @@ void setConfirmed(const QSet<QByteArray> &contentHashes);
 
 /// Removes the copies that adds killed half-way left in the user's folder; returns how many.
 int removeStaleCopies();
+
+/// Switches the built-in files of these names off (or, for names no longer given, on again) for every later check.
+void setSwitchedOff(const QStringList &fileNames);
+QStringList switchedOff();
+/// Whether the user's, the system's and the shipped trust folders are read (else only the folders added).
+void setDefaultFolders(bool use);
+/// Reads the shipped trust files from elsewhere (tests); empty returns to the folders beside the program and installed.
+void setShippedFolder(const QString &path);
+/// Where refreshed copies of the shipped files are kept (in the user's trust folder).
+QString updateFolder();
+
+/// What a trust file with these bytes is and holds, on its own (no other file is looked at).
+Entry inspect(const QByteArray &content);
+/// Whether the SMART Health Cards directory's snapshot certificate signed these bytes (a raw DER ECDSA signature).
+bool verifiesVciSnapshot(const QByteArray &snapshot, const QByteArray &signature);
+/// Makes every later check read the trust folders again (their files changed).
+void reload();
 
 /// Short machine names, as sanivo-inspect prints them.
 QString kindName(Kind kind);

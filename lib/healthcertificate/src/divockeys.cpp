@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "divockeys.h"
+#include "builtintrust.h"
 #include "jose.h"
 #include "jsonld.h"
 #include "truststore.h"
@@ -238,7 +239,8 @@ std::vector<DivocKeys::Key> DivocKeys::find(const QString &verificationMethod, c
     for (const QString &directory : directories) {
         Folder &entry = folder(directory);
         for (const Sidecar &sidecar : qAsConst(entry.sidecars)) {
-            if (sidecar.verificationMethod != verificationMethod) {
+            if (sidecar.verificationMethod != verificationMethod
+                || BuiltInTrust::isSwitchedOff(directory, sidecar.fileName)) {
                 continue;
             }
             sidecarSeen = true;
@@ -262,7 +264,8 @@ std::vector<DivocKeys::Key> DivocKeys::find(const QString &verificationMethod, c
     const QString name = pemFileName(verificationMethod);
     for (const QString &directory : directories) {
         bool chosen = false;
-        if (name.isEmpty() || !usable(QDir(directory).filePath(name), &chosen)) {
+        if (name.isEmpty() || BuiltInTrust::isSwitchedOff(directory, name)
+            || !usable(QDir(directory).filePath(name), &chosen)) {
             continue;
         }
         if (std::shared_ptr<EVP_PKEY> key = folder(directory).pemKey(directory, name)) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "truststore.h"
+#include "builtintrust.h"
 #include "cbor.h"
 #include "jose.h"
 #include "jsonreader.h"
@@ -33,8 +34,8 @@
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 
 using namespace OrvoTrustLists;
@@ -175,6 +176,9 @@ bool verifyDigest(EVP_PKEY *key, const EVP_MD *md, bool pss, const QByteArray &d
 // A JWS signature with the algorithms the lists use.
 bool verifyJws(EVP_PKEY *key, const QString &alg, const QByteArray &data, const QByteArray &signature)
 {
+    if (!key) {
+        return false;
+    }
     if (alg == QLatin1String("ES256")) {
         return Ecdsa::verifyES256(key, data, signature);
     }
@@ -442,6 +446,8 @@ struct TrustStore::Scanned
 {
     Entry info;
     QString folder;
+    // A built-in file's snapshot date: its date where it has no time stamp of its own.
+    QDateTime undatedDate;
     // A VCI directory: the bytes its signature file signs.
     QByteArray content;
     QVector<QPair<QByteArray, SignerEntry>> signers;
@@ -878,27 +884,35 @@ void TrustStore::ensureDefaultsLoaded()
 void TrustStore::loadAll()
 {
     removeStaleCopies();
-    QStringList folders { userFolder() };
+    QStringList folders;
     const QString defaultUser = QDir(defaultUserFolder()).canonicalPath();
-    const auto located = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("sanivo/trust"),
-                                                   QStandardPaths::LocateDirectory);
-    for (const QString &dir : located) {
-        if (userFolderOverride.isEmpty() || QDir(dir).canonicalPath() != defaultUser) {
+    const QStringList defaults = BuiltInTrust::defaultFolders(userFolder());
+    for (const QString &dir : defaults) {
+        if (userFolderOverride.isEmpty() || dir == userFolder() || QDir(dir).canonicalPath() != defaultUser) {
             folders.append(dir);
         }
     }
     const int installed = folders.size();
     folders += m_extraDirectories;
+    const QString user = QDir(userFolder()).canonicalPath();
     // The anchors of every folder first: a signer certificate may sign a list of another folder.
-    QVector<std::tuple<QString, Origin, QVector<Scanned>>> read;
+    struct Folder
+    {
+        QString canonical;
+        Origin origin;
+        QVector<Scanned> files;
+        QVector<Entry> switchedOff;
+    };
+    QVector<Folder> read;
     for (int i = 0; i < folders.size(); ++i) {
         const QString canonical = QDir(folders.at(i)).canonicalPath();
         if (canonical.isEmpty() || m_loadedDirectories.contains(canonical)) {
             continue;
         }
-        const Origin origin = i == 0 ? Origin::User : i < installed ? Origin::Installed : Origin::Caller;
-        read.append(std::make_tuple(canonical, origin, scanDirectory(canonical)));
-        admitUnverified(std::get<2>(read.last()), origin);
+        const Origin origin = i >= installed ? Origin::Caller : canonical == user ? Origin::User : Origin::Installed;
+        read.append(Folder { canonical, origin, {}, {} });
+        read.last().files = scanDirectory(canonical, &read.last().switchedOff);
+        admitUnverified(read.last().files, origin);
     }
     QVector<Scanned> memory(m_memoryFiles.size());
     for (int i = 0; i < m_memoryFiles.size(); ++i) {
@@ -910,9 +924,9 @@ void TrustStore::loadAll()
         }
     }
     admitUnverified(memory, Origin::Caller);
-    for (auto &folder : read) {
-        checkLists(std::get<2>(folder), std::get<1>(folder));
-        listDirectory(std::get<2>(folder), std::get<0>(folder), std::get<1>(folder));
+    for (Folder &folder : read) {
+        checkLists(folder.files, folder.origin);
+        listDirectory(folder.files, folder.switchedOff, folder.canonical, folder.origin);
     }
     checkLists(memory, Origin::Caller);
 }
@@ -922,12 +936,13 @@ void TrustStore::loadDirectory(const QString &canonical, Origin origin)
     if (m_loadedDirectories.contains(canonical)) {
         return;
     }
-    QVector<Scanned> files = scanDirectory(canonical);
+    QVector<Entry> switchedOff;
+    QVector<Scanned> files = scanDirectory(canonical, &switchedOff);
     resolve(files, origin);
-    listDirectory(files, canonical, origin);
+    listDirectory(files, switchedOff, canonical, origin);
 }
 
-QVector<TrustStore::Scanned> TrustStore::scanDirectory(const QString &canonical)
+QVector<TrustStore::Scanned> TrustStore::scanDirectory(const QString &canonical, QVector<Entry> *switchedOff)
 {
     m_loadedDirectories.insert(canonical);
     ++m_directoryLoads;
@@ -937,27 +952,55 @@ QVector<TrustStore::Scanned> TrustStore::scanDirectory(const QString &canonical)
     names.erase(std::remove_if(names.begin(), names.end(),
                                [](const QString &name) { return name.startsWith(QLatin1String(".adding-")); }),
                 names.end());
-    QVector<Scanned> files(names.size());
-    for (int i = 0; i < names.size(); ++i) {
-        Scanned &file = files[i];
+    const bool builtIn = BuiltInTrust::isBuiltInFolder(canonical);
+    QVector<Scanned> files;
+    files.reserve(names.size());
+    for (const QString &name : qAsConst(names)) {
+        bool off = false;
+        if (builtIn && BuiltInTrust::skipped(canonical, name, &off)) {
+            continue;
+        }
+        Scanned file;
         file.folder = canonical;
-        file.info.path = dir.filePath(names.at(i));
+        file.info.path = dir.filePath(name);
+        file.info.builtIn = builtIn;
         QByteArray content;
         const State read = readFile(file.info.path, content);
         if (read != Used) {
             file.info.state = read;
-            continue;
+        } else {
+            scan(content, file);
+            if (builtIn) {
+                file.undatedDate = BuiltInTrust::snapshotDate(content);
+            }
         }
-        scan(content, file);
+        if (off) {
+            // Listed with what it holds, but read for nothing.
+            file.info.switchedOff = true;
+            file.info.signers = file.signers.size() + file.keys.size();
+            file.info.issued = file.info.date;
+            file.info.date = file.info.date.isValid() ? file.info.date : file.undatedDate;
+            if (!file.info.date.isValid()) {
+                file.info.date = QFileInfo(file.info.path).lastModified().toUTC();
+            }
+            switchedOff->append(file.info);
+        } else {
+            files.append(file);
+        }
     }
     return files;
 }
 
-void TrustStore::listDirectory(QVector<Scanned> &files, const QString &canonical, Origin origin)
+void TrustStore::listDirectory(QVector<Scanned> &files, const QVector<Entry> &switchedOff, const QString &canonical,
+                               Origin origin)
 {
     const QString user = QDir(userFolder()).canonicalPath();
+    QVector<Entry> listed = switchedOff;
     for (Scanned &file : files) {
         file.info.issued = file.info.date;
+        if (!file.info.date.isValid()) {
+            file.info.date = file.undatedDate;
+        }
         if (!file.info.date.isValid()) {
             file.info.date = QFileInfo(file.info.path).lastModified().toUTC();
         }
@@ -965,8 +1008,11 @@ void TrustStore::listDirectory(QVector<Scanned> &files, const QString &canonical
         if (origin == Origin::Installed) {
             m_installedFiles.insert(file.info.path);
         }
-        m_files.append(file.info);
+        listed.append(file.info);
     }
+    // In name order, wherever a file switched off would be.
+    std::sort(listed.begin(), listed.end(), [](const Entry &a, const Entry &b) { return a.path < b.path; });
+    m_files += listed;
 }
 
 // What the content is, what it holds, and what its own signature needs; the checks come in resolve().
@@ -1389,19 +1435,30 @@ void TrustStore::checkLists(QVector<Scanned> &files, Origin origin)
             file.info.state = UsedUnchecked;
         }
     };
-    auto anchorKeys = [&](const QVector<QByteArray> &shipped) {
-        std::vector<X509Pointer> found;
-        for (const QByteArray &der : shipped + m_anchors) {
-            if (X509 *cert = parseDer(der)) {
-                found.emplace_back(cert);
+    // Decoded only as far as a check needs them: the shipped anchors come first and sign the shipped lists, while
+    // decoding every certificate of the folders (hundreds ship) would cost a tenth of a second.
+    struct Anchors
+    {
+        QVector<QByteArray> ders;
+        std::vector<X509Pointer> decoded;
+        bool any(const std::function<bool(EVP_PKEY *)> &verifies)
+        {
+            for (int i = 0; i < ders.size(); ++i) {
+                if (size_t(i) == decoded.size()) {
+                    decoded.emplace_back(parseDer(ders.at(i)));
+                }
+                EVP_PKEY *key = decoded[i] ? X509_get0_pubkey(decoded[i].get()) : nullptr;
+                if (key && verifies(key)) {
+                    return true;
+                }
             }
+            return false;
         }
-        return found;
     };
 
     // The EU lists: the signature file beside with the list's hash. Its kid is not the signer's certificate hash
     // (the Austrian one's is not), so every anchor's key is tried.
-    std::vector<X509Pointer> euAnchors;
+    Anchors euAnchors { shippedAnchors().euLists + m_anchors, {} };
     for (Scanned &list : files) {
         if (list.info.kind != EuTrustList || list.info.state != Used) {
             continue;
@@ -1428,44 +1485,33 @@ void TrustStore::checkLists(QVector<Scanned> &files, Origin origin)
         list.info.date = signature->info.date.isValid() ? signature->info.date : list.info.date;
         // An expired signature does not stop the list (the last ones published have expired).
         list.info.signatureExpiry = signature->info.signatureExpiry;
-        if (euAnchors.empty()) {
-            euAnchors = anchorKeys(shippedAnchors().euLists);
-        }
-        bool verified = false;
         const QByteArray data = CoseSign1::signedBytes(signature->protectedBytes, signature->payload);
-        for (const X509Pointer &cert : euAnchors) {
-            verified = verified
-                || (signature->algorithm == QLatin1String("-7")
-                    && Ecdsa::verifyES256(X509_get0_pubkey(cert.get()), data, signature->signature));
-        }
+        const bool verified = signature->algorithm == QLatin1String("-7")
+            && euAnchors.any([&](EVP_PKEY *key) { return Ecdsa::verifyES256(key, data, signature->signature); });
         list.info.state = verified ? Used : SignatureInvalid;
         signature->info.state = list.info.state;
     }
 
     // The issuer directories: a signature file beside that verifies the directory's bytes.
-    std::vector<X509Pointer> vciAnchors;
+    Anchors vciAnchors { shippedAnchors().vciDirectory + m_anchors, {} };
     for (Scanned &directory : files) {
         if (directory.info.kind != VciDirectory || directory.info.state != Used) {
             continue;
-        }
-        if (vciAnchors.empty()) {
-            vciAnchors = anchorKeys(shippedAnchors().vciDirectory);
         }
         bool signatureBeside = false;
         Scanned *signature = nullptr;
         for (Scanned &candidate : files) {
             if (candidate.info.kind != VciDirectorySignature || candidate.folder != directory.folder
-                || candidate.info.state != Used || signature) {
+                || candidate.info.state != Used) {
                 continue;
             }
             signatureBeside = true;
-            for (const X509Pointer &cert : vciAnchors) {
-                EVP_PKEY *key = X509_get0_pubkey(cert.get());
-                if (key && EVP_PKEY_base_id(key) == EVP_PKEY_EC
-                    && verifyDigest(key, EVP_sha512(), false, directory.content, candidate.signature)) {
-                    signature = &candidate;
-                    break;
-                }
+            if (vciAnchors.any([&](EVP_PKEY *key) {
+                    return EVP_PKEY_base_id(key) == EVP_PKEY_EC
+                        && verifyDigest(key, EVP_sha512(), false, directory.content, candidate.signature);
+                })) {
+                signature = &candidate;
+                break;
             }
         }
         directory.content.clear();
@@ -1493,9 +1539,10 @@ void TrustStore::checkLists(QVector<Scanned> &files, Origin origin)
             bool verified = false;
             for (const QByteArray &der : qAsConst(m_anchors)) {
                 const X509Pointer cert(parseDer(der));
-                verified = cert && X509_get0_pubkey(cert.get())
-                    && EVP_PKEY_base_id(X509_get0_pubkey(cert.get())) == EVP_PKEY_EC
-                    && verifyDigest(X509_get0_pubkey(cert.get()), EVP_sha256(), false, file.signedData, file.signature);
+                // A certificate parses even where its key does not decode.
+                EVP_PKEY *key = cert ? X509_get0_pubkey(cert.get()) : nullptr;
+                verified = key && EVP_PKEY_base_id(key) == EVP_PKEY_EC
+                    && verifyDigest(key, EVP_sha256(), false, file.signedData, file.signature);
                 if (verified) {
                     break;
                 }
@@ -1595,6 +1642,19 @@ QVector<Entry> OrvoTrustLists::list()
     return TrustStore::instance().files();
 }
 
+bool OrvoTrustLists::verifiesVciSnapshot(const QByteArray &snapshot, const QByteArray &signature)
+{
+    for (const QByteArray &der : shippedAnchors().vciDirectory) {
+        const X509Pointer cert(parseDer(der));
+        EVP_PKEY *key = cert ? X509_get0_pubkey(cert.get()) : nullptr;
+        if (key && EVP_PKEY_base_id(key) == EVP_PKEY_EC
+            && verifyDigest(key, EVP_sha512(), false, snapshot, signature)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool OrvoTrustLists::isTrustList(const QByteArray &content)
 {
     const Entry entry = TrustStore::inspect(content);
@@ -1660,6 +1720,9 @@ QString OrvoTrustLists::verificationName(Verification verification)
 
 Verification Entry::verification() const
 {
+    if (switchedOff) {
+        return NotChecked;
+    }
     switch (state) {
     case Used:
         return Verified;

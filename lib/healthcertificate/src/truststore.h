@@ -158,8 +158,10 @@ private:
     void ensureDefaultsLoaded();
     void loadAll();
     void loadDirectory(const QString &path, Origin origin);
-    QVector<Scanned> scanDirectory(const QString &canonical);
-    void listDirectory(QVector<Scanned> &files, const QString &canonical, Origin origin);
+    /// The files of a folder to read; built-in files switched off go to @p switchedOff, to be listed only.
+    QVector<Scanned> scanDirectory(const QString &canonical, QVector<OrvoTrustLists::Entry> *switchedOff);
+    void listDirectory(QVector<Scanned> &files, const QVector<OrvoTrustLists::Entry> &switchedOff,
+                       const QString &canonical, Origin origin);
     void resolve(QVector<Scanned> &files, Origin origin);
     /// The files without an anchor for their kind; the certificates among those used become anchors.
     void admitUnverified(QVector<Scanned> &files, Origin origin);

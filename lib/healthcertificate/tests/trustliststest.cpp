@@ -33,6 +33,17 @@ using Files = QMap<QByteArray, QByteArray>;
 Q_DECLARE_METATYPE(Files)
 
 namespace {
+// A certificate that parses, but whose P-256 point is off the curve, so it has no key.
+QByteArray undecodableKeyPem(const QByteArray &der)
+{
+    QByteArray broken = der;
+    const int point = broken.indexOf(QByteArray::fromHex("03420004"));
+    if (point >= 0) {
+        broken[point + 4 + 63] = char(broken.at(point + 4 + 63) ^ 0x01);
+    }
+    return "-----BEGIN CERTIFICATE-----\n" + broken.toBase64() + "\n-----END CERTIFICATE-----\n";
+}
+
 int signatureOf(const QByteArray &payload, bool *chosen = nullptr)
 {
     const QVariant record = OrvoHealthCertificateParser::parse(payload);
@@ -104,7 +115,12 @@ class TrustListsTest : public QObject
 {
     Q_OBJECT
 
+    // The trust files beside the program count in no test here.
+    QTemporaryDir m_noShippedTrust;
+
 private Q_SLOTS:
+    void initTestCase() { OrvoTrustLists::setShippedFolder(m_noShippedTrust.path()); }
+
     void formats_data()
     {
         QTest::addColumn<Files>("files");
@@ -125,6 +141,11 @@ private Q_SLOTS:
         QTest::newRow("eu: list signer absent, and none of those that ship signed it")
             << Files { { "list", eu }, { "listsig", euTrustListSignature(eu) } } << vaccination << unknown
             << int(SignatureInvalid) << 2;
+        QTest::newRow("eu: an anchor without a usable key")
+            << Files { { "list", eu },
+                       { "listsig", euTrustListSignature(eu) },
+                       { "anchor.pem", undecodableKeyPem(listSignerDer(0)) } }
+            << vaccination << unknown << int(SignatureInvalid) << 2;
         QTest::newRow("eu: list signer present and right")
             << Files { { "list", eu }, { "listsig", euTrustListSignature(eu) }, { "signer.pem", listSignerPem(0) } }
             << vaccination << valid << int(Used) << 2;
@@ -178,6 +199,9 @@ private Q_SLOTS:
         QTest::newRow("de: signer present and right")
             << Files { { "list", germanList({ signer }) }, { "signer.pem", listSignerPem(0) } } << vaccination << valid
             << int(Used) << 1;
+        QTest::newRow("de: an anchor without a usable key")
+            << Files { { "list", germanList({ signer }) }, { "anchor.pem", undecodableKeyPem(listSignerDer(0)) } }
+            << vaccination << unknown << int(SignatureInvalid) << 1;
         QTest::newRow("de: signed by another key than the anchor present")
             << Files { { "list", germanList({ signer }, 1) }, { "signer.pem", listSignerPem(0) } } << vaccination
             << unknown << int(SignatureInvalid) << 1;

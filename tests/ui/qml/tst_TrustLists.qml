@@ -106,6 +106,52 @@ TestCase {
         compare(signatureShown(), "Unknown signature (no trusted key for this issuer)");
     }
 
+    function openTrustLists() {
+        window.globalDrawer.actions[3].trigger();
+        tryCompare(window.pageStack, "depth", 2);
+        return window.pageStack.currentItem;
+    }
+
+    // A shipped list verifies without any file added; it cannot be removed, but switched off.
+    function test_builtInListIsSwitchedOff() {
+        TestSupport.shipTrust(true);
+        compare(signatureShown(), "Valid signature");
+        const page = openTrustLists();
+        const lists = item(page, "trustLists");
+        tryCompare(lists, "count", 1);
+        let row = item(lists, "trustList_0");
+        verify(item(row, "builtIn").visible);
+        compare(item(row, "builtIn").text, "Built in");
+        verify(item(row, "details").text.indexOf("signers.pem") >= 0, item(row, "details").text);
+        verify(!item(row, "removeTrustList").visible);
+        const toggle = item(row, "useBuiltIn");
+        verify(toggle.visible);
+        verify(toggle.checked);
+
+        toggle.toggle();
+        toggle.toggled();
+        row = item(lists, "trustList_0");
+        tryCompare(item(row, "state"), "text", "switched off");
+        verify(!item(row, "useBuiltIn").checked);
+        window.pageStack.pop();
+        compare(signatureShown(), "Unknown signature (no trusted key for this issuer)");
+
+        TestSupport.shipTrust(false);
+    }
+
+    function test_updateSaysWhyNot() {
+        TestSupport.updateTrustFromNowhere();
+        const page = openTrustLists();
+        const button = item(page, "updateTrustLists");
+        compare(button.text, "Update trust lists");
+        verify(item(page, "updatePrivacy").text.indexOf("only when you choose") >= 0);
+        button.clicked();
+        const message = item(page, "updateMessage");
+        tryVerify(() => message.text.indexOf("Trust lists not updated: ") === 0, 20000, message.text);
+        verify(message.visible);
+        verify(button.enabled);
+    }
+
     name: "TrustLists"
     when: windowShown
 }
