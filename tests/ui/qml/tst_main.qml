@@ -224,7 +224,10 @@ TestCase {
         waitForRendering(shown);
         for (const name of ["name", "dateOfBirth", "stateText", "barcode"])
             verify(Helpers.find(shown, name).visible, name);
-        verify(!Helpers.find(shown, "heading").visible);
+        // Its kind and date, and the name and date of birth large enough for arm's length.
+        compare(Helpers.plain(Helpers.find(shown, "heading").text), "Vaccination COVID-19 (2/2), 29 May 2021");
+        for (const name of ["name", "dateOfBirth"])
+            verify(Helpers.find(shown, name).font.pointSize >= 1.6 * Qt.application.font.pointSize, name);
         compare(String(Helpers.find(shown, "name").color), "#000000");
         compare(String(shown.color), "#ffffff");
         const view = Helpers.find(shown, "codeView");

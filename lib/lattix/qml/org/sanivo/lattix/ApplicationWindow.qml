@@ -20,7 +20,7 @@ QQC2.ApplicationWindow {
 
     visible: true
     width: Units.gridUnit * 45
-    height: Units.gridUnit * 32
+    height: Units.gridUnit * 36
     color: Theme.backgroundColor
     palette: Theme.palette
 
