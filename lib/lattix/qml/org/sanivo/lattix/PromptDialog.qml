@@ -12,6 +12,8 @@ QQC2.Dialog {
     property string subtitle
     /// Further buttons beside the standard ones; triggering one leaves the dialog open.
     property list<QtObject> customFooterActions
+    /// The custom action whose button has the keyboard focus when the dialog opens (default: -1, none).
+    property int defaultActionIndex: -1
 
     modal: true
     focus: true
@@ -63,6 +65,10 @@ QQC2.Dialog {
 
     onCustomFooterActionsChanged: _makeCustomButtons()
     Component.onCompleted: _makeCustomButtons()
+    onOpened: {
+        if (defaultActionIndex >= 0 && defaultActionIndex < _customButtons.length)
+            _customButtons[defaultActionIndex].forceActiveFocus(Qt.TabFocusReason);
+    }
 
     Component {
         id: customButtonComponent
