@@ -82,6 +82,8 @@ Lattix.Page {
         deleteWarningDialog.item.close();
     }
 
+    /// How long a message of something done stays, in milliseconds.
+    property int messageTimeout: 8000
     // The message shown, or null; one that came while an error was shown, waiting for its close.
     property var _message: null
     property var _held: null
@@ -315,6 +317,7 @@ Lattix.Page {
             property string name
 
             objectName: "importedMessage"
+            hoverEnabled: true
             width: parent.width
             type: announcement === CertificatesModel.AlreadyStored ? Lattix.MessageType.Information : Lattix.MessageType.Positive
             text: UiHelper.escaped(CertificatesModel.announcementText(announcement, count, name))
@@ -327,6 +330,7 @@ Lattix.Page {
             id: undoMessage
 
             objectName: "undoMessage"
+            hoverEnabled: true
             width: parent.width
             type: Lattix.MessageType.Information
             text: root._deleted ? i18n("Deleted: %1", UiHelper.escaped(UiHelper.isolatedWithin(root._deleted.text, root._deleted.name))) : ""
@@ -360,6 +364,7 @@ Lattix.Page {
             property bool fromRemoval: false
 
             objectName: "errorMessage"
+            hoverEnabled: true
             width: parent.width
             type: Lattix.MessageType.Error
             // The banner renders markup, and the message may carry a file name.
@@ -377,6 +382,7 @@ Lattix.Page {
             id: trustListMessage
 
             objectName: "trustListMessage"
+            hoverEnabled: true
             width: parent.width
             type: Lattix.MessageType.Positive
             text: UiHelper.escaped(CertificatesModel.trustListMessage)
@@ -410,13 +416,9 @@ Lattix.Page {
 
         // What is done goes by itself; an error stays until it is closed. The pointer or the
         // focus on a message holds it.
-        HoverHandler {
-            id: messageHover
-        }
-
         Timer {
-            interval: 8000
-            running: root._message !== null && root._message !== importError && !messageHover.hovered
+            interval: root.messageTimeout
+            running: root._message !== null && root._message !== importError && !root._message.hovered
                      && !root._focusWithin(root._message)
             onTriggered: {
                 if (root._message)

@@ -66,8 +66,16 @@ QQC2.Dialog {
     onCustomFooterActionsChanged: _makeCustomButtons()
     Component.onCompleted: _makeCustomButtons()
     onOpened: {
-        if (defaultActionIndex >= 0 && defaultActionIndex < _customButtons.length)
-            _customButtons[defaultActionIndex].forceActiveFocus(Qt.TabFocusReason);
+        if (defaultActionIndex < 0 || defaultActionIndex >= _customButtons.length)
+            return;
+        const button = _customButtons[defaultActionIndex];
+        // The button box's list gives its current item the focus: that item is made the button.
+        const list = buttonBox.contentItem;
+        for (let i = 0; list && list.currentIndex !== undefined && i < buttonBox.count; ++i) {
+            if (buttonBox.itemAt(i) === button)
+                list.currentIndex = i;
+        }
+        button.forceActiveFocus(Qt.TabFocusReason);
     }
 
     Component {
