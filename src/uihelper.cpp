@@ -5,6 +5,7 @@
 
 #include <orvohealthcertificateclock.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTranslator>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -143,6 +146,32 @@ void UiHelper::installQtTranslations()
         QCoreApplication::installTranslator(translator);
     } else {
         delete translator;
+    }
+}
+
+void UiHelper::closeStrayPopups()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->isVisible() && widget->windowType() == Qt::Popup) {
+            widget->hide();
+        }
+    }
+}
+
+void UiHelper::fitDialogsInto(QWindow *window)
+{
+    if (!window) {
+        return;
+    }
+    const QSize most = window->size();
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->isVisible() && widget->windowType() == Qt::Dialog) {
+            widget->setMinimumSize(widget->minimumSize().boundedTo(most));
+            widget->setMaximumSize(most);
+            widget->resize(widget->size().boundedTo(most));
+        }
     }
 }
 

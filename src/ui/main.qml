@@ -127,6 +127,7 @@ Lattix.ApplicationWindow {
 
         active: false
         source: "ImportFileDialog.qml"
+        onLoaded: item.window = root
     }
 
     DropArea {

@@ -263,6 +263,10 @@ TestCase {
         const dialog = Helpers.findObject(window.contentItem.data, "fileDialog");
         verify(dialog);
         verify(String(dialog.folder).startsWith("file://"), dialog.folder);
+        compare(dialog.title, "Import Certificate");
+        compare(dialog.nameFilters.length, 5);
+        verify(dialog.nameFilters[0].indexOf("*.pkpass") >= 0 && dialog.nameFilters[0].indexOf("*.json") >= 0);
+        compare(dialog.nameFilters[4], "All files (*)");
         dialog.close();
         compare(CertificatesModel.rowCount(), 1);
     }
@@ -291,6 +295,11 @@ TestCase {
         verify(placeholder.visible);
         compare(placeholder.text, "No camera available.");
         verify(!scanPage.actions.main.visible);
+        // The other ways in instead of a dead end.
+        TestSupport.setClipboardText(TestSupport.recovery({}));
+        Helpers.find(scanPage, "noCameraImportClipboard").clicked();
+        tryCompare(window.pageStack, "depth", 1);
+        compare(CertificatesModel.rowCount(), 2);
         compare(scanPage.actions.main.text, "Light");
     }
 
