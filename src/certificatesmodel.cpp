@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -354,10 +355,18 @@ QString certDisplayText(const OrvoVaccinationCertificate &cert)
     return i18n("Vaccination (%1)", cert.name());
 }
 
+// The locale's short date with a four-digit year, as everywhere else in the window.
+QString certDateText(const QDate &date)
+{
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    return QLocale().toString(date,
+                              QLocale().dateFormat(QLocale::ShortFormat).replace(twoDigitYear, QStringLiteral("yyyy")));
+}
+
 QString certDisplayText(const OrvoTestCertificate &cert)
 {
     const QDate day = cert.date().isValid() ? cert.date() : cert.certificateIssueDate().date();
-    return i18n("Test %1 (%2)", QLocale().toString(day, QLocale::NarrowFormat), cert.name());
+    return i18n("Test %1 (%2)", certDateText(day), cert.name());
 }
 
 QString certDisplayText(const OrvoRecoveryCertificate &cert)

@@ -217,6 +217,28 @@ private Q_SLOTS:
                  QStringLiteral("Already stored: X"));
     }
 
+    // The selector's entries and the messages read "Test 13.04.2021" in German, not "13.04.21".
+    void entriesHaveFourDigitYears_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE");
+        QTest::newRow("en_US") << QStringLiteral("en_US");
+        QTest::newRow("fr_FR") << QStringLiteral("fr_FR");
+    }
+
+    void entriesHaveFourDigitYears()
+    {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        CertificatesModel model(false);
+        Fixtures::TestSpec spec;
+        QVERIFY(model.importCertificateFromData(Fixtures::test(spec)));
+        const QString text = model.data(model.index(0, 0), Qt::DisplayRole).toString();
+        QLocale::setDefault(before);
+        QVERIFY2(text.contains(QLatin1String("2021")), qPrintable(text));
+    }
+
     void rememberedPosition_data()
     {
         QTest::addColumn<QVariant>("stored");
