@@ -4,6 +4,7 @@
 #include "uihelper.h"
 
 #include <orvohealthcertificateclock.h>
+#include <orvolocalizedstring.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -117,6 +118,12 @@ QString UiHelper::isolatedWithin(const QVariant &value, const QVariant &partValu
         return isolated(text);
     }
     return isolated(QString(text.left(at) + isolated(part) + text.mid(at + part.size())));
+}
+
+QString UiHelper::valueSetText(const QVariant &value)
+{
+    const QString text = value.toString();
+    return text.isEmpty() ? text : OrvoLocalizedString::translate("value set", text.toUtf8().constData());
 }
 
 QString UiHelper::shortcutText(int standardKey)

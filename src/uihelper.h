@@ -38,6 +38,9 @@ public:
     Q_INVOKABLE static QString isolated(const QVariant &text);
     /// @p text with @p part isolated inside it, and the whole isolated as well.
     Q_INVOKABLE static QString isolatedWithin(const QVariant &text, const QVariant &part);
+    /// A code list's display text (a disease, a vaccine type) in the user's language, in the
+    /// context the code tables mark them with; an empty text stays empty.
+    Q_INVOKABLE static QString valueSetText(const QVariant &text);
     /// The first key sequence of a standard key (QKeySequence::StandardKey), as menus show it.
     Q_INVOKABLE static QString shortcutText(int standardKey);
     /// Moves @p item before, or after, its sibling @p other in the order Tab follows (and drawing).

@@ -38,7 +38,7 @@ QQC2.Page {
             return "";
         switch (root.certificate.type) {
         case HealthCertificate.Vaccination: {
-            const what = UiHelper.isolated(root.certificate.disease !== "" ? root.certificate.disease : root.certificate.vaccine);
+            const what = UiHelper.isolated(root.certificate.disease !== "" ? UiHelper.valueSetText(root.certificate.disease) : root.certificate.vaccine);
             // Some schemes give no number of doses in the series.
             if (root.certificate.totalDoses > 0)
                 return i18n("Vaccination %1 (%2/%3)", what, root.certificate.dose, root.certificate.totalDoses);
@@ -47,9 +47,9 @@ QQC2.Page {
             return i18n("Vaccination %1", what);
         }
         case HealthCertificate.Test:
-            return i18n("Test %1", UiHelper.isolated(root.certificate.disease));
+            return i18n("Test %1", UiHelper.isolated(UiHelper.valueSetText(root.certificate.disease)));
         case HealthCertificate.Recovery:
-            return i18n("Recovery %1", UiHelper.isolated(root.certificate.disease));
+            return i18n("Recovery %1", UiHelper.isolated(UiHelper.valueSetText(root.certificate.disease)));
         }
         return "";
     }
