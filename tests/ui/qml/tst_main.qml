@@ -241,6 +241,32 @@ TestCase {
         verify(!presentation().visible);
     }
 
+    // Left and Right, or a swipe, go through the certificates without leaving.
+    function test_presentationGoesThroughTheCertificates() {
+        verify(CertificatesModel.importCertificateFromText(TestSupport.test({ "familyName": "Zweiter" })));
+        const rows = CertificatesModel.rowCount();
+        verify(rows >= 2);
+        CertificateSelection.currentIndex = 0;
+        keyClick(Qt.Key_F11);
+        verify(window.presenting);
+        const first = CertificateSelection.current.rawData;
+        keyClick(Qt.Key_Right);
+        compare(CertificateSelection.currentIndex, 1);
+        verify(window.presenting);
+        const shown = presentation().item;
+        compare(Helpers.find(shown, "barcode").content, CertificateSelection.current.rawData);
+        keyClick(Qt.Key_Left);
+        compare(CertificateSelection.current.rawData, first);
+        keyClick(Qt.Key_Left);
+        compare(CertificateSelection.currentIndex, 0);
+        // A swipe from right to left shows the next one.
+        mouseDrag(shown, shown.width * 0.8, shown.height / 2, -shown.width * 0.5, 0);
+        compare(CertificateSelection.currentIndex, 1);
+        verify(window.presenting);
+        keyClick(Qt.Key_Escape);
+        verify(!window.presenting);
+    }
+
     // The code reads at arm's length in the window's size at start too.
     function test_moduleSizeAtTheDefaultSize() {
         const defaultWindow = createTemporaryObject(Qt.createComponent("qrc:/main.qml"), testCase);
