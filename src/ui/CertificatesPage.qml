@@ -209,6 +209,8 @@ Lattix.Page {
                 // Elided, never wider than the window.
                 contentItem: QQC2.Label {
                     objectName: "selectorText"
+                    // Marks stacked on a letter draw far beyond the line: never over the tool bar.
+                    clip: true
                     leftPadding: Lattix.Units.smallSpacing
                     rightPadding: certSelector.indicator ? certSelector.indicator.width : 0
                     text: certSelector.displayText
@@ -228,6 +230,7 @@ Lattix.Page {
 
                     contentItem: QQC2.Label {
                         objectName: "selectorEntry"
+                        clip: true
                         text: parent.text
                         textFormat: Text.PlainText
                         elide: Text.ElideRight

@@ -454,6 +454,47 @@ TestCase {
         compare(Helpers.plain(message.text), "Restored: " + text);
     }
 
+    // A name can neither turn the entry around it nor draw outside its own item.
+    function test_hostileNamesStayInTheirEntries_data() {
+        return [{
+                "tag": "a right-to-left override",
+                "familyName": "\u202Eevil"
+            }, {
+                "tag": "2,500 combining marks",
+                "familyName": "E" + "\u0301".repeat(2500)
+            }];
+    }
+
+    function test_hostileNamesStayInTheirEntries(data) {
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": data.familyName })));
+        const selector = item("certSelector");
+        compare(selector.currentValue.name.indexOf(data.familyName) >= 0, true);
+        selector.popup.open();
+        tryVerify(() => selector.popup.opened);
+        const entries = [];
+        const collect = it => {
+            if (it.objectName === "selectorEntry")
+                entries.push(it);
+            for (let i = 0; i < it.children.length; ++i)
+                collect(it.children[i]);
+        };
+        collect(selector.popup.contentItem);
+        const name = selector.currentValue.name;
+        const shown = [item("selectorText")].concat(entries.filter(e => e.text.indexOf(name) >= 0));
+        verify(shown.length >= 2, shown.length);
+        for (const text of shown) {
+            // The name is isolated where it stands, and the entry as a whole too.
+            const at = text.text.indexOf(name);
+            compare(text.text.charAt(at - 1), "\u2068");
+            compare(text.text.charAt(at + name.length), "\u2069");
+            verify(text.text.startsWith("\u2068"), text.text);
+            verify(text.clip, text.objectName);
+        }
+        selector.popup.close();
+        const message = Helpers.find(item("importedMessage"), "messageText");
+        verify(message.clip);
+    }
+
     function test_selectorEntriesArePlainText() {
         verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": "<b>Bold</b>" })));
         const selector = item("certSelector");

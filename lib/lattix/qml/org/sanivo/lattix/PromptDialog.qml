@@ -27,6 +27,9 @@ QQC2.Dialog {
         objectName: "subtitle"
         text: root.subtitle
         wrapMode: Text.Wrap
+        clip: true
+        maximumLineCount: 6
+        elide: Text.ElideRight
         Accessible.name: text
     }
 
