@@ -367,6 +367,38 @@ private Q_SLOTS:
         QCOMPARE(readCode(QImage(home.filePath(QStringLiteral("shown.png")))), payload);
     }
 
+    // As "Open with" starts it: the file's certificate is shown, not the remembered one, and the
+    // message says so; a file stored already is named and shown as well.
+    void filesNamedAtStartAreShown()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QStringList files;
+        for (const char *date : { "2021-03-01", "2021-04-01" }) {
+            Fixtures::VaccinationSpec spec;
+            spec.date = QString::fromLatin1(date);
+            files.append(writeFile(home, spec.date + QStringLiteral(".txt"), Fixtures::vaccination(spec)));
+        }
+        QVERIFY(run(home, QStringLiteral("select:0;report:stored"), { files.at(1) }, false));
+        Fixtures::VaccinationSpec other;
+        other.person.familyName = QStringLiteral("Anders");
+        const QByteArray opened = Fixtures::vaccination(other);
+        const QString file = writeFile(home, QStringLiteral("opened.txt"), opened);
+        QVERIFY(run(home, QStringLiteral("wait:300;report:opened"), { file }, false));
+        const QJsonObject shown = report(home, QStringLiteral("opened"));
+        QCOMPARE(QByteArray::fromBase64(shown.value(QStringLiteral("selected")).toString().toLatin1()), opened);
+        QVERIFY(!shownTexts(shown).filter(QStringLiteral("Imported: Vaccination 2/2 (Erika Anders)")).isEmpty());
+
+        QVERIFY(run(home, QStringLiteral("select:0;wait:300;report:again"), {}, false));
+        QVERIFY(run(home, QStringLiteral("wait:300;report:duplicate"), { files.at(1) }, false));
+        const QJsonObject duplicate = report(home, QStringLiteral("duplicate"));
+        QFile stored(files.at(1));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(QByteArray::fromBase64(duplicate.value(QStringLiteral("selected")).toString().toLatin1()),
+                 stored.readAll());
+        QVERIFY(!shownTexts(duplicate).filter(QStringLiteral("Already stored: ")).isEmpty());
+    }
+
     // Files named on the command line are imported before the window exists.
     void failedCommandLineImportLeavesTheBannerHidden()
     {
