@@ -241,6 +241,39 @@ TestCase {
         verify(!presentation().visible);
     }
 
+    // What a screen reader is told: every control, the selector, the state line and the code
+    // have a role and a name; the code's description names the certificate.
+    function test_accessibleNames() {
+        const nameless = [];
+        let controls = 0;
+        // Buttons, tabs, menu entries and delegates: a screen reader says their name, else their text.
+        const walk = it => {
+            if (!it || !it.visible)
+                return;
+            const control = it.pressed !== undefined && it.checkable !== undefined;
+            controls += control ? 1 : 0;
+            if (control && it.Accessible.name === "" && !it.text)
+                nameless.push(String(it) + " " + it.objectName);
+            for (let i = 0; i < it.children.length; ++i)
+                walk(it.children[i]);
+        };
+        const toolbar = window.header;
+        toolbar.showMenu();
+        tryVerify(() => toolbar.menu.opened);
+        walk(window.contentItem);
+        walk(toolbar);
+        walk(toolbar.menu.contentItem);
+        toolbar.menu.close();
+        compare(nameless, []);
+        verify(controls >= 8, controls);
+        compare(item("certSelector").Accessible.name, "Saved certificates");
+        compare(item("stateLine").Accessible.role, Accessible.StaticText);
+        verify(item("stateLine").Accessible.name !== "");
+        const code = item("barcode");
+        compare(code.Accessible.role, Accessible.Graphic);
+        compare(Helpers.plain(code.Accessible.description), "QR code of the vaccination certificate of Erika Mustermann");
+    }
+
     // Left and Right, or a swipe, go through the certificates without leaving.
     function test_presentationGoesThroughTheCertificates() {
         verify(CertificatesModel.importCertificateFromText(TestSupport.test({ "familyName": "Zweiter" })));
