@@ -89,21 +89,6 @@ Part vaccinationPart(const QVariant &certificate)
     return { i18n("Vaccination state unknown"), CertificatePresentation::Neutral };
 }
 
-// How long ago a test was taken: in hours up to three days, then in days, beyond a year by its date.
-QString takenText(const QDateTime &taken, const char *hoursSingular, const char *hoursPlural, const char *daysSingular,
-                  const char *daysPlural, const char *onDate)
-{
-    const qint64 hours = std::max<qint64>(0, taken.secsTo(now()) / 3600);
-    if (hours < 72) {
-        return i18np(hoursSingular, hoursPlural, int(hours), dateTimeText(taken));
-    }
-    const qint64 days = taken.toLocalTime().date().daysTo(now().toLocalTime().date());
-    if (days <= 365) {
-        return i18np(daysSingular, daysPlural, int(days));
-    }
-    return i18n(onDate, dateText(taken.toLocalTime().date()));
-}
-
 QDateTime sampleTime(const QVariant &certificate)
 {
     const QDateTime taken = field(certificate, "sampleTime").toDateTime();
@@ -118,10 +103,14 @@ Part testPart(const QVariant &certificate)
     case OrvoTestCertificate::Negative: {
         const QDateTime taken = sampleTime(certificate);
         const qint64 hours = std::max<qint64>(0, taken.secsTo(now()) / 3600);
+        const qint64 days = taken.toLocalTime().date().daysTo(now().toLocalTime().date());
+        // In hours up to three days, then in days, beyond a year by its date.
+        const QString text = hours < 72 ? i18np("Negative, taken %2 (%1 hour ago)", "Negative, taken %2 (%1 hours ago)",
+                                                int(hours), dateTimeText(taken))
+            : days <= 365               ? i18np("Negative, taken %1 day ago", "Negative, taken %1 days ago", int(days))
+                                        : i18n("Negative, taken %1", dateText(taken.toLocalTime().date()));
         // As the test sheet judges a test's age.
-        return { takenText(taken, "Negative, taken %2 (%1 hour ago)", "Negative, taken %2 (%1 hours ago)",
-                           "Negative, taken %1 day ago", "Negative, taken %1 days ago", "Negative, taken %1"),
-                 hours < 48 ? CertificatePresentation::Positive : CertificatePresentation::Neutral };
+        return { text, hours < 48 ? CertificatePresentation::Positive : CertificatePresentation::Neutral };
     }
     }
     const QString result = field(certificate, "resultString").toString();
