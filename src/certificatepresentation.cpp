@@ -89,20 +89,28 @@ Part vaccinationPart(const QVariant &certificate)
     return { i18n("Vaccination state unknown"), CertificatePresentation::Neutral };
 }
 
+QDateTime sampleTime(const QVariant &certificate)
+{
+    const QDateTime taken = field(certificate, "sampleTime").toDateTime();
+    return taken.isValid() ? taken : field(certificate, "date").toDate().startOfDay();
+}
+
 Part testPart(const QVariant &certificate)
 {
     switch (intField(certificate, "result", OrvoTestCertificate::Unknown)) {
     case OrvoTestCertificate::Positive:
         return { i18nc("test result", "Positive"), CertificatePresentation::Negative };
     case OrvoTestCertificate::Negative: {
-        QDateTime taken = field(certificate, "sampleTime").toDateTime();
-        if (!taken.isValid()) {
-            taken = field(certificate, "date").toDate().startOfDay();
-        }
+        const QDateTime taken = sampleTime(certificate);
         const qint64 hours = std::max<qint64>(0, taken.secsTo(now()) / 3600);
+        const qint64 days = taken.toLocalTime().date().daysTo(now().toLocalTime().date());
+        // In hours up to three days, then in days, beyond a year by its date.
+        const QString text = hours < 72 ? i18np("Negative, taken %2 (%1 hour ago)", "Negative, taken %2 (%1 hours ago)",
+                                                int(hours), dateTimeText(taken))
+            : days <= 365               ? i18np("Negative, taken %1 day ago", "Negative, taken %1 days ago", int(days))
+                                        : i18n("Negative, taken %1", dateText(taken.toLocalTime().date()));
         // As the test sheet judges a test's age.
-        return { i18n("Negative, taken %1 (%2 hours ago)", dateTimeText(taken), hours),
-                 hours < 48 ? CertificatePresentation::Positive : CertificatePresentation::Neutral };
+        return { text, hours < 48 ? CertificatePresentation::Positive : CertificatePresentation::Neutral };
     }
     }
     const QString result = field(certificate, "resultString").toString();
@@ -129,35 +137,40 @@ QVariantMap CertificatePresentation::stateLine(const QVariant &certificate)
         return {};
     }
     QVector<Part> parts;
-    if (intField(certificate, "signatureState", OrvoHealthCertificate::UncheckedSignature)
-        == OrvoHealthCertificate::InvalidSignature) {
+    const int signature = intField(certificate, "signatureState", OrvoHealthCertificate::UncheckedSignature);
+    if (signature == OrvoHealthCertificate::InvalidSignature) {
         parts.append({ i18n("Invalid signature"), Negative });
     }
     const bool expired = certificateExpired(certificate);
     if (expired) {
-        parts.append(
-            { i18n("Certificate expired on %1", dateTimeText(field(certificate, "certificateExpiryDate").toDateTime())),
-              Negative });
+        parts.append({ i18n("Certificate expired on %1",
+                            dateText(field(certificate, "certificateExpiryDate").toDateTime().toLocalTime().date())),
+                       Negative });
     }
+    Part part { QString(), Positive };
     switch (intField(certificate, "type", -1)) {
-    case OrvoHealthCertificate::Vaccination: {
-        const Part part = vaccinationPart(certificate);
-        // Said already by the certificate's own expiry.
-        if (!expired || part.level != Negative) {
-            parts.append(part);
-        }
+    case OrvoHealthCertificate::Vaccination:
+        part = vaccinationPart(certificate);
         break;
-    }
     case OrvoHealthCertificate::Test:
-        parts.append(testPart(certificate));
+        part = testPart(certificate);
         break;
     case OrvoHealthCertificate::Recovery:
-        parts.append(recoveryPart(certificate));
+        part = recoveryPart(certificate);
         break;
     default:
         if (parts.isEmpty()) {
             return {};
         }
+    }
+    // An expiry is said once, by the certificate's own.
+    if (!part.text.isEmpty() && (!expired || part.level != Negative)) {
+        parts.append(part);
+    }
+    // Whatever the state, it holds only as far as the signature does.
+    if (signature == OrvoHealthCertificate::UnknownSignature
+        || signature == OrvoHealthCertificate::UncheckedSignature) {
+        parts.append({ i18n("signature not verified"), Neutral });
     }
 
     QString text = parts.first().text;

@@ -26,7 +26,9 @@ CertificateSelection::CertificateSelection(CertificatesModel *model, Storage sto
         }
     }
     const int rows = m_model->rowCount(QModelIndex());
-    select(rows == 0 ? -1 : std::min(row, rows - 1));
+    // Files named at start are shown like every other import.
+    const int announced = m_model->announcedRow();
+    select(announced >= 0 ? announced : rows == 0 ? -1 : std::min(row, rows - 1));
 
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first) {
         if (m_current.isValid()) {
@@ -54,7 +56,11 @@ CertificateSelection::CertificateSelection(CertificatesModel *model, Storage sto
         const int rows = m_model->rowCount(QModelIndex());
         select(rows == 0 ? -1 : std::clamp(m_index, 0, rows - 1));
     });
-    connect(m_model, &CertificatesModel::certificateImported, this, &CertificateSelection::select);
+    connect(m_model, &CertificatesModel::importAnnounced, this, [this](int, int row) {
+        if (row >= 0) {
+            select(row);
+        }
+    });
 }
 
 CertificateSelection::~CertificateSelection() = default;

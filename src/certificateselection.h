@@ -13,7 +13,8 @@ class CertificatesModel;
 class QSettings;
 
 // Which certificate the window shows. Follows the selected certificate when rows are
-// inserted or removed elsewhere, selects each newly imported one, and after its own row
+// inserted or removed elsewhere, selects what an import announces (the first new one, or the
+// one already stored), and after its own row
 // is removed the row now at that position (or the last). The position is remembered
 // between runs under "currentCertificateIndex", or only in memory.
 class CertificateSelection : public QObject

@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -354,10 +356,18 @@ QString certDisplayText(const OrvoVaccinationCertificate &cert)
     return i18n("Vaccination (%1)", cert.name());
 }
 
+// The locale's short date with a four-digit year, as everywhere else in the window.
+QString certDateText(const QDate &date)
+{
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    return QLocale().toString(date,
+                              QLocale().dateFormat(QLocale::ShortFormat).replace(twoDigitYear, QStringLiteral("yyyy")));
+}
+
 QString certDisplayText(const OrvoTestCertificate &cert)
 {
     const QDate day = cert.date().isValid() ? cert.date() : cert.certificateIssueDate().date();
-    return i18n("Test %1 (%2)", QLocale().toString(day, QLocale::NarrowFormat), cert.name());
+    return i18n("Test %1 (%2)", certDateText(day), cert.name());
 }
 
 QString certDisplayText(const OrvoRecoveryCertificate &cert)
@@ -567,7 +577,7 @@ void CertificatesModel::finishImport(FileImport &import)
     } else if (import.error.isEmpty() && import.found.isEmpty() && !import.trustList && !import.backup) {
         import.error = i18n("No certificate found in %1", import.localPath);
     } else if (import.error.isEmpty()) {
-        const auto rows = addCertificates(import.found);
+        const auto rows = addCertificates(import.found, m_fileBatch);
         if (rows) {
             for (const int row : rows.value()) {
                 Q_EMIT certificateImported(row);
@@ -581,7 +591,11 @@ void CertificatesModel::finishImport(FileImport &import)
             import.error = i18n("Certificate could not be stored: %1", rows.error());
         }
     }
+    if (import.trustList && import.error.isEmpty()) {
+        ++m_fileBatch.trustLists;
+    }
     if (!import.error.isEmpty()) {
+        ++m_fileBatch.failed;
         qWarning() << "Failed to import" << import.error;
         Q_EMIT importError(import.error);
     }
@@ -590,6 +604,67 @@ void CertificatesModel::finishImport(FileImport &import)
         QFile::remove(import.localPath);
     }
     Q_EMIT importFinished(import.url);
+    // Files asked for together (a drop, the command line) are announced once, when the last has
+    // ended; one asked for before then joins them.
+    if (m_imports.empty() && !m_fileBatchEnding) {
+        m_fileBatchEnding = true;
+        QTimer::singleShot(0, this, &CertificatesModel::endFileBatch);
+    }
+}
+
+void CertificatesModel::endFileBatch()
+{
+    m_fileBatchEnding = false;
+    if (!m_imports.empty()) {
+        return;
+    }
+    const Batch batch = std::exchange(m_fileBatch, Batch());
+    announce(batch);
+}
+
+int CertificatesModel::announcedRow() const
+{
+    const QByteArray &shown = m_fileBatch.added > 0 ? m_fileBatch.shown : m_fileBatch.firstDuplicate;
+    const auto it = std::find_if(m_certificates.cbegin(), m_certificates.cend(),
+                                 [&shown](const AnyCertificate &c) { return certRawData(c) == shown; });
+    return shown.isEmpty() || it == m_certificates.cend() ? -1 : int(it - m_certificates.cbegin());
+}
+
+void CertificatesModel::announce(const Batch &batch, bool restored)
+{
+    const QByteArray &shown = batch.added > 0 ? batch.shown : batch.firstDuplicate;
+    const auto it = std::find_if(m_certificates.cbegin(), m_certificates.cend(),
+                                 [&shown](const AnyCertificate &c) { return certRawData(c) == shown; });
+    const int row = shown.isEmpty() || it == m_certificates.cend() ? -1 : int(it - m_certificates.cbegin());
+    if (batch.added > 0) {
+        Q_EMIT importAnnounced(restored               ? Restored
+                                   : batch.added == 1 ? Imported
+                                                      : ImportedSeveral,
+                               row, batch.added, batch.failed);
+    } else if (batch.duplicates > 0) {
+        Q_EMIT importAnnounced(AlreadyStored, row, batch.duplicates, batch.failed);
+    } else if (batch.trustLists > 1) {
+        m_trustListMessage = announcementText(TrustListsAdded, batch.trustLists, QString());
+        Q_EMIT trustListAdded(m_trustListMessage);
+        Q_EMIT importAnnounced(TrustListsAdded, -1, batch.trustLists, batch.failed);
+    }
+}
+
+QString CertificatesModel::announcementText(int announcement, int count, const QString &entry)
+{
+    switch (announcement) {
+    case Imported:
+        return i18n("Imported: %1", entry);
+    case ImportedSeveral:
+        return i18np("Imported %1 certificate", "Imported %1 certificates", count);
+    case AlreadyStored:
+        return i18n("Already stored: %1", entry);
+    case Restored:
+        return i18n("Restored: %1", entry);
+    case TrustListsAdded:
+        return i18np("%1 trust list added", "%1 trust lists added", count);
+    }
+    return QString();
 }
 
 void CertificatesModel::importCertificateFromClipboard()
@@ -612,8 +687,22 @@ bool CertificatesModel::importCertificateFromData(const QByteArray &data)
     if (!cert) {
         return false;
     }
-    addCertificate(*cert);
+    Batch batch;
+    addCertificate(*cert, batch);
+    announce(batch);
     // Recognised, whether or not it could be stored: that failure has been reported.
+    return true;
+}
+
+bool CertificatesModel::restoreCertificate(const QByteArray &data)
+{
+    const auto cert = parseCertificate(data);
+    if (!cert) {
+        return false;
+    }
+    Batch batch;
+    addCertificate(*cert, batch);
+    announce(batch, true);
     return true;
 }
 
@@ -805,10 +894,11 @@ std::optional<AnyCertificate> CertificatesModel::parseCertificate(const QByteArr
     return std::nullopt;
 }
 
-void CertificatesModel::addCertificate(const AnyCertificate &cert)
+void CertificatesModel::addCertificate(const AnyCertificate &cert, Batch &batch)
 {
-    const auto rows = addCertificates({ cert });
+    const auto rows = addCertificates({ cert }, batch);
     if (!rows) {
+        ++batch.failed;
         Q_EMIT importError(i18n("Certificate could not be stored: %1", rows.error()));
         return;
     }
@@ -817,13 +907,16 @@ void CertificatesModel::addCertificate(const AnyCertificate &cert)
     }
 }
 
-Expected<QVector<int>, QString> CertificatesModel::addCertificates(const QVector<AnyCertificate> &certs)
+Expected<QVector<int>, QString> CertificatesModel::addCertificates(const QVector<AnyCertificate> &certs, Batch &batch)
 {
     QVector<AnyCertificate> added;
-    const auto stored = changeStored([&certs, &added](QVector<AnyCertificate> &rows) {
+    QVector<AnyCertificate> duplicates;
+    const auto stored = changeStored([&certs, &added, &duplicates](QVector<AnyCertificate> &rows) {
         added.clear();
+        duplicates.clear();
         for (const AnyCertificate &cert : certs) {
             if (std::find(rows.cbegin(), rows.cend(), cert) != rows.cend()) {
+                duplicates.append(cert);
                 continue;
             }
             rows.insert(std::lower_bound(rows.begin(), rows.end(), cert, certLessThan), cert);
@@ -834,6 +927,14 @@ Expected<QVector<int>, QString> CertificatesModel::addCertificates(const QVector
         return makeUnexpected(stored.error());
     }
     takeRows(stored.value());
+    if (!added.isEmpty() && batch.added == 0) {
+        batch.shown = certRawData(added.first());
+    }
+    if (!duplicates.isEmpty() && batch.duplicates == 0) {
+        batch.firstDuplicate = certRawData(duplicates.first());
+    }
+    batch.added += added.size();
+    batch.duplicates += duplicates.size();
     QVector<int> rows;
     for (const AnyCertificate &cert : qAsConst(added)) {
         const auto it = std::find(m_certificates.cbegin(), m_certificates.cend(), cert);

@@ -45,6 +45,17 @@ public:
         TypeRole,
     };
 
+    /// What an import, or the files asked for together, brought.
+    enum Announcement
+    {
+        Imported,
+        ImportedSeveral,
+        AlreadyStored,
+        Restored,
+        TrustListsAdded,
+    };
+    Q_ENUM(Announcement)
+
     explicit CertificatesModel(bool testMode);
     ~CertificatesModel() override;
 
@@ -65,6 +76,13 @@ public:
     Q_INVOKABLE bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     /// Stops reading the document being read; nothing of it is imported.
     Q_INVOKABLE void cancelImport();
+    /// Imports a deleted certificate again, announced as restored.
+    Q_INVOKABLE bool restoreCertificate(const QByteArray &data);
+    /// The message for an announcement; @p entry is the shown certificate's selector text.
+    Q_INVOKABLE static QString announcementText(int announcement, int count, const QString &entry);
+    /// The row the announcement of the files asked for so far will show, or -1; for a window
+    /// made while they are read.
+    int announcedRow() const;
 
     /// Imports like importCertificate; a temporary file is deleted once its import ended,
     /// unless its certificates could not be stored.
@@ -92,6 +110,9 @@ Q_SIGNALS:
     void importError(const QString &error);
     void trustListAdded(const QString &message);
     void certificateImported(int row);
+    /// An import ended (files asked for together end as one): the row it shows (or -1), how many
+    /// certificates or trust lists it concerned, and how many of its files failed.
+    void importAnnounced(int announcement, int row, int count, int failed);
     void importingChanged();
     /// A file import ended (also when it failed or was cancelled), in the order they were asked for.
     void importFinished(const QUrl &path);
@@ -100,6 +121,16 @@ Q_SIGNALS:
 
 private:
     struct FileImport;
+    // What the imports of one go brought, for their announcement.
+    struct Batch
+    {
+        int added = 0;
+        int duplicates = 0;
+        int trustLists = 0;
+        int failed = 0;
+        QByteArray shown;
+        QByteArray firstDuplicate;
+    };
 
     QVector<AnyCertificate> fromStringList(const QStringList &list, QStringList *unreadable = nullptr) const;
     QStringList toStringList(const QVector<AnyCertificate> &certs) const;
@@ -107,8 +138,10 @@ private:
     void importPrivate(FileImport &import);
     std::optional<AnyCertificate> parseCertificate(const QByteArray &data) const;
     /// Rows of the certificates that were new, or why they could not be stored.
-    Expected<QVector<int>, QString> addCertificates(const QVector<AnyCertificate> &certs);
-    void addCertificate(const AnyCertificate &cert);
+    Expected<QVector<int>, QString> addCertificates(const QVector<AnyCertificate> &certs, Batch &batch);
+    void addCertificate(const AnyCertificate &cert, Batch &batch);
+    void announce(const Batch &batch, bool restored = false);
+    void endFileBatch();
     QString toLocalFile(const QUrl &url);
     Expected<int, QString> addTrustList(const QByteArray &content, const QString &path);
     /// The certificates of a backup, its trust lists added; nothing of a damaged one.
@@ -136,4 +169,6 @@ private:
     bool m_processing = false;
     bool m_announcedImporting = false;
     QString m_announcedFile;
+    Batch m_fileBatch;
+    bool m_fileBatchEnding = false;
 };

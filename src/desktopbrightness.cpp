@@ -17,6 +17,8 @@ const QString gnomeService = QStringLiteral("org.gnome.SettingsDaemon.Power");
 const QString gnomePath = QStringLiteral("/org/gnome/SettingsDaemon/Power");
 const QString gnomeInterface = QStringLiteral("org.gnome.SettingsDaemon.Power.Screen");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 constexpr int gnomeMaximum = 100;
 // A desktop that does not answer soon is as good as none.
 constexpr int timeout = 2000;
@@ -54,6 +56,9 @@ void DesktopBrightness::raise()
         const QDBusPendingReply<QStringList> reply = *watcher;
         if (generation == m_generation && m_raised && !reply.isError()) {
             const QStringList names = reply.value();
+            if (names.contains(screenSaverService)) {
+                inhibitIdle();
+            }
             if (names.contains(plasmaService)) {
                 raisePlasma();
             } else if (names.contains(gnomeService)) {
@@ -76,6 +81,10 @@ void DesktopBrightness::restore()
     const Desktop desktop = m_desktop;
     m_before = -1;
     m_desktop = Desktop::None;
+    if (m_inhibited) {
+        m_inhibited = false;
+        uninhibitIdle(m_inhibit);
+    }
     if (desktop == Desktop::Plasma) {
         setPlasma(before);
     } else if (desktop == Desktop::Gnome) {
@@ -129,6 +138,37 @@ void DesktopBrightness::raiseGnome()
         }
         Q_EMIT settled();
     });
+}
+
+void DesktopBrightness::inhibitIdle()
+{
+    const quint64 generation = m_generation;
+    QDBusMessage call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath, screenSaverService,
+                                                       QStringLiteral("Inhibit"));
+    call << QStringLiteral("Sanivo") << QStringLiteral("Showing a certificate to a checker");
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeout), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        const QDBusPendingReply<uint> cookie = *watcher;
+        if (!cookie.isError()) {
+            // Ended meanwhile: the screen may blank again at once.
+            if (generation != m_generation || !m_raised) {
+                uninhibitIdle(cookie.value());
+            } else {
+                m_inhibit = cookie.value();
+                m_inhibited = true;
+            }
+        }
+        Q_EMIT settled();
+    });
+}
+
+void DesktopBrightness::uninhibitIdle(uint cookie)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath, screenSaverService,
+                                                       QStringLiteral("UnInhibit"));
+    call << cookie;
+    m_bus.asyncCall(call, timeout);
 }
 
 void DesktopBrightness::setPlasma(int value)

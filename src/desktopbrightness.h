@@ -7,8 +7,9 @@
 #include <QObject>
 
 // ScreenBrightness's module: turns the screen to full brightness while a certificate is shown, and back
-// afterwards, where the desktop offers that on the session bus (Plasma or GNOME). Where no
-// such service answers, nothing happens and nothing is reported.
+// afterwards, where the desktop offers that on the session bus (Plasma or GNOME), and keeps the
+// screen from blanking meanwhile (the session's idle inhibit). Where no such service answers,
+// nothing happens and nothing is reported.
 class DesktopBrightness : public QObject
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ private:
     void raiseGnome();
     void setPlasma(int value);
     void setGnome(int value);
+    void inhibitIdle();
+    void uninhibitIdle(uint cookie);
 
     QDBusConnection m_bus;
     bool m_raised = false;
@@ -50,4 +53,7 @@ private:
     quint64 m_generation = 0;
     Desktop m_desktop = Desktop::None;
     int m_before = -1;
+    // The idle inhibit's cookie while the screen is kept on.
+    uint m_inhibit = 0;
+    bool m_inhibited = false;
 };

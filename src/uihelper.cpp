@@ -4,7 +4,9 @@
 #include "uihelper.h"
 
 #include <orvohealthcertificateclock.h>
+#include <orvolocalizedstring.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,8 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTranslator>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -116,6 +120,12 @@ QString UiHelper::isolatedWithin(const QVariant &value, const QVariant &partValu
     return isolated(QString(text.left(at) + isolated(part) + text.mid(at + part.size())));
 }
 
+QString UiHelper::valueSetText(const QVariant &value)
+{
+    const QString text = value.toString();
+    return text.isEmpty() ? text : OrvoLocalizedString::translate("value set", text.toUtf8().constData());
+}
+
 QString UiHelper::shortcutText(int standardKey)
 {
     return QKeySequence(QKeySequence::StandardKey(standardKey)).toString(QKeySequence::NativeText);
@@ -143,6 +153,32 @@ void UiHelper::installQtTranslations()
         QCoreApplication::installTranslator(translator);
     } else {
         delete translator;
+    }
+}
+
+void UiHelper::closeStrayPopups()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->isVisible() && widget->windowType() == Qt::Popup) {
+            widget->hide();
+        }
+    }
+}
+
+void UiHelper::fitDialogsInto(QWindow *window)
+{
+    if (!window) {
+        return;
+    }
+    const QSize most = window->size();
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->isVisible() && widget->windowType() == Qt::Dialog) {
+            widget->setMinimumSize(widget->minimumSize().boundedTo(most));
+            widget->setMaximumSize(most);
+            widget->resize(widget->size().boundedTo(most));
+        }
     }
 }
 

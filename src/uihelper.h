@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class QQuickItem;
+class QWindow;
 
 // What the documents need beyond bindings: safe rich text from certificate
 // fields, and the time rows are judged against. Published as the Qt Quick
@@ -37,6 +38,9 @@ public:
     Q_INVOKABLE static QString isolated(const QVariant &text);
     /// @p text with @p part isolated inside it, and the whole isolated as well.
     Q_INVOKABLE static QString isolatedWithin(const QVariant &text, const QVariant &part);
+    /// A code list's display text (a disease, a vaccine type) in the user's language, in the
+    /// context the code tables mark them with; an empty text stays empty.
+    Q_INVOKABLE static QString valueSetText(const QVariant &text);
     /// The first key sequence of a standard key (QKeySequence::StandardKey), as menus show it.
     Q_INVOKABLE static QString shortcutText(int standardKey);
     /// Moves @p item before, or after, its sibling @p other in the order Tab follows (and drawing).
@@ -44,6 +48,10 @@ public:
     Q_INVOKABLE static void stackAfter(QQuickItem *item, QQuickItem *other);
     /// Installs Qt's own translations (standard buttons, file dialogs) for the user's language.
     static void installQtTranslations();
+    /// Hides the pop-ups a closed dialog's widgets left open (a file name's completion list).
+    Q_INVOKABLE static void closeStrayPopups();
+    /// Makes every dialog window shown no larger than @p window (a file dialog on a phone).
+    Q_INVOKABLE static void fitDialogsInto(QWindow *window);
     /// Whether some font draws the regional-indicator letters of flags.
     Q_INVOKABLE static bool hasFlagFont();
     /// Whether a video capture device is attached, asked of the kernel so that Qt Multimedia

@@ -12,13 +12,62 @@ QQC2.Page {
     id: root
 
     required property var certificate
-    // Shown to a checker: no heading, black on white whatever the palette.
+    // Shown to a checker: larger, black on white whatever the palette.
     property bool presenting: false
     // Pixels per module of the code as drawn, 0 while there is none.
     readonly property int moduleSize: barcode.symbolSize.width > 0
                                       ? Math.floor(Math.min(barcode.width, barcode.height) / barcode.symbolSize.width) : 0
     readonly property var stateLine: root.certificate ? CertificatePresentation.stateLine(root.certificate) : ({})
     readonly property color textColor: presenting ? "black" : Lattix.Theme.textColor
+    /// Height of a message laid over the top of the view (over the texts where they stand beside
+    /// the code); the code keeps its size, the texts move below the message where there is room.
+    property real messageHeight: 0
+    /// Where such a message goes: the width of the texts' side, or the whole view.
+    readonly property real messageWidth: sideBySide ? infoWidth : width
+    // Read at arm's length.
+    readonly property real presentationScale: 1.6
+    // Beside the code where the view is wide, so the code keeps the whole height.
+    readonly property bool sideBySide: width >= height + Lattix.Units.gridUnit * 12
+    // Fixed, not taken from the texts: wrapped texts in a layout would keep resizing it.
+    readonly property real infoWidth: sideBySide ? Math.max(Lattix.Units.gridUnit * 12, width - height) : width
+    // The largest square the view gives the code once the texts have their room.
+    readonly property real codeSide: Math.max(0, sideBySide ? Math.min(width - infoWidth, height)
+                                                            : Math.min(width, height - info.height))
+    readonly property string headingText: {
+        if (!root.certificate)
+            return "";
+        switch (root.certificate.type) {
+        case HealthCertificate.Vaccination: {
+            const what = UiHelper.isolated(root.certificate.disease !== "" ? UiHelper.valueSetText(root.certificate.disease) : root.certificate.vaccine);
+            // Some schemes give no number of doses in the series.
+            if (root.certificate.totalDoses > 0)
+                return i18n("Vaccination %1 (%2/%3)", what, root.certificate.dose, root.certificate.totalDoses);
+            if (root.certificate.dose > 0)
+                return i18n("Vaccination %1 (dose %2)", what, root.certificate.dose);
+            return i18n("Vaccination %1", what);
+        }
+        case HealthCertificate.Test:
+            return i18n("Test %1", UiHelper.isolated(UiHelper.valueSetText(root.certificate.disease)));
+        case HealthCertificate.Recovery:
+            return i18n("Recovery %1", UiHelper.isolated(UiHelper.valueSetText(root.certificate.disease)));
+        }
+        return "";
+    }
+    // What a screen reader says of the code.
+    readonly property string codeDescription: {
+        if (!root.certificate)
+            return "";
+        const name = UiHelper.isolated(root.certificate.name);
+        switch (root.certificate.type) {
+        case HealthCertificate.Vaccination:
+            return i18n("QR code of the vaccination certificate of %1", name);
+        case HealthCertificate.Test:
+            return i18n("QR code of the test certificate of %1", name);
+        case HealthCertificate.Recovery:
+            return i18n("QR code of the recovery certificate of %1", name);
+        }
+        return i18n("QR code of the certificate of %1", name);
+    }
 
     function levelColor(level) {
         if (root.presenting)
@@ -45,51 +94,44 @@ QQC2.Page {
         color: "white"
     }
 
-    // Beside the code where the view is wide, so the code keeps the whole height.
-    readonly property bool sideBySide: width >= height + Lattix.Units.gridUnit * 12
-    // Fixed, not taken from the texts: wrapped texts in a layout would keep resizing it.
-    readonly property real infoWidth: sideBySide ? Math.max(Lattix.Units.gridUnit * 12, width - height) : width
-
     // The texts beside the code, or above it; placed by hand, as a grid that changes its
-    // columns keeps the rows it once had.
+    // columns keeps the rows it once had. Nothing here is anchored vertically: a column anchored
+    // at its top and its centre at once while the layout switches keeps that height for good.
     contentItem: Item {
-        // A plain column: wrapping texts in a layout made it give up rearranging and keep the
-        // heights of a narrower first pass, which squeezed the code on a phone.
         Column {
             id: info
 
-            anchors.left: parent.left
-            anchors.top: root.sideBySide ? undefined : parent.top
-            anchors.verticalCenter: root.sideBySide ? parent.verticalCenter : undefined
+            readonly property real slack: root.sideBySide ? 0 : Math.max(0, root.height - height - root.codeSide)
+
+            x: root.LayoutMirroring.enabled ? parent.width - width : 0
+            y: {
+                if (!root.sideBySide)
+                    return Math.min(root.messageHeight, slack);
+                const below = root.messageHeight + (root.height - root.messageHeight - height) / 2;
+                return Math.max(0, Math.min(root.height - height, below));
+            }
             width: root.infoWidth
+            // A name of thousands of combining marks stays inside its own lines.
+            clip: true
 
             Lattix.Heading {
                 id: headingText
 
                 objectName: "heading"
-                visible: !root.presenting
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
+                maximumLineCount: 3
                 textFormat: Text.PlainText
+                color: root.textColor
                 text: {
-                    if (!root.certificate)
-                        return "";
-                    switch (root.certificate.type) {
-                    case HealthCertificate.Vaccination: {
-                        const what = UiHelper.isolated(root.certificate.disease !== "" ? root.certificate.disease : root.certificate.vaccine);
-                        // Some schemes give no number of doses in the series.
-                        if (root.certificate.totalDoses > 0)
-                            return i18n("Vaccination %1 (%2/%3)", what, root.certificate.dose, root.certificate.totalDoses);
-                        if (root.certificate.dose > 0)
-                            return i18n("Vaccination %1 (dose %2)", what, root.certificate.dose);
-                        return i18n("Vaccination %1", what);
-                    }
-                    case HealthCertificate.Test:
-                        return i18n("Test %1", UiHelper.isolated(root.certificate.disease));
-                    case HealthCertificate.Recovery:
-                        return i18n("Recovery %1", UiHelper.isolated(root.certificate.disease));
-                    }
-                    return "";
+                    // At the checkpoint with the vaccination's date, which the state does not give.
+                    if (!root.presenting || !root.certificate || root.certificate.type !== HealthCertificate.Vaccination)
+                        return root.headingText;
+                    const date = root.certificate.date;
+                    if (!date || isNaN(date.getTime()))
+                        return root.headingText;
+                    return i18nc("a vaccination's heading, then the date of the dose", "%1, %2", root.headingText,
+                                 date.toLocaleDateString(Qt.locale(), UiHelper.shortDateFormat()));
                 }
                 x: Lattix.Units.smallSpacing
                 width: parent.width - 2 * Lattix.Units.smallSpacing
@@ -102,8 +144,11 @@ QQC2.Page {
                 objectName: "name"
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
                 textFormat: Text.PlainText
                 font.bold: true
+                font.pointSize: Qt.application.font.pointSize * (root.presenting ? root.presentationScale : 1)
                 color: root.textColor
                 text: root.certificate ? UiHelper.isolated(root.certificate.name) : ""
                 x: Lattix.Units.smallSpacing
@@ -117,6 +162,7 @@ QQC2.Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
+                font.pointSize: Qt.application.font.pointSize * (root.presenting ? root.presentationScale : 1)
                 color: root.textColor
                 visible: text !== ""
                 text: {
@@ -143,6 +189,8 @@ QQC2.Page {
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: stateText.text !== ""
                     spacing: Lattix.Units.smallSpacing
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: stateText.text
 
                     Lattix.Icon {
                         id: stateIcon
@@ -162,6 +210,7 @@ QQC2.Page {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.bold: true
+                        font.pointSize: Qt.application.font.pointSize * (root.presenting ? 1.35 : 1)
                         color: root.levelColor(root.stateLine.level)
                         text: root.stateLine.text || ""
                     }
@@ -173,21 +222,20 @@ QQC2.Page {
             id: barcode
 
             objectName: "barcode"
-            anchors.left: root.sideBySide ? info.right : parent.left
-            anchors.top: parent.top
-            // Below what the texts take up: the column's own height can keep a wider window's.
-            anchors.topMargin: {
-                if (root.sideBySide)
-                    return 0;
-                const shown = item => item.visible ? item.height : 0;
-                return shown(headingText) + shown(nameText) + shown(bornText) + shown(stateItem);
+            x: {
+                if (!root.sideBySide)
+                    return (parent.width - width) / 2;
+                const free = parent.width - root.infoWidth;
+                return (root.LayoutMirroring.enabled ? 0 : root.infoWidth) + (free - width) / 2;
             }
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
+            y: root.sideBySide ? (parent.height - height) / 2 : info.y + info.height
+            width: root.codeSide
+            height: root.codeSide
             barcodeType: Barquill.Barcode.QRCode
             content: root.certificate ? root.certificate.rawData : ""
             Accessible.role: Accessible.Graphic
-            Accessible.name: i18n("QR code of the certificate of %1", root.certificate ? root.certificate.name : "")
+            Accessible.name: root.codeDescription
+            Accessible.description: root.codeDescription
 
             // Shown to a checker, so a phone at arm's length can read the code.
             MouseArea {

@@ -57,6 +57,14 @@ Lattix.Page {
     }
 
     // Deletes the selected certificate once the dialog is confirmed; the deletion can be undone.
+    function _announce(announcement, row, count) {
+        importedMessage.announcement = announcement;
+        importedMessage.count = count;
+        importedMessage.name = row >= 0 ? root.entryText(certSelector.textAt(row), certSelector.valueAt(row)) : "";
+        importedMessage.visible = false;
+        _show(importedMessage);
+    }
+
     function _deleteCurrent() {
         const deleted = {
             "rawData": certSelector.currentValue.rawData,
@@ -69,9 +77,46 @@ Lattix.Page {
         if (removed) {
             // Shown only once the row is gone: the removal ends any earlier offer.
             _deleted = deleted;
-            undoMessage.visible = true;
+            _show(undoMessage);
         }
         deleteWarningDialog.item.close();
+    }
+
+    /// How long a message of something done stays, in milliseconds.
+    property int messageTimeout: 8000
+    // The message shown, or null; one that came while an error was shown, waiting for its close.
+    property var _message: null
+    property var _held: null
+
+    // An error stays until it is closed; what came meanwhile shows then.
+    function _show(message) {
+        if (message !== importError && importError.visible) {
+            _held = message;
+            return;
+        }
+        _held = null;
+        message.visible = true;
+    }
+
+    // Showing one message hides the one before.
+    function _shown(message) {
+        if (message.visible) {
+            const previous = _message;
+            _message = message;
+            if (previous && previous !== message)
+                previous.visible = false;
+        } else if (_message === message) {
+            _message = null;
+        }
+    }
+
+    function _focusWithin(item) {
+        const window = applicationWindow();
+        for (let focused = window ? window.activeFocusItem : null; focused; focused = focused.parent) {
+            if (focused === item)
+                return true;
+        }
+        return false;
     }
 
     // Tab goes from the selector down through the page: header, views, tab bar.
@@ -80,6 +125,9 @@ Lattix.Page {
         UiHelper.stackAfter(footer, contentItem);
         certSelector.forceActiveFocus(Qt.TabFocusReason);
         _complete = true;
+        // A list named at start, added before this page was made.
+        if (CertificatesModel.trustListMessage !== "")
+            _show(trustListMessage);
     }
 
     title: Lattix.Settings.isMobile ? i18n("Your certificates") : ""
@@ -142,94 +190,6 @@ Lattix.Page {
     header: Column {
         spacing: 0
 
-        Lattix.InlineMessage {
-            id: importedMessage
-
-            property string name
-
-            objectName: "importedMessage"
-            width: parent.width
-            type: Lattix.MessageType.Positive
-            text: i18n("Imported: %1", UiHelper.escaped(name))
-            closeButtonText: i18n("Close")
-            showCloseButton: true
-        }
-
-        Lattix.InlineMessage {
-            id: undoMessage
-
-            objectName: "undoMessage"
-            width: parent.width
-            type: Lattix.MessageType.Information
-            text: root._deleted ? i18n("Deleted: %1", UiHelper.escaped(UiHelper.isolatedWithin(root._deleted.text, root._deleted.name))) : ""
-            closeButtonText: i18n("Close")
-            showCloseButton: true
-            onVisibleChanged: {
-                if (!visible)
-                    root._deleted = null;
-            }
-            actions: [
-                Lattix.Action {
-                    objectName: "undoAction"
-                    text: i18n("Undo")
-                    icon.name: "edit-undo"
-                    onTriggered: {
-                        const payload = root._deleted ? root._deleted.rawData : null;
-                        undoMessage.visible = false;
-                        if (payload)
-                            CertificatesModel.importCertificateFromData(payload);
-                    }
-                }
-            ]
-        }
-
-        Lattix.InlineMessage {
-            id: importError
-
-            property string error
-            // A deletion that could not be stored says so itself; it is no failed import.
-            property bool fromRemoval: false
-
-            objectName: "errorMessage"
-            width: parent.width
-            type: Lattix.MessageType.Error
-            // The banner renders markup, and the message may carry a file name.
-            text: fromRemoval ? UiHelper.escaped(error) : i18n("Certificate could not be imported: %1", UiHelper.escaped(error))
-            closeButtonText: i18n("Close")
-            showCloseButton: true
-        }
-
-        Lattix.InlineMessage {
-            id: trustListMessage
-
-            objectName: "trustListMessage"
-            width: parent.width
-            type: Lattix.MessageType.Positive
-            // A list added at start, before this page was there.
-            visible: CertificatesModel.trustListMessage !== ""
-            text: UiHelper.escaped(CertificatesModel.trustListMessage)
-            closeButtonText: i18n("Close")
-            showCloseButton: true
-        }
-
-        // A document being read; the window stays usable meanwhile.
-        Item {
-            objectName: "importProgress"
-            width: parent.width
-            height: visible ? readingRow.implicitHeight + 2 * Lattix.Units.smallSpacing : 0
-            visible: CertificatesModel.importing
-
-            // Made while a document is read.
-            Loader {
-                id: readingRow
-
-                anchors.centerIn: parent
-                active: parent.visible
-
-                source: "ImportProgressRow.qml"
-            }
-        }
-
         // Holds the selector's margins, which a column does not give.
         Item {
             width: parent.width
@@ -264,6 +224,8 @@ Lattix.Page {
                 // Elided, never wider than the window.
                 contentItem: QQC2.Label {
                     objectName: "selectorText"
+                    // Marks stacked on a letter draw far beyond the line: never over the tool bar.
+                    clip: true
                     leftPadding: Lattix.Units.smallSpacing
                     rightPadding: certSelector.indicator ? certSelector.indicator.width : 0
                     text: certSelector.displayText
@@ -283,6 +245,7 @@ Lattix.Page {
 
                     contentItem: QQC2.Label {
                         objectName: "selectorEntry"
+                        clip: true
                         text: parent.text
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
@@ -322,26 +285,163 @@ Lattix.Page {
         function onImportError(error) {
             importError.fromRemoval = root._removing;
             importError.error = error;
-            importError.visible = true;
+            root._show(importError);
         }
 
-        function onCertificateImported(row) {
-            importedMessage.name = root.entryText(certSelector.textAt(row), certSelector.valueAt(row));
-            importedMessage.visible = true;
+        function onImportAnnounced(announcement, row, count, failed) {
+            // The error of a file that failed stays; the list shows what came in.
+            if (failed > 0 || announcement === CertificatesModel.TrustListsAdded)
+                return;
+            root._announce(announcement, row, count);
         }
 
         function onTrustListAdded(message) {
-            trustListMessage.visible = true;
+            trustListMessage.visible = false;
+            root._show(trustListMessage);
         }
 
         // An undo is offered until the next change of the list.
         function onRowsInserted() {
             undoMessage.visible = false;
+            if (root._held === undoMessage)
+                root._held = null;
         }
 
         function onRowsRemoved() {
             undoMessage.visible = false;
             importedMessage.visible = false;
+            if (root._held === importedMessage)
+                root._held = null;
+        }
+    }
+
+    // One message at a time, laid over the top of the page's content so that it never takes room
+    // from the code: beside the code over its texts, else across the page.
+    Column {
+        id: messages
+
+        objectName: "messages"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        z: 1
+        width: root.hasValidCertificate && swipeView.currentIndex === 0 ? codeView.messageWidth : parent.width
+        spacing: Lattix.Units.smallSpacing
+
+        Lattix.InlineMessage {
+            id: importedMessage
+
+            property int announcement: CertificatesModel.Imported
+            property int count: 0
+            property string name
+
+            objectName: "importedMessage"
+            hoverEnabled: true
+            width: parent.width
+            type: announcement === CertificatesModel.AlreadyStored ? Lattix.MessageType.Information : Lattix.MessageType.Positive
+            text: UiHelper.escaped(CertificatesModel.announcementText(announcement, count, name))
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+            onVisibleChanged: root._shown(this)
+        }
+
+        Lattix.InlineMessage {
+            id: undoMessage
+
+            objectName: "undoMessage"
+            hoverEnabled: true
+            width: parent.width
+            type: Lattix.MessageType.Information
+            text: root._deleted ? i18n("Deleted: %1", UiHelper.escaped(UiHelper.isolatedWithin(root._deleted.text, root._deleted.name))) : ""
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+            onVisibleChanged: {
+                if (!visible)
+                    root._deleted = null;
+                root._shown(this);
+            }
+            actions: [
+                Lattix.Action {
+                    objectName: "undoAction"
+                    text: i18n("Undo")
+                    icon.name: "edit-undo"
+                    onTriggered: {
+                        const payload = root._deleted ? root._deleted.rawData : null;
+                        undoMessage.visible = false;
+                        if (payload)
+                            CertificatesModel.restoreCertificate(payload);
+                    }
+                }
+            ]
+        }
+
+        Lattix.InlineMessage {
+            id: importError
+
+            property string error
+            // A deletion that could not be stored says so itself; it is no failed import.
+            property bool fromRemoval: false
+
+            objectName: "errorMessage"
+            hoverEnabled: true
+            width: parent.width
+            type: Lattix.MessageType.Error
+            // The banner renders markup, and the message may carry a file name.
+            text: fromRemoval ? UiHelper.escaped(error) : i18n("Certificate could not be imported: %1", UiHelper.escaped(error))
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+            onVisibleChanged: {
+                root._shown(this);
+                if (!visible && root._held)
+                    root._show(root._held);
+            }
+        }
+
+        Lattix.InlineMessage {
+            id: trustListMessage
+
+            objectName: "trustListMessage"
+            hoverEnabled: true
+            width: parent.width
+            type: Lattix.MessageType.Positive
+            text: UiHelper.escaped(CertificatesModel.trustListMessage)
+            closeButtonText: i18n("Close")
+            showCloseButton: true
+            onVisibleChanged: root._shown(this)
+        }
+
+        // A document being read; the window stays usable meanwhile.
+        Item {
+            objectName: "importProgress"
+            width: parent.width
+            height: visible ? readingRow.implicitHeight + 2 * Lattix.Units.smallSpacing : 0
+            visible: CertificatesModel.importing
+
+            Rectangle {
+                anchors.fill: parent
+                color: Lattix.Theme.backgroundColor
+            }
+
+            // Made while a document is read.
+            Loader {
+                id: readingRow
+
+                anchors.centerIn: parent
+                active: parent.visible
+
+                source: "ImportProgressRow.qml"
+            }
+        }
+
+        // What is done goes by itself; an error stays until it is closed. The pointer or the
+        // focus on a message holds it.
+        Timer {
+            interval: root.messageTimeout
+            running: root._message !== null && root._message !== importError && !root._message.hovered
+                     && !root._focusWithin(root._message)
+            onTriggered: {
+                if (root._message)
+                    root._message.visible = false;
+            }
         }
     }
 
@@ -362,7 +462,10 @@ Lattix.Page {
         }
 
         CertificateDelegate {
+            id: codeView
+
             certificate: certSelector.currentValue
+            messageHeight: messages.height
             implicitWidth: swipeView.width
             LayoutMirroring.enabled: root.LayoutMirroring.enabled
             LayoutMirroring.childrenInherit: true
@@ -372,6 +475,7 @@ Lattix.Page {
             id: detailPage
 
             padding: Lattix.Units.largeSpacing
+            topPadding: Lattix.Units.largeSpacing + messages.height
             LayoutMirroring.enabled: root.LayoutMirroring.enabled
             LayoutMirroring.childrenInherit: true
 

@@ -19,6 +19,8 @@ Lattix.PromptDialog {
     title: i18n("Delete Certificate")
     subtitle: i18n("Delete %1?", UiHelper.isolatedWithin(entryText, holderName))
     standardButtons: QQC2.Dialog.Cancel
+    // Delete then Return deletes; Escape cancels, and Undo is offered afterwards.
+    defaultActionIndex: 0
     customFooterActions: [
         Lattix.Action {
             text: i18n("Delete")

@@ -12,10 +12,9 @@ Lattix.Page {
 
     title: i18n("Scan QR code")
 
-    Lattix.PlaceholderMessage {
-        objectName: "noCamera"
-        anchors.fill: parent
-        text: i18n("No camera available.")
+    NoCameraOffer {
+        anchors.centerIn: parent
+        width: parent.width - 4 * Lattix.Units.largeSpacing
     }
 
     Shortcut {

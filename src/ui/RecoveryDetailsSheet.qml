@@ -71,7 +71,7 @@ ColumnLayout {
             objectName: "disease"
             Lattix.FormData.label: i18n("Disease:")
             textFormat: Text.PlainText
-            text: UiHelper.isolated(root.certificate.disease)
+            text: UiHelper.isolated(UiHelper.valueSetText(root.certificate.disease))
         }
 
         QQC2.Label {

@@ -108,11 +108,16 @@ Lattix.Page {
         border.width: 2
     }
 
-    Lattix.PlaceholderMessage {
-        objectName: "noCamera"
+    // Over the picture, on the page's own background.
+    Rectangle {
         anchors.fill: parent
         visible: !root.cameraUsable
-        text: i18n("No camera available.")
+        color: Lattix.Theme.backgroundColor
+
+        NoCameraOffer {
+            anchors.centerIn: parent
+            width: parent.width - 4 * Lattix.Units.largeSpacing
+        }
     }
 
     Shortcut {

@@ -91,7 +91,7 @@ ColumnLayout {
             objectName: "disease"
             Lattix.FormData.label: i18n("Disease:")
             textFormat: Text.PlainText
-            text: UiHelper.isolated(root.certificate.disease)
+            text: UiHelper.isolated(UiHelper.valueSetText(root.certificate.disease))
             visible: root.certificate.disease !== ""
         }
 
@@ -99,7 +99,7 @@ ColumnLayout {
             objectName: "type"
             Lattix.FormData.label: i18n("Type:")
             textFormat: Text.PlainText
-            text: UiHelper.isolated(i18nc("value set", root.certificate.testType))
+            text: UiHelper.isolated(UiHelper.valueSetText(root.certificate.testType))
             visible: root.certificate.testType !== ""
         }
 
@@ -119,7 +119,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             text: {
                 if (root.certificate.resultString !== "")
-                    return UiHelper.isolated(i18nc("value set", root.certificate.resultString));
+                    return UiHelper.isolated(UiHelper.valueSetText(root.certificate.resultString));
                 switch (root.certificate.result) {
                 case TestCertificate.Positive:
                     return i18nc("test result", "Positive");

@@ -106,7 +106,7 @@ ColumnLayout {
             objectName: "disease"
             Lattix.FormData.label: i18n("Disease:")
             textFormat: Text.PlainText
-            text: UiHelper.isolated(root.certificate.disease)
+            text: UiHelper.isolated(UiHelper.valueSetText(root.certificate.disease))
             visible: root.certificate.disease !== ""
         }
 
@@ -114,7 +114,7 @@ ColumnLayout {
             objectName: "type"
             Lattix.FormData.label: i18n("Type:")
             textFormat: Text.PlainText
-            text: UiHelper.isolated(i18nc("value set", root.certificate.vaccineType))
+            text: UiHelper.isolated(UiHelper.valueSetText(root.certificate.vaccineType))
             visible: root.certificate.vaccineType !== ""
         }
 

@@ -36,6 +36,14 @@ Lattix.ApplicationWindow {
         visibility = _visibilityBeforeFullScreen;
     }
 
+    // The previous (-1) or next (1) certificate, shown without leaving; reading direction counts.
+    function presentNext(step) {
+        const rows = CertificatesModel.rowCount();
+        const next = CertificateSelection.currentIndex + (LayoutMirroring.enabled ? -step : step);
+        if (next >= 0 && next < rows)
+            CertificateSelection.currentIndex = next;
+    }
+
     function togglePresentation() {
         if (presenting)
             stopPresentation();
@@ -265,6 +273,7 @@ Lattix.ApplicationWindow {
 
         active: false
         source: "ImportFileDialog.qml"
+        onLoaded: item.window = root
     }
 
     DropArea {
@@ -305,9 +314,19 @@ Lattix.ApplicationWindow {
                 certificate: CertificateSelection.current
             }
 
+            // A click ends it; a horizontal swipe goes to the certificate beside.
             MouseArea {
+                property real _pressedAt: 0
+
                 anchors.fill: parent
-                onClicked: root.stopPresentation()
+                onPressed: _pressedAt = mouse.x
+                onReleased: {
+                    const moved = mouse.x - _pressedAt;
+                    if (Math.abs(moved) >= Lattix.Units.gridUnit * 3)
+                        root.presentNext(moved < 0 ? 1 : -1);
+                    else
+                        root.stopPresentation();
+                }
             }
         }
     }
@@ -316,6 +335,18 @@ Lattix.ApplicationWindow {
         sequences: ["Escape", StandardKey.Back, "Back"]
         enabled: root.presenting
         onActivated: root.stopPresentation()
+    }
+
+    Shortcut {
+        sequence: "Left"
+        enabled: root.presenting
+        onActivated: root.presentNext(-1)
+    }
+
+    Shortcut {
+        sequence: "Right"
+        enabled: root.presenting
+        onActivated: root.presentNext(1)
     }
 
     Shortcut {

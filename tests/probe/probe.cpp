@@ -418,6 +418,19 @@ private:
             const QVariant content = barcode->property("content");
             object.insert(QStringLiteral("payload"), QString::fromLatin1(content.toByteArray().toBase64()));
         }
+        // The code as shown on top: the checker's view while presenting, else the page's.
+        QQuickItem *presentation = findNamed(window, QStringLiteral("presentation"));
+        QQuickItem *codeView = presentation && presentation->isVisible()
+            ? findItem(presentation, QStringLiteral("codeView"))
+            : findNamed(window, QStringLiteral("codeView"));
+        if (codeView) {
+            object.insert(QStringLiteral("moduleSize"), codeView->property("moduleSize").toInt());
+            if (QQuickItem *code = findItem(codeView, QStringLiteral("barcode"))) {
+                object.insert(QStringLiteral("codeSide"), std::min(code->width(), code->height()));
+                object.insert(QStringLiteral("modules"), code->property("symbolSize").toSize().width());
+            }
+        }
+        object.insert(QStringLiteral("windowHeight"), window->height());
         QJsonArray texts;
         collectTexts(window->contentItem(), texts);
         object.insert(QStringLiteral("texts"), texts);

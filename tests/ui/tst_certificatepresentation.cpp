@@ -25,7 +25,8 @@ private:
         QVariantMap map { { QStringLiteral("type"), int(OrvoHealthCertificate::Vaccination) },
                           { QStringLiteral("vaccinationState"), state },
                           { QStringLiteral("dose"), 2 },
-                          { QStringLiteral("date"), QDate(2021, 6, 10) } };
+                          { QStringLiteral("date"), QDate(2021, 6, 10) },
+                          { QStringLiteral("signatureState"), int(OrvoHealthCertificate::ValidSignature) } };
         map.insert(more);
         return map;
     }
@@ -62,42 +63,67 @@ private Q_SLOTS:
 
         const QVariantMap negativeTest { { QStringLiteral("type"), int(OrvoHealthCertificate::Test) },
                                          { QStringLiteral("result"), int(OrvoTestCertificate::Negative) },
-                                         { QStringLiteral("sampleTime"), m_now.addSecs(-5 * 3600 - 59) } };
+                                         { QStringLiteral("sampleTime"), m_now.addSecs(-5 * 3600 - 59) },
+                                         { QStringLiteral("signatureState"),
+                                           int(OrvoHealthCertificate::ValidSignature) } };
         QTest::newRow("negative test, its age in whole hours")
             << negativeTest << QStringLiteral("Negative, taken 6/15/2021 6:59 AM (5 hours ago)") << positive;
+        QVariantMap hourOldTest = negativeTest;
+        hourOldTest.insert(QStringLiteral("sampleTime"), m_now.addSecs(-3600 - 30));
+        QTest::newRow("negative test of an hour ago, in the singular")
+            << hourOldTest << QStringLiteral("Negative, taken 6/15/2021 10:59 AM (1 hour ago)") << positive;
         QVariantMap oldTest = negativeTest;
-        oldTest.insert(QStringLiteral("sampleTime"), m_now.addDays(-3));
-        QTest::newRow("negative test of three days ago: neutral")
-            << oldTest << QStringLiteral("Negative, taken 6/12/2021 12:00 PM (72 hours ago)") << neutral;
+        oldTest.insert(QStringLiteral("sampleTime"), m_now.addSecs(-71 * 3600));
+        QTest::newRow("negative test of 71 hours ago: neutral, still in hours")
+            << oldTest << QStringLiteral("Negative, taken 6/12/2021 1:00 PM (71 hours ago)") << neutral;
+        oldTest.insert(QStringLiteral("sampleTime"), m_now.addDays(-12));
+        QTest::newRow("negative test of 12 days ago, in days")
+            << oldTest << QStringLiteral("Negative, taken 12 days ago") << neutral;
+        oldTest.insert(QStringLiteral("sampleTime"), m_now.addDays(-400));
+        QTest::newRow("negative test beyond a year, by its date")
+            << oldTest << QStringLiteral("Negative, taken 5/11/2020") << neutral;
         QVariantMap positiveTest = negativeTest;
         positiveTest.insert(QStringLiteral("result"), int(OrvoTestCertificate::Positive));
         QTest::newRow("positive test") << positiveTest << QStringLiteral("Positive") << negative;
 
         const QVariantMap recovery { { QStringLiteral("type"), int(OrvoHealthCertificate::Recovery) },
-                                     { QStringLiteral("validUntil"), QDate(2021, 6, 15) } };
+                                     { QStringLiteral("validUntil"), QDate(2021, 6, 15) },
+                                     { QStringLiteral("signatureState"), int(OrvoHealthCertificate::ValidSignature) } };
         QTest::newRow("recovery valid to the end of today")
             << recovery << QStringLiteral("Valid until 6/15/2021") << positive;
         QVariantMap pastRecovery = recovery;
         pastRecovery.insert(QStringLiteral("validUntil"), QDate(2021, 6, 14));
         QTest::newRow("recovery past its end") << pastRecovery << QStringLiteral("Expired on 6/14/2021") << negative;
+        pastRecovery.insert(QStringLiteral("certificateExpiryDate"), m_now.addDays(-1));
+        QTest::newRow("recovery and its certificate expired: said once, date only")
+            << pastRecovery << QStringLiteral("Certificate expired on 6/14/2021") << negative;
 
         QTest::newRow("an expired certificate says so first")
             << vaccination(OrvoVaccinationCertificate::VaccinationExpired,
                            { { QStringLiteral("certificateExpiryDate"), m_now.addDays(-1) } })
-            << QStringLiteral("Certificate expired on 6/14/2021 12:00 PM") << negative;
+            << QStringLiteral("Certificate expired on 6/14/2021") << negative;
         QVariantMap expiredRecovery = recovery;
         expiredRecovery.insert(QStringLiteral("certificateExpiryDate"), m_now.addSecs(-60));
         QTest::newRow("an expired recovery certificate, still within its validity")
-            << expiredRecovery << QStringLiteral("Certificate expired on 6/15/2021 11:59 AM · Valid until 6/15/2021")
+            << expiredRecovery << QStringLiteral("Certificate expired on 6/15/2021 · Valid until 6/15/2021")
             << negative;
         QTest::newRow("an invalid signature says so first")
             << vaccination(OrvoVaccinationCertificate::FullyVaccinated,
                            { { QStringLiteral("signatureState"), int(OrvoHealthCertificate::InvalidSignature) } })
             << QStringLiteral("Invalid signature · Fully vaccinated") << negative;
-        QTest::newRow("an unknown signer is no fault")
+        QTest::newRow("an unknown signer: never positive")
             << vaccination(OrvoVaccinationCertificate::FullyVaccinated,
                            { { QStringLiteral("signatureState"), int(OrvoHealthCertificate::UnknownSignature) } })
-            << QStringLiteral("Fully vaccinated") << positive;
+            << QStringLiteral("Fully vaccinated · signature not verified") << neutral;
+        QTest::newRow("no signature to check: never positive")
+            << vaccination(OrvoVaccinationCertificate::FullyVaccinated,
+                           { { QStringLiteral("signatureState"), int(OrvoHealthCertificate::UncheckedSignature) } })
+            << QStringLiteral("Fully vaccinated · signature not verified") << neutral;
+        QTest::newRow("an unknown signer of a positive test: negative still")
+            << QVariantMap { { QStringLiteral("type"), int(OrvoHealthCertificate::Test) },
+                             { QStringLiteral("result"), int(OrvoTestCertificate::Positive) },
+                             { QStringLiteral("signatureState"), int(OrvoHealthCertificate::UnknownSignature) } }
+            << QStringLiteral("Positive · signature not verified") << negative;
     }
 
     void stateLine()

@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include <barcoderenderer.h>
 #include <certificatefixtures.h>
 #include <divocfixtures.h>
 #include <documentfixtures.h>
 #include <whofixtures.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -14,10 +16,14 @@
 #include <QJsonObject>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <ZXing/ReadBarcode.h>
 
@@ -91,6 +97,69 @@ private:
             return {};
         const auto &bytes = result.bytes();
         return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()));
+    }
+
+    // An X server of its own with a window manager, as a desktop has: full screen then changes the
+    // window's size. Empty where Xvfb or openbox is missing.
+    struct Desktop
+    {
+        QProcess server;
+        QProcess windowManager;
+        QString display;
+
+        ~Desktop()
+        {
+            for (QProcess *process : { &windowManager, &server }) {
+                process->terminate();
+                if (!process->waitForFinished(3000)) {
+                    process->kill();
+                    process->waitForFinished();
+                }
+            }
+        }
+    };
+
+    static std::unique_ptr<Desktop> startDesktop(const QString &screen)
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || openbox.isEmpty())
+            return nullptr;
+        auto desktop = std::make_unique<Desktop>();
+        desktop->server.start(xvfb,
+                              { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen });
+        QByteArray number;
+        QDeadlineTimer deadline(10000);
+        while (!number.endsWith('\n') && !deadline.hasExpired() && desktop->server.waitForReadyRead(500))
+            number += desktop->server.readAllStandardOutput();
+        if (number.trimmed().isEmpty())
+            return nullptr;
+        desktop->display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), desktop->display);
+        desktop->windowManager.setProcessEnvironment(env);
+        desktop->windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        desktop->windowManager.start(openbox, {});
+        // The window manager has taken over once it names itself on the root window.
+        for (int i = 0; i < 50; ++i) {
+            QProcess xprop;
+            xprop.setProcessEnvironment(env);
+            xprop.start(QStringLiteral("xprop"),
+                        { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
+            if (xprop.waitForFinished(2000) && xprop.readAllStandardOutput().contains("window id"))
+                return desktop;
+            QTest::qWait(100);
+        }
+        return nullptr;
+    }
+
+    static QStringList shownTexts(const QJsonObject &report)
+    {
+        QStringList texts;
+        for (const QJsonValue &text : report.value(QStringLiteral("texts")).toArray())
+            texts.append(plain(text.toString()));
+        return texts;
     }
 
 private Q_SLOTS:
@@ -185,6 +254,149 @@ private Q_SLOTS:
         for (const auto &code : codes) {
             QVERIFY(shown.contains(code.first));
         }
+    }
+
+    // Under a window manager, full screen and back changes the window's size twice; the page
+    // comes back as it was, texts and all.
+    void leavingPresentationGivesThePageBack_data()
+    {
+        QTest::addColumn<QString>("enter");
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("F11, then Escape") << QStringLiteral("key:F11") << QStringLiteral("key:Escape");
+        QTest::newRow("F11 twice") << QStringLiteral("key:F11") << QStringLiteral("key:F11");
+    }
+
+    void leavingPresentationGivesThePageBack()
+    {
+        QFETCH(QString, enter);
+        QFETCH(QString, leave);
+        const auto desktop = startDesktop(QStringLiteral("1024x900x24"));
+        if (!desktop)
+            QSKIP("Needs Xvfb and openbox (Debian packages xvfb, openbox)");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(run(
+            home,
+            QStringLiteral("report:before;%1;wait:1500;report:presenting;%2;wait:1500;report:after;grab:after")
+                .arg(enter, leave),
+            {}, true,
+            { { QStringLiteral("DISPLAY"), desktop->display }, { QStringLiteral("SANIVO_PROBE_SIZE"), QString() } }));
+        const QJsonObject before = report(home, QStringLiteral("before"));
+        const QJsonObject presenting = report(home, QStringLiteral("presenting"));
+        const QJsonObject after = report(home, QStringLiteral("after"));
+        QCOMPARE(presenting.value(QStringLiteral("windowWidth")).toInt(), 1024);
+        const QStringList shown = shownTexts(before);
+        QVERIFY2(shown.contains(QStringLiteral("Erika Mustermann")), qUtf8Printable(shown.join(QLatin1Char('|'))));
+        QCOMPARE(shownTexts(after), shown);
+        QCOMPARE(after.value(QStringLiteral("windowWidth")), before.value(QStringLiteral("windowWidth")));
+        QCOMPARE(after.value(QStringLiteral("codeSide")), before.value(QStringLiteral("codeSide")));
+        QCOMPARE(readCode(QImage(home.filePath(QStringLiteral("after.png")))),
+                 QByteArray::fromBase64(after.value(QStringLiteral("selected")).toString().toLatin1()));
+    }
+
+    // Dense codes keep pixels enough a module for a phone's camera, a message showing: at the
+    // window's size at start, and shown to a checker on a 1024 x 900 screen.
+    void moduleSizes_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("modules");
+        QTest::addColumn<bool>("presenting");
+        QTest::addColumn<int>("pixels");
+
+        // Modules as the window draws them, without the quiet zone.
+        const auto width = [](const QByteArray &payload) {
+            return Barquill::BarcodeRenderer::encode(payload, Barquill::BarcodeType::QRCode).width() - 8;
+        };
+        // Longer names until the code has 97 modules or more.
+        Fixtures::VaccinationSpec spec;
+        QByteArray eu;
+        QRandomGenerator letters(29);
+        for (int i = 0; width(eu = Fixtures::vaccination(spec)) < 97 && i < 400; ++i)
+            spec.person.familyName += QChar(u'A' + letters.bounded(26));
+        QTest::newRow("EU vaccination, 97 modules, at the start's size") << eu << 97 << false << 4;
+
+        // A street address that does not compress, until the code has 150 modules or more.
+        QByteArray divoc;
+        QString street;
+        for (int i = 0; i < 400; ++i) {
+            QJsonObject credential = DivocFixtures::vaccinationCredential();
+            QJsonObject subject = credential.value(QStringLiteral("credentialSubject")).toObject();
+            QJsonObject address = subject.value(QStringLiteral("address")).toObject();
+            address.insert(QStringLiteral("streetAddress"), street);
+            subject.insert(QStringLiteral("address"), address);
+            credential.insert(QStringLiteral("credentialSubject"), subject);
+            divoc = DivocFixtures::qrText(DivocFixtures::sign(credential, DivocFixtures::Key::Ed25519));
+            if (width(divoc) >= 150)
+                break;
+            street += QString::number(qHash(i) % 9973, 36) + QLatin1Char(' ');
+        }
+        QTest::newRow("DIVOC vaccination, 150 modules, at the start's size") << divoc << 150 << false << 2;
+        QTest::newRow("DIVOC vaccination, 150 modules, shown to a checker") << divoc << 150 << true << 4;
+    }
+
+    void moduleSizes()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(int, modules);
+        QFETCH(bool, presenting);
+        QFETCH(int, pixels);
+        const auto desktop = startDesktop(QStringLiteral("1024x900x24"));
+        if (!desktop)
+            QSKIP("Needs Xvfb and openbox (Debian packages xvfb, openbox)");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString file = writeFile(home, QStringLiteral("code.txt"), payload);
+        QVERIFY(run(
+            home,
+            presenting ? QStringLiteral("wait:500;report:page;key:F11;wait:1500;report:shown;grab:shown")
+                       : QStringLiteral("wait:500;report:page;report:shown;grab:shown"),
+            { file }, false,
+            { { QStringLiteral("DISPLAY"), desktop->display }, { QStringLiteral("SANIVO_PROBE_SIZE"), QString() } }));
+        // The import says so, and its message stays while the code is measured.
+        const QStringList onPage = shownTexts(report(home, QStringLiteral("page")));
+        QVERIFY2(!onPage.filter(QStringLiteral("Imported: ")).isEmpty(), qUtf8Printable(onPage.join(QLatin1Char('|'))));
+        const QJsonObject shown = report(home, QStringLiteral("shown"));
+        QCOMPARE(QByteArray::fromBase64(shown.value(QStringLiteral("selected")).toString().toLatin1()), payload);
+        const int symbol = shown.value(QStringLiteral("modules")).toInt() - 8;
+        const int size = shown.value(QStringLiteral("moduleSize")).toInt();
+        qInfo("%s: %d x %d window, %d modules, %d px a module", QTest::currentDataTag(),
+              shown.value(QStringLiteral("windowWidth")).toInt(), shown.value(QStringLiteral("windowHeight")).toInt(),
+              symbol, size);
+        QVERIFY2(symbol >= modules, qPrintable(QString::number(symbol)));
+        QVERIFY2(size >= pixels, qPrintable(QString::number(size)));
+        QCOMPARE(readCode(QImage(home.filePath(QStringLiteral("shown.png")))), payload);
+    }
+
+    // As "Open with" starts it: the file's certificate is shown, not the remembered one, and the
+    // message says so; a file stored already is named and shown as well.
+    void filesNamedAtStartAreShown()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QStringList files;
+        for (const char *date : { "2021-03-01", "2021-04-01" }) {
+            Fixtures::VaccinationSpec spec;
+            spec.date = QString::fromLatin1(date);
+            files.append(writeFile(home, spec.date + QStringLiteral(".txt"), Fixtures::vaccination(spec)));
+        }
+        QVERIFY(run(home, QStringLiteral("select:0;report:stored"), { files.at(1) }, false));
+        Fixtures::VaccinationSpec other;
+        other.person.familyName = QStringLiteral("Anders");
+        const QByteArray opened = Fixtures::vaccination(other);
+        const QString file = writeFile(home, QStringLiteral("opened.txt"), opened);
+        QVERIFY(run(home, QStringLiteral("wait:300;report:opened"), { file }, false));
+        const QJsonObject shown = report(home, QStringLiteral("opened"));
+        QCOMPARE(QByteArray::fromBase64(shown.value(QStringLiteral("selected")).toString().toLatin1()), opened);
+        QVERIFY(!shownTexts(shown).filter(QStringLiteral("Imported: Vaccination 2/2 (Erika Anders)")).isEmpty());
+
+        QVERIFY(run(home, QStringLiteral("select:0;wait:300;report:again"), {}, false));
+        QVERIFY(run(home, QStringLiteral("wait:300;report:duplicate"), { files.at(1) }, false));
+        const QJsonObject duplicate = report(home, QStringLiteral("duplicate"));
+        QFile stored(files.at(1));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(QByteArray::fromBase64(duplicate.value(QStringLiteral("selected")).toString().toLatin1()),
+                 stored.readAll());
+        QVERIFY(!shownTexts(duplicate).filter(QStringLiteral("Already stored: ")).isEmpty());
     }
 
     // Files named on the command line are imported before the window exists.

@@ -55,6 +55,27 @@ public:
     }
 };
 
+// The session's screen saver, which counts who keeps the screen on.
+class ScreenSaver : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    QList<uint> held;
+    uint next = 41;
+
+public Q_SLOTS:
+    uint Inhibit(const QString &application, const QString &reason)
+    {
+        Q_UNUSED(reason)
+        if (application.isEmpty())
+            return 0;
+        held.append(++next);
+        return next;
+    }
+    void UnInhibit(uint cookie) { held.removeAll(cookie); }
+};
+
 // A stand-in published on the bus for as long as it lives, and a client beside it.
 struct Desktop
 {
@@ -158,6 +179,45 @@ private Q_SLOTS:
         QVERIFY(settle(settled, 1));
         QTest::qWait(100);
         QVERIFY(desktop.standIn->set.isEmpty());
+    }
+
+    // The screen stays on while presenting, and may blank again afterwards; also when the
+    // presentation ended before the answer came.
+    void keepsTheScreenOn_data()
+    {
+        QTest::addColumn<bool>("restoreAtOnce");
+        QTest::newRow("held while raised") << false;
+        QTest::newRow("restored before the answer") << true;
+    }
+
+    void keepsTheScreenOn()
+    {
+        QFETCH(bool, restoreAtOnce);
+        const QString name = restoreAtOnce ? QStringLiteral("saver-early") : QStringLiteral("saver");
+        QDBusConnection service = QDBusConnection::connectToBus(m_address, name + QStringLiteral("-service"));
+        ScreenSaver saver;
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+        {
+            DesktopBrightness brightness(QDBusConnection::connectToBus(m_address, name + QStringLiteral("-client")));
+            QSignalSpy settled(&brightness, &DesktopBrightness::settled);
+            brightness.raise();
+            if (restoreAtOnce) {
+                QVERIFY(settle(settled, 1));
+                brightness.restore();
+            } else {
+                QVERIFY(settle(settled, 2));
+                QCOMPARE(saver.held.size(), 1);
+                brightness.restore();
+            }
+            QTRY_VERIFY(saver.held.isEmpty());
+            QTest::qWait(100);
+            QVERIFY(saver.held.isEmpty());
+        }
+        service.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
+        QDBusConnection::disconnectFromBus(name + QStringLiteral("-service"));
+        QDBusConnection::disconnectFromBus(name + QStringLiteral("-client"));
     }
 
     void noServiceNoBus()

@@ -32,6 +32,8 @@ TestCase {
             verify(placeholder);
             verify(placeholder.visible);
             compare(placeholder.text, "No camera available.");
+            verify(Helpers.find(page, "noCameraImportFile").visible);
+            verify(Helpers.find(page, "noCameraImportClipboard").visible);
             // One scan page at a time, with a camera or without.
             window.globalDrawer.actions[2].trigger();
             compare(window.pageStack.depth, 2);

@@ -48,6 +48,23 @@ TestCase {
         loader.source = "";
     }
 
+    // A code list's display texts go through the catalogue in the code view's heading too.
+    function test_codeListNamesAreTranslated() {
+        loader.setSource("qrc:/CertificateDelegate.qml", {
+            "certificate": {
+                "type": HealthCertificate.Vaccination,
+                "name": "Erika Mustermann",
+                "disease": "SARS-CoV-2 mRNA vaccine",
+                "dose": 1,
+                "totalDoses": 2,
+                "rawData": "HC1:X"
+            }
+        });
+        const heading = Helpers.plain(Helpers.find(loader.item, "heading").text);
+        verify(heading.indexOf("SARS-CoV-2-mRNA-Impfstoff") >= 0, heading);
+        loader.source = "";
+    }
+
     function test_pluralAndContext() {
         const now = new Date(Date.UTC(2021, 5, 15, 12));
         TestSupport.setNow(now);

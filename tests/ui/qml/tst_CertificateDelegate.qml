@@ -107,7 +107,7 @@ TestCase {
         compare(Helpers.find(view, "heading").textFormat, Text.PlainText);
         const barcode = Helpers.find(view, "barcode");
         compare(String(barcode.content), "HC1:PAYLOAD");
-        compare(barcode.Accessible.name, "QR code of the certificate of <b>Erika</b>");
+        compare(Helpers.plain(barcode.Accessible.name), "QR code of the test certificate of <b>Erika</b>");
         verify(barcode.symbolSize.width > 0);
     }
 
@@ -143,6 +143,7 @@ TestCase {
 
     function test_stateLineBesideTheCode(data) {
         const view = makeView(Object.assign({
+            "signatureState": HealthCertificate.ValidSignature,
             "name": "Erika Mustermann",
             "dateOfBirth": new Date(1964, 7, 12),
             "rawData": "HC1:X",

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import org.sanivo.lattix 1.0 as Lattix
 import org.sanivo.healthcertificate 1.0
@@ -350,6 +351,148 @@ TestCase {
         verify(undo.visible);
         verify(CertificatesModel.importCertificateFromText(TestSupport.test({ "familyName": "Anders" })));
         verify(!undo.visible);
+    }
+
+    function visibleMessages() {
+        return ["importedMessage", "undoMessage", "errorMessage", "trustListMessage"].filter(name => item(name).visible);
+    }
+
+    // One message at a time, over the texts: the code keeps its size whatever is shown.
+    function test_messagesNeverShrinkTheCode_data() {
+        return [{
+                "tag": "side by side",
+                "width": 700,
+                "height": 500
+            }, {
+                "tag": "a phone, the texts above the code",
+                "width": 360,
+                "height": 640
+            }];
+    }
+
+    function test_messagesNeverShrinkTheCode(data) {
+        testCase.width = data.width;
+        testCase.height = data.height;
+        waitForRendering(page);
+        const barcode = item("barcode");
+        const side = barcode.width;
+        verify(side > 0);
+        TestSupport.setClipboardText("not a certificate");
+        CertificatesModel.importCertificateFromClipboard();
+        compare(visibleMessages(), ["errorMessage"]);
+        waitForRendering(page);
+        compare(barcode.width, side);
+        item("errorMessage").visible = false;
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": "Zweite" })));
+        compare(visibleMessages(), ["importedMessage"]);
+        page.actions.contextualActions[0].trigger();
+        tryVerify(() => dialog().opened);
+        dialog().customFooterActions[0].trigger();
+        compare(visibleMessages(), ["undoMessage"]);
+        waitForRendering(page);
+        compare(barcode.width, side);
+        // The texts stay clear of the message where the page has room.
+        const messages = item("messages");
+        const name = item("name");
+        const nameTop = name.mapToItem(page, 0, 0).y;
+        const messagesBottom = messages.mapToItem(page, 0, messages.height).y;
+        const room = page.height - item("codeView").height;
+        verify(nameTop >= messagesBottom || room >= 0, nameTop + " " + messagesBottom);
+        testCase.width = 700;
+        testCase.height = 800;
+    }
+
+    // Done things go by themselves, unless the pointer rests on them; errors stay.
+    function test_messagesGoByThemselves() {
+        mouseMove(page, page.width - 1, page.height - 1);
+        page.messageTimeout = 100;
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": "Kurz" })));
+        const imported = item("importedMessage");
+        verify(imported.visible);
+        tryVerify(() => !imported.visible, 2000);
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": "Lang" })));
+        mouseMove(imported, imported.width / 2, imported.height / 2);
+        wait(300);
+        verify(imported.visible);
+        mouseMove(page, 1, page.height - 1);
+        tryVerify(() => !imported.visible, 2000);
+
+        TestSupport.setClipboardText("not a certificate");
+        CertificatesModel.importCertificateFromClipboard();
+        wait(300);
+        verify(item("errorMessage").visible);
+        // What is done meanwhile shows once the error is closed.
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": "Danach" })));
+        compare(visibleMessages(), ["errorMessage"]);
+        item("errorMessage").visible = false;
+        compare(visibleMessages(), ["importedMessage"]);
+        page.messageTimeout = 8000;
+    }
+
+    // A certificate stored already is named and shown; an undone deletion says it is back.
+    function test_alreadyStoredAndRestored() {
+        const selector = item("certSelector");
+        selector.currentIndex = 0;
+        verify(CertificatesModel.importCertificateFromText(payloads[2]));
+        compare(selector.count, 3);
+        compare(selector.currentValue.rawData, payloads[2]);
+        const message = item("importedMessage");
+        compare(Helpers.plain(message.text), "Already stored: " + Helpers.plain(selector.displayText));
+
+        selector.currentIndex = 1;
+        const text = Helpers.plain(selector.displayText);
+        keyClick(Qt.Key_Delete);
+        tryVerify(() => dialog().opened);
+        // The focus is on Delete: Return deletes.
+        tryVerify(() => testCase.Window.window.activeFocusItem.text === "Delete");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => !dialog().visible);
+        compare(selector.count, 2);
+        item("undoMessage").actions[0].trigger();
+        compare(selector.count, 3);
+        verify(message.visible);
+        compare(Helpers.plain(message.text), "Restored: " + text);
+    }
+
+    // A name can neither turn the entry around it nor draw outside its own item.
+    function test_hostileNamesStayInTheirEntries_data() {
+        return [{
+                "tag": "a right-to-left override",
+                "familyName": "\u202Eevil"
+            }, {
+                "tag": "2,500 combining marks",
+                "familyName": "E" + "\u0301".repeat(2500)
+            }];
+    }
+
+    function test_hostileNamesStayInTheirEntries(data) {
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({ "familyName": data.familyName })));
+        const selector = item("certSelector");
+        compare(selector.currentValue.name.indexOf(data.familyName) >= 0, true);
+        selector.popup.open();
+        tryVerify(() => selector.popup.opened);
+        const entries = [];
+        const collect = it => {
+            if (it.objectName === "selectorEntry")
+                entries.push(it);
+            for (let i = 0; i < it.children.length; ++i)
+                collect(it.children[i]);
+        };
+        collect(selector.popup.contentItem);
+        const name = selector.currentValue.name;
+        const shown = [item("selectorText")].concat(entries.filter(e => e.text.indexOf(name) >= 0));
+        verify(shown.length >= 2, shown.length);
+        for (const text of shown) {
+            // The name is isolated where it stands, and the entry as a whole too.
+            const at = text.text.indexOf(name);
+            compare(text.text.charAt(at - 1), "\u2068");
+            compare(text.text.charAt(at + name.length), "\u2069");
+            verify(text.text.startsWith("\u2068"), text.text);
+            verify(text.clip, text.objectName);
+        }
+        selector.popup.close();
+        const message = Helpers.find(item("importedMessage"), "messageText");
+        verify(message.clip);
     }
 
     function test_selectorEntriesArePlainText() {

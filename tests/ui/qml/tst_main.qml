@@ -257,7 +257,10 @@ TestCase {
         waitForRendering(shown);
         for (const name of ["name", "dateOfBirth", "stateText", "barcode"])
             verify(Helpers.find(shown, name).visible, name);
-        verify(!Helpers.find(shown, "heading").visible);
+        // Its kind and date, and the name and date of birth large enough for arm's length.
+        compare(Helpers.plain(Helpers.find(shown, "heading").text), "Vaccination COVID-19 (2/2), 29 May 2021");
+        for (const name of ["name", "dateOfBirth"])
+            verify(Helpers.find(shown, name).font.pointSize >= 1.6 * Qt.application.font.pointSize, name);
         compare(String(Helpers.find(shown, "name").color), "#000000");
         compare(String(shown.color), "#ffffff");
         const view = Helpers.find(shown, "codeView");
@@ -269,6 +272,65 @@ TestCase {
         verify(!ScreenBrightness.raised);
         verify(window.header.visible);
         verify(!presentation().visible);
+    }
+
+    // What a screen reader is told: every control, the selector, the state line and the code
+    // have a role and a name; the code's description names the certificate.
+    function test_accessibleNames() {
+        const nameless = [];
+        let controls = 0;
+        // Buttons, tabs, menu entries and delegates: a screen reader says their name, else their text.
+        const walk = it => {
+            if (!it || !it.visible)
+                return;
+            const control = it.pressed !== undefined && it.checkable !== undefined;
+            controls += control ? 1 : 0;
+            if (control && it.Accessible.name === "" && !it.text)
+                nameless.push(String(it) + " " + it.objectName);
+            for (let i = 0; i < it.children.length; ++i)
+                walk(it.children[i]);
+        };
+        const toolbar = window.header;
+        toolbar.showMenu();
+        tryVerify(() => toolbar.menu.opened);
+        walk(window.contentItem);
+        walk(toolbar);
+        walk(toolbar.menu.contentItem);
+        toolbar.menu.close();
+        compare(nameless, []);
+        verify(controls >= 8, controls);
+        compare(item("certSelector").Accessible.name, "Saved certificates");
+        compare(item("stateLine").Accessible.role, Accessible.StaticText);
+        verify(item("stateLine").Accessible.name !== "");
+        const code = item("barcode");
+        compare(code.Accessible.role, Accessible.Graphic);
+        compare(Helpers.plain(code.Accessible.description), "QR code of the vaccination certificate of Erika Mustermann");
+    }
+
+    // Left and Right, or a swipe, go through the certificates without leaving.
+    function test_presentationGoesThroughTheCertificates() {
+        verify(CertificatesModel.importCertificateFromText(TestSupport.test({ "familyName": "Zweiter" })));
+        const rows = CertificatesModel.rowCount();
+        verify(rows >= 2);
+        CertificateSelection.currentIndex = 0;
+        keyClick(Qt.Key_F11);
+        verify(window.presenting);
+        const first = CertificateSelection.current.rawData;
+        keyClick(Qt.Key_Right);
+        compare(CertificateSelection.currentIndex, 1);
+        verify(window.presenting);
+        const shown = presentation().item;
+        compare(Helpers.find(shown, "barcode").content, CertificateSelection.current.rawData);
+        keyClick(Qt.Key_Left);
+        compare(CertificateSelection.current.rawData, first);
+        keyClick(Qt.Key_Left);
+        compare(CertificateSelection.currentIndex, 0);
+        // A swipe from right to left shows the next one.
+        mouseDrag(shown, shown.width * 0.8, shown.height / 2, -shown.width * 0.5, 0);
+        compare(CertificateSelection.currentIndex, 1);
+        verify(window.presenting);
+        keyClick(Qt.Key_Escape);
+        verify(!window.presenting);
     }
 
     // The code reads at arm's length in the window's size at start too.
@@ -293,6 +355,10 @@ TestCase {
         const dialog = Helpers.findObject(window.contentItem.data, "fileDialog");
         verify(dialog);
         verify(String(dialog.folder).startsWith("file://"), dialog.folder);
+        compare(dialog.title, "Import Certificate");
+        compare(dialog.nameFilters.length, 5);
+        verify(dialog.nameFilters[0].indexOf("*.pkpass") >= 0 && dialog.nameFilters[0].indexOf("*.json") >= 0);
+        compare(dialog.nameFilters[4], "All files (*)");
         dialog.close();
         compare(CertificatesModel.rowCount(), 1);
     }
@@ -321,6 +387,11 @@ TestCase {
         verify(placeholder.visible);
         compare(placeholder.text, "No camera available.");
         verify(!scanPage.actions.main.visible);
+        // The other ways in instead of a dead end.
+        TestSupport.setClipboardText(TestSupport.recovery({}));
+        Helpers.find(scanPage, "noCameraImportClipboard").clicked();
+        tryCompare(window.pageStack, "depth", 1);
+        compare(CertificatesModel.rowCount(), 2);
         compare(scanPage.actions.main.text, "Light");
     }
 

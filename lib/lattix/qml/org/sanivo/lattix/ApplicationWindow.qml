@@ -22,7 +22,7 @@ QQC2.ApplicationWindow {
     visible: true
     // Never larger than the screen it opens on; on a phone it takes the whole screen.
     width: Math.min(Units.gridUnit * 45, Screen.desktopAvailableWidth)
-    height: Math.min(Units.gridUnit * 32, Screen.desktopAvailableHeight)
+    height: Math.min(Units.gridUnit * 36, Screen.desktopAvailableHeight)
     visibility: Settings.isMobile ? Window.Maximized : Window.AutomaticVisibility
     color: Theme.backgroundColor
     palette: Theme.palette

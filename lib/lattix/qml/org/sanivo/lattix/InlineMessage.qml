@@ -98,6 +98,10 @@ QQC2.Control {
             QQC2.Label {
                 objectName: "messageText"
                 text: root.text
+                // A message may name outside text, which must stay inside it.
+                clip: true
+                maximumLineCount: 4
+                elide: Text.ElideRight
                 color: Theme.textColor
                 wrapMode: Text.Wrap
                 textFormat: Text.StyledText

@@ -12,6 +12,8 @@ QQC2.Dialog {
     property string subtitle
     /// Further buttons beside the standard ones; triggering one leaves the dialog open.
     property list<QtObject> customFooterActions
+    /// The custom action whose button has the keyboard focus when the dialog opens (default: -1, none).
+    property int defaultActionIndex: -1
 
     modal: true
     focus: true
@@ -25,6 +27,9 @@ QQC2.Dialog {
         objectName: "subtitle"
         text: root.subtitle
         wrapMode: Text.Wrap
+        clip: true
+        maximumLineCount: 6
+        elide: Text.ElideRight
         Accessible.name: text
     }
 
@@ -63,6 +68,18 @@ QQC2.Dialog {
 
     onCustomFooterActionsChanged: _makeCustomButtons()
     Component.onCompleted: _makeCustomButtons()
+    onOpened: {
+        if (defaultActionIndex < 0 || defaultActionIndex >= _customButtons.length)
+            return;
+        const button = _customButtons[defaultActionIndex];
+        // The button box's list gives its current item the focus: that item is made the button.
+        const list = buttonBox.contentItem;
+        for (let i = 0; list && list.currentIndex !== undefined && i < buttonBox.count; ++i) {
+            if (buttonBox.itemAt(i) === button)
+                list.currentIndex = i;
+        }
+        button.forceActiveFocus(Qt.TabFocusReason);
+    }
 
     Component {
         id: customButtonComponent
