@@ -11,6 +11,8 @@ import org.sanivo.app 1.0
 Lattix.Page {
     id: root
 
+    // As the tool bar decides to show its actions as icons only.
+    readonly property bool narrow: Lattix.Settings.isMobile || width < Lattix.Units.gridUnit * 30
     readonly property bool hasValidCertificate: {
         if (certSelector.count === 0 || !certSelector.currentValue)
             return false;
@@ -164,6 +166,8 @@ Lattix.Page {
         },
         Lattix.Action {
             objectName: "exportAction"
+            // The menu has them for all certificates; a phone's tool bar has no room for them.
+            visible: !root.narrow
             text: i18n("Export as PDF…")
             icon.name: "document-export"
             enabled: root.hasValidCertificate
@@ -171,6 +175,7 @@ Lattix.Page {
         },
         Lattix.Action {
             objectName: "printAction"
+            visible: !root.narrow
             text: i18n("Print…")
             icon.name: "document-print"
             enabled: root.hasValidCertificate

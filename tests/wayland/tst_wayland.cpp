@@ -311,10 +311,6 @@ private Q_SLOTS:
             QVERIFY2(after.value(name) == before.value(name), key);
         }
         QVERIFY(after.value(QStringLiteral("visibility")).toInt() != int(QWindow::FullScreen));
-        if (!style.isEmpty()) {
-            QEXPECT_FAIL("", "Back from full screen, the texts beside the code are drawn behind the tool bar",
-                         Continue);
-        }
         QCOMPARE(after.value(QStringLiteral("texts")).toArray(), before.value(QStringLiteral("texts")).toArray());
     }
 

@@ -76,8 +76,8 @@ private Q_SLOTS:
             << lines({ self, ownName(), host, machine, boot }) << 0 << false;
         QTest::newRow("Its number taken again by another program")
             << lines({ self, "sanivo-not-this", host, machine, boot }) << 0 << true;
-        QTest::newRow("Made on an earlier boot") << lines({ self, ownName(), host, machine, "another-boot" }) << 0
-                                                 << true;
+        QTest::newRow("Made on an earlier boot")
+            << lines({ self, ownName(), host, machine, "another-boot" }) << 0 << true;
         QTest::newRow("Another machine, whose holder may run")
             << lines({ ended, "sanivo", "elsewhere", "another-machine", "another-boot" }) << 3600 << false;
         QTest::newRow("Without machine and boot, this host, ended") << lines({ ended, "sanivo", host }) << 0 << true;
