@@ -4,6 +4,7 @@
 #include "certificatepresentation.h"
 #include "certificateselection.h"
 #include "certificatesmodel.h"
+#include "holdergroups.h"
 #include "nodisplay.h"
 #include "sanivo-version.h"
 #include "screenbrightness.h"
@@ -133,7 +134,9 @@ int main(int argc, char *argv[])
         SingleInstance::raise(roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first()));
     });
 
-    // Test mode remembers nothing beyond the run.
+    // Test mode remembers nothing beyond the run. The groups follow the store before the selection
+    // does, so the selection's row is found among them.
+    HolderGroups holderGroups(&model, testMode ? HolderGroups::InMemory : HolderGroups::InSettings);
     CertificateSelection selection(&model,
                                    testMode ? CertificateSelection::InMemory : CertificateSelection::InSettings);
     // The code of the certificate shown first is encoded while the window's documents load.
@@ -142,6 +145,7 @@ int main(int argc, char *argv[])
 
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", &selection);
+    qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "HolderGroups", &holderGroups);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "ScreenBrightness", &brightness);
     TrustListModel trustLists(&model);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "TrustListModel", &trustLists);

@@ -4,6 +4,7 @@
 #include "certificatepresentation.h"
 #include "certificateselection.h"
 #include "certificatesmodel.h"
+#include "holdergroups.h"
 #include "hostiledocuments.h"
 #include "screenbrightness.h"
 #include "trustlistmodel.h"
@@ -199,6 +200,7 @@ public Q_SLOTS:
         OrvoLocalizedString::setApplicationDomain("sanivo");
         UiHelper::installQtTranslations();
         m_model = std::make_unique<CertificatesModel>(true);
+        m_groups = std::make_unique<HolderGroups>(m_model.get(), HolderGroups::InMemory);
         m_selection = std::make_unique<CertificateSelection>(m_model.get(), CertificateSelection::InMemory);
         m_brightness = std::make_unique<ScreenBrightness>();
         m_trustLists = std::make_unique<TrustListModel>(m_model.get());
@@ -219,6 +221,7 @@ public Q_SLOTS:
         qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", m_selection.get());
+        qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "HolderGroups", m_groups.get());
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "ScreenBrightness", m_brightness.get());
         qmlRegisterSingletonType<CertificatePresentation>(
             "org.sanivo.app", 1, 0, "CertificatePresentation",
@@ -229,6 +232,7 @@ public Q_SLOTS:
 
 private:
     std::unique_ptr<CertificatesModel> m_model;
+    std::unique_ptr<HolderGroups> m_groups;
     std::unique_ptr<CertificateSelection> m_selection;
     std::unique_ptr<ScreenBrightness> m_brightness;
     std::unique_ptr<TrustListModel> m_trustLists;
