@@ -69,12 +69,11 @@ HolderGroups::HolderGroups(QAbstractItemModel *source, Storage storage, QObject 
     }
     rebuild(&m_rows);
 
-    connect(m_source, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &parent, int first, int last) {
-                if (!parent.isValid()) {
-                    sourceInserted(first, last);
-                }
-            });
+    connect(m_source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (!parent.isValid()) {
+            sourceInserted(first, last);
+        }
+    });
     connect(m_source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &parent, int first, int last) {
         if (!parent.isValid()) {
             sourceRemoved(first, last);
@@ -164,6 +163,11 @@ int HolderGroups::sourceRow(int row) const
 int HolderGroups::rowForSource(int sourceRow) const
 {
     return sourceRow >= 0 && sourceRow < m_rowOfSource.size() ? m_rowOfSource.at(sourceRow) : -1;
+}
+
+bool HolderGroups::isUpdating() const
+{
+    return m_updating || m_ids.size() != m_source->rowCount(QModelIndex());
 }
 
 bool HolderGroups::isHeading(int row) const
@@ -311,9 +315,8 @@ void HolderGroups::rebuild(QVector<Row> *rows)
         m_sourceOfId.insert(m_ids.at(i), i);
     }
     m_personOfSource = HolderMatching::group(m_holders, m_same, m_apart);
-    const int count = m_personOfSource.isEmpty()
-        ? 0
-        : *std::max_element(m_personOfSource.cbegin(), m_personOfSource.cend()) + 1;
+    const int count
+        = m_personOfSource.isEmpty() ? 0 : *std::max_element(m_personOfSource.cbegin(), m_personOfSource.cend()) + 1;
     m_persons = QVector<Person>(count);
     for (int i = 0; i < m_personOfSource.size(); ++i) {
         Person &person = m_persons[m_personOfSource.at(i)];
@@ -367,6 +370,7 @@ void HolderGroups::update(int changedFirst, int changedLast)
     // The people are worked out anew; rows still shown keep their old data until they are announced.
     rebuild(&target);
 
+    m_updating = true;
     QSet<QString> wanted;
     for (const Row &row : qAsConst(target)) {
         wanted.insert(row.token());
@@ -436,6 +440,7 @@ void HolderGroups::update(int changedFirst, int changedLast)
     if (first >= 0) {
         Q_EMIT dataChanged(index(first), index(last));
     }
+    m_updating = false;
     Q_EMIT personsChanged();
 }
 

@@ -55,6 +55,9 @@ public:
     /// The row of a store row; -1 outside the store.
     Q_INVOKABLE int rowForSource(int sourceRow) const;
     Q_INVOKABLE bool isHeading(int row) const;
+    /// While the rows are not yet, or are being, brought up to the store's: a view's own moves
+    /// then are no choice of the user's, and store rows may not be found.
+    Q_INVOKABLE bool isUpdating() const;
     /// The person a store row belongs to, -1 outside the store.
     Q_INVOKABLE int personOfSource(int sourceRow) const;
     /// "Name (year of birth)": how the person is named in a heading.
@@ -117,6 +120,7 @@ private:
     QVector<int> m_rowOfSource;
     QHash<quint64, int> m_sourceOfId;
     quint64 m_nextId = 1;
+    bool m_updating = false;
     QVector<Row> m_rows;
     QVector<Person> m_persons;
 };

@@ -207,7 +207,8 @@ QVector<int> group(const QVector<Holder> &holders, const QSet<KeyPair> &same, co
             int fits = -1;
             int count = 0;
             for (const int j : sameName) {
-                if (!fuller(i, j) || std::any_of(sameName.cbegin(), sameName.cend(), [&](int k) { return fuller(j, k); })) {
+                if (!fuller(i, j)
+                    || std::any_of(sameName.cbegin(), sameName.cend(), [&](int k) { return fuller(j, k); })) {
                     continue;
                 }
                 fits = j;

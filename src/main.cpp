@@ -134,11 +134,10 @@ int main(int argc, char *argv[])
         SingleInstance::raise(roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first()));
     });
 
-    // Test mode remembers nothing beyond the run. The groups follow the store before the selection
-    // does, so the selection's row is found among them.
-    HolderGroups holderGroups(&model, testMode ? HolderGroups::InMemory : HolderGroups::InSettings);
+    // Test mode remembers nothing beyond the run.
     CertificateSelection selection(&model,
                                    testMode ? CertificateSelection::InMemory : CertificateSelection::InSettings);
+    HolderGroups holderGroups(&model, testMode ? HolderGroups::InMemory : HolderGroups::InSettings);
     // The code of the certificate shown first is encoded while the window's documents load.
     Barquill::BarcodeRenderer::prepare(model.rawData(selection.currentIndex()), Barquill::BarcodeType::QRCode);
     ScreenBrightness brightness;

@@ -40,6 +40,8 @@ Lattix.Page {
     property bool _removing: false
     // Set once the page is made: until then the selector has not yet counted the store's rows.
     property bool _complete: false
+    // The person whose certificate is shown.
+    readonly property int _person: HolderGroups.personCount > 0 ? HolderGroups.personOfSource(CertificateSelection.currentIndex) : -1
 
     // A selector entry: the holder's name isolated inside the store's text, expired ones marked.
     function entryText(text, certificate) {
@@ -64,7 +66,7 @@ Lattix.Page {
             "name": certSelector.currentValue.name
         };
         _removing = true;
-        const removed = CertificatesModel.removeRow(certSelector.currentIndex);
+        const removed = CertificatesModel.removeRow(HolderGroups.sourceRow(certSelector.currentIndex));
         _removing = false;
         if (removed) {
             // Shown only once the row is gone: the removal ends any earlier offer.
@@ -227,7 +229,7 @@ Lattix.Page {
                 objectName: "certSelector"
                 anchors.fill: parent
                 anchors.margins: Lattix.Units.largeSpacing
-                model: CertificatesModel
+                model: HolderGroups
                 valueRole: "certificate"
                 textRole: "display"
                 visible: count > 0
@@ -236,14 +238,31 @@ Lattix.Page {
                 // Which certificate is shown is decided beside the store; the selector shows it and
                 // hands on the user's choice, once its own start (the first row) is past.
                 property bool _started: false
+                // The last certificate row chosen: a key that lands on a heading goes on past it.
+                property int _shownIndex: -1
+
+                // Once the people have caught up with the store too.
+                function showSelected() {
+                    if (!HolderGroups.isUpdating())
+                        currentIndex = HolderGroups.rowForSource(CertificateSelection.currentIndex);
+                }
 
                 Component.onCompleted: {
-                    currentIndex = CertificateSelection.currentIndex;
+                    showSelected();
                     _started = true;
                 }
                 onCurrentIndexChanged: {
-                    if (_started && currentIndex !== CertificateSelection.currentIndex)
-                        CertificateSelection.currentIndex = currentIndex;
+                    if (!_started || HolderGroups.isUpdating())
+                        return;
+                    if (HolderGroups.isHeading(currentIndex)) {
+                        const next = currentIndex + (currentIndex > _shownIndex ? 1 : -1);
+                        currentIndex = next >= 0 && next < count && !HolderGroups.isHeading(next) ? next : _shownIndex;
+                        return;
+                    }
+                    _shownIndex = currentIndex;
+                    const row = HolderGroups.sourceRow(currentIndex);
+                    if (row !== CertificateSelection.currentIndex)
+                        CertificateSelection.currentIndex = row;
                 }
 
                 // Elided, never wider than the window.
@@ -259,19 +278,22 @@ Lattix.Page {
                 }
 
                 // The style's entries would render markup in a holder's name.
+                // A person's heading is not chosen.
                 delegate: QQC2.ItemDelegate {
                     width: ListView.view ? ListView.view.width : implicitWidth
                     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding, Lattix.Units.touchTarget)
-                    highlighted: certSelector.highlightedIndex === index
-                    text: root.entryText(model.display, model.certificate)
+                    highlighted: certSelector.highlightedIndex === index && !model.heading
+                    enabled: !model.heading
+                    text: model.heading ? UiHelper.isolatedWithin(model.display, model.personName) : root.entryText(model.display, model.certificate)
                     Accessible.name: text
 
                     contentItem: QQC2.Label {
-                        objectName: "selectorEntry"
+                        objectName: model.heading ? "selectorHeading" : "selectorEntry"
                         text: parent.text
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         verticalAlignment: Text.AlignVCenter
+                        font.bold: model.heading
                         color: parent.highlighted ? Lattix.Theme.highlightedTextColor : Lattix.Theme.textColor
                     }
                 }
@@ -288,7 +310,16 @@ Lattix.Page {
         target: CertificateSelection
 
         function onCurrentIndexChanged() {
-            certSelector.currentIndex = CertificateSelection.currentIndex;
+            certSelector.showSelected();
+        }
+    }
+
+    // The rows of people move around the selected certificate.
+    Connections {
+        target: HolderGroups
+
+        function onPersonsChanged() {
+            certSelector.showSelected();
         }
     }
 
@@ -311,7 +342,8 @@ Lattix.Page {
         }
 
         function onCertificateImported(row) {
-            importedMessage.name = root.entryText(certSelector.textAt(row), certSelector.valueAt(row));
+            const shown = HolderGroups.rowForSource(row);
+            importedMessage.name = root.entryText(certSelector.textAt(shown), certSelector.valueAt(shown));
             importedMessage.visible = true;
         }
 

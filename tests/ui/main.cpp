@@ -200,8 +200,8 @@ public Q_SLOTS:
         OrvoLocalizedString::setApplicationDomain("sanivo");
         UiHelper::installQtTranslations();
         m_model = std::make_unique<CertificatesModel>(true);
-        m_groups = std::make_unique<HolderGroups>(m_model.get(), HolderGroups::InMemory);
         m_selection = std::make_unique<CertificateSelection>(m_model.get(), CertificateSelection::InMemory);
+        m_groups = std::make_unique<HolderGroups>(m_model.get(), HolderGroups::InMemory);
         m_brightness = std::make_unique<ScreenBrightness>();
         m_trustLists = std::make_unique<TrustListModel>(m_model.get());
     }
@@ -232,8 +232,8 @@ public Q_SLOTS:
 
 private:
     std::unique_ptr<CertificatesModel> m_model;
-    std::unique_ptr<HolderGroups> m_groups;
     std::unique_ptr<CertificateSelection> m_selection;
+    std::unique_ptr<HolderGroups> m_groups;
     std::unique_ptr<ScreenBrightness> m_brightness;
     std::unique_ptr<TrustListModel> m_trustLists;
     TestSupport m_support;
