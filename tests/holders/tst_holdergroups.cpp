@@ -49,10 +49,7 @@ private:
 
     static void clearStore(CertificatesModel &model) { model.removeRows(0, model.rowCount(QModelIndex())); }
 
-    static QString date(int month, int day = 1)
-    {
-        return QDate(2021, month, day).toString(Qt::ISODate);
-    }
+    static QString date(int month, int day = 1) { return QDate(2021, month, day).toString(Qt::ISODate); }
 
     // The rows as text: a heading's text, else "  " and the store row.
     static QStringList rows(const HolderGroups &groups)
@@ -115,17 +112,24 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(QModelIndex()), 12);
         QCOMPARE(groups.personCount(), 3);
         QVERIFY(persons.count() > 0);
-        QCOMPARE(rows(groups), (QStringList {
-                                   QStringLiteral("Lena Mustermann (2010), 4 certificates"),
-                                   QStringLiteral("  0"), QStringLiteral("  3"), QStringLiteral("  6"),
-                                   QStringLiteral("  9"),
-                                   QStringLiteral("Max Mustermann (1962), 4 certificates"),
-                                   QStringLiteral("  1"), QStringLiteral("  4"), QStringLiteral("  7"),
-                                   QStringLiteral("  10"),
-                                   QStringLiteral("Erika Mustermann (1964), 4 certificates"),
-                                   QStringLiteral("  2"), QStringLiteral("  5"), QStringLiteral("  8"),
-                                   QStringLiteral("  11"),
-                               }));
+        QCOMPARE(rows(groups),
+                 (QStringList {
+                     QStringLiteral("Lena Mustermann (2010), 4 certificates"),
+                     QStringLiteral("  0"),
+                     QStringLiteral("  3"),
+                     QStringLiteral("  6"),
+                     QStringLiteral("  9"),
+                     QStringLiteral("Max Mustermann (1962), 4 certificates"),
+                     QStringLiteral("  1"),
+                     QStringLiteral("  4"),
+                     QStringLiteral("  7"),
+                     QStringLiteral("  10"),
+                     QStringLiteral("Erika Mustermann (1964), 4 certificates"),
+                     QStringLiteral("  2"),
+                     QStringLiteral("  5"),
+                     QStringLiteral("  8"),
+                     QStringLiteral("  11"),
+                 }));
         // Headings are not chosen; certificate rows give the store's own data.
         QCOMPARE(groups.flags(groups.index(0)) & Qt::ItemIsSelectable, Qt::NoItemFlags);
         QCOMPARE(groups.sourceRow(0), -1);
@@ -232,8 +236,8 @@ private Q_SLOTS:
         {
             CertificatesModel model(false);
             // A partial date that matched on its own is parted too, and stays so.
-            QVERIFY(model.importCertificateFromData(vaccination(QStringLiteral("Erika"), QStringLiteral("Mustermann"),
-                                                                QStringLiteral("1964"), date(2))));
+            QVERIFY(model.importCertificateFromData(
+                vaccination(QStringLiteral("Erika"), QStringLiteral("Mustermann"), QStringLiteral("1964"), date(2))));
             HolderGroups groups(&model, storage);
             QAbstractItemModelTester tester(&groups, QAbstractItemModelTester::FailureReportingMode::QtTest);
             QCOMPARE(groups.personCount(), 3);

@@ -79,35 +79,33 @@ private Q_SLOTS:
                                  << card({ QStringLiteral("JOHANN") }, QStringLiteral("STRAUSS"), dob) << true;
         QTest::newRow("case and accents") << card({ QStringLiteral("JOSÉ") }, QStringLiteral("GARCÍA"), dob)
                                           << card({ QStringLiteral("José") }, QStringLiteral("García"), dob) << true;
-        QTest::newRow("family name first") << card({ erika }, mustermann, dob) << card({ mustermann }, erika, dob)
-                                           << true;
+        QTest::newRow("family name first")
+            << card({ erika }, mustermann, dob) << card({ mustermann }, erika, dob) << true;
         QTest::newRow("two given names and a double name, in either order")
             << eu(QStringLiteral("Erika Doerte"), QStringLiteral("Mustermann-Gabler"), QStringLiteral("ERIKA<DOERTE"),
                   QStringLiteral("MUSTERMANN<GABLER"), dob)
-            << card({ QStringLiteral("Mustermann"), QStringLiteral("Gabler") },
-                    QStringLiteral("Erika Doerte"), dob)
+            << card({ QStringLiteral("Mustermann"), QStringLiteral("Gabler") }, QStringLiteral("Erika Doerte"), dob)
             << true;
         QTest::newRow("hyphens, apostrophes and spaces collapsed")
             << card({ QStringLiteral("Anna-Lena") }, QStringLiteral("O’Brien"), dob)
             << card({ QStringLiteral("Anna  Lena") }, QStringLiteral("OBrien"), dob) << true;
-        QTest::newRow("a year of birth only") << card({ erika }, mustermann, QStringLiteral("1964"))
-                                              << card({ erika }, mustermann, dob) << true;
+        QTest::newRow("a year of birth only")
+            << card({ erika }, mustermann, QStringLiteral("1964")) << card({ erika }, mustermann, dob) << true;
         QTest::newRow("a year and month of birth")
             << eu(erika, mustermann, QStringLiteral("ERIKA"), QStringLiteral("MUSTERMANN"), QStringLiteral("1964-08"))
             << card({ erika }, mustermann, dob) << true;
 
-        QTest::newRow("another date of birth") << card({ erika }, mustermann, dob)
-                                               << card({ erika }, mustermann, QStringLiteral("1964-08-13")) << false;
-        QTest::newRow("a married name alone") << card({ erika }, mustermann, dob)
-                                              << card({ erika }, QStringLiteral("Gabler"), dob) << false;
+        QTest::newRow("another date of birth")
+            << card({ erika }, mustermann, dob) << card({ erika }, mustermann, QStringLiteral("1964-08-13")) << false;
+        QTest::newRow("a married name alone")
+            << card({ erika }, mustermann, dob) << card({ erika }, QStringLiteral("Gabler"), dob) << false;
         QTest::newRow("a double name against one of its parts")
             << card({ erika }, QStringLiteral("Mustermann-Gabler"), dob) << card({ erika }, mustermann, dob) << false;
-        QTest::newRow("parent and child of one name") << card({ QStringLiteral("Max") }, mustermann, dob)
-                                                      << card({ QStringLiteral("Max") }, mustermann,
-                                                              QStringLiteral("1990-03-01"))
-                                                      << false;
-        QTest::newRow("a year of birth of another year") << card({ erika }, mustermann, QStringLiteral("1965"))
-                                                         << card({ erika }, mustermann, dob) << false;
+        QTest::newRow("parent and child of one name")
+            << card({ QStringLiteral("Max") }, mustermann, dob)
+            << card({ QStringLiteral("Max") }, mustermann, QStringLiteral("1990-03-01")) << false;
+        QTest::newRow("a year of birth of another year")
+            << card({ erika }, mustermann, QStringLiteral("1965")) << card({ erika }, mustermann, dob) << false;
         QTest::newRow("a year and month of another month")
             << card({ erika }, mustermann, QStringLiteral("1964-07")) << card({ erika }, mustermann, dob) << false;
         QTest::newRow("no date of birth against one")
