@@ -389,6 +389,9 @@ Lattix.Page {
             id: detailPage
 
             padding: Lattix.Units.largeSpacing
+            header: PersonHeader {
+                person: root._person
+            }
             LayoutMirroring.enabled: root.LayoutMirroring.enabled
             LayoutMirroring.childrenInherit: true
 
