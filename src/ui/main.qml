@@ -195,4 +195,30 @@ Lattix.ApplicationWindow {
         sequence: "F11"
         onActivated: root.togglePresentation()
     }
+
+    // Shown to a checker: Left and Right stay with the person shown, Page Up and Page Down go to
+    // the next person. Right to left, Left goes on.
+    Shortcut {
+        sequence: "Right"
+        enabled: root.presenting
+        onActivated: CertificateSelection.currentIndex = HolderGroups.nextInPerson(CertificateSelection.currentIndex, root.LayoutMirroring.enabled ? -1 : 1)
+    }
+
+    Shortcut {
+        sequence: "Left"
+        enabled: root.presenting
+        onActivated: CertificateSelection.currentIndex = HolderGroups.nextInPerson(CertificateSelection.currentIndex, root.LayoutMirroring.enabled ? 1 : -1)
+    }
+
+    Shortcut {
+        sequences: [StandardKey.MoveToNextPage]
+        enabled: root.presenting
+        onActivated: CertificateSelection.currentIndex = HolderGroups.nextPerson(CertificateSelection.currentIndex, 1)
+    }
+
+    Shortcut {
+        sequences: [StandardKey.MoveToPreviousPage]
+        enabled: root.presenting
+        onActivated: CertificateSelection.currentIndex = HolderGroups.nextPerson(CertificateSelection.currentIndex, -1)
+    }
 }
