@@ -60,11 +60,22 @@ public:
     /// The URLs handed to the desktop since the last call.
     Q_INVOKABLE QStringList takeOpenedUrls() { return std::exchange(m_openedUrls, {}); }
 
-    /// A signed vaccination payload; the map overrides: familyName, dose, totalDoses, date.
+    /// A signed vaccination payload; the map overrides: familyName, dose, totalDoses, date, and
+    /// givenName and dateOfBirth, which make another person (the standardised names follow), and
+    /// expiresAt, which orders it among the others.
     Q_INVOKABLE QString vaccination(const QVariantMap &fields = {}) const
     {
         Fixtures::VaccinationSpec spec;
         spec.person.familyName = fields.value(QStringLiteral("familyName"), spec.person.familyName).toString();
+        if (fields.contains(QStringLiteral("givenName"))) {
+            spec.person.givenName = fields.value(QStringLiteral("givenName")).toString();
+            spec.person.givenNameTransliterated = spec.person.givenName.toUpper();
+        }
+        spec.person.dateOfBirth = fields.value(QStringLiteral("dateOfBirth"), spec.person.dateOfBirth).toString();
+        if (fields.contains(QStringLiteral("expiresAt"))) {
+            spec.signing.expiresAt
+                = QDateTime(fields.value(QStringLiteral("expiresAt")).toDate(), QTime(0, 0), Qt::UTC);
+        }
         spec.dose = fields.value(QStringLiteral("dose"), spec.dose).toInt();
         spec.totalDoses = fields.value(QStringLiteral("totalDoses"), spec.totalDoses).toInt();
         spec.date = fields.value(QStringLiteral("date"), spec.date).toString();
