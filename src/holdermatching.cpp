@@ -198,24 +198,33 @@ QVector<int> group(const QVector<Holder> &holders, const QSet<KeyPair> &same, co
     }
     for (const QVector<int> &sameName : qAsConst(byName)) {
         // The fullest dates are the people; a partial date belongs to the one it fits, if only one.
-        const auto fuller = [&](int partial, int full) {
-            const QString &p = distinct.at(partial).birth;
-            const QString &f = distinct.at(full).birth;
-            return !p.isEmpty() && f.size() > p.size() && f.startsWith(p);
-        };
+        // Dates are YYYY, YYYY-MM or YYYY-MM-DD, so a date's partial forms are its first 4 and 7 characters.
+        QSet<QString> partOfFuller;
         for (const int i : sameName) {
-            int fits = -1;
-            int count = 0;
-            for (const int j : sameName) {
-                if (!fuller(i, j)
-                    || std::any_of(sameName.cbegin(), sameName.cend(), [&](int k) { return fuller(j, k); })) {
-                    continue;
+            const QString &birth = distinct.at(i).birth;
+            for (const int size : { 4, 7 }) {
+                if (birth.size() > size) {
+                    partOfFuller.insert(birth.left(size));
                 }
-                fits = j;
-                ++count;
             }
-            if (count == 1 && !apart.contains(keyPair(distinct.at(i).key(), distinct.at(fits).key()))) {
-                keys.unite(i, fits);
+        }
+        QHash<QString, QVector<int>> fullestOfPart;
+        for (const int i : sameName) {
+            const QString &birth = distinct.at(i).birth;
+            if (birth.isEmpty() || partOfFuller.contains(birth)) {
+                continue;
+            }
+            for (const int size : { 4, 7 }) {
+                if (birth.size() > size) {
+                    fullestOfPart[birth.left(size)].append(i);
+                }
+            }
+        }
+        for (const int i : sameName) {
+            const QVector<int> fits = fullestOfPart.value(distinct.at(i).birth);
+            if (fits.size() == 1
+                && !apart.contains(keyPair(distinct.at(i).key(), distinct.at(fits.constFirst()).key()))) {
+                keys.unite(i, fits.constFirst());
             }
         }
     }
