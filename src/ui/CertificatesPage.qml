@@ -391,6 +391,7 @@ Lattix.Page {
             padding: Lattix.Units.largeSpacing
             header: PersonHeader {
                 person: root._person
+                current: swipeView.currentIndex === 1
             }
             LayoutMirroring.enabled: root.LayoutMirroring.enabled
             LayoutMirroring.childrenInherit: true

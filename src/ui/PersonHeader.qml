@@ -13,6 +13,8 @@ QQC2.ToolBar {
 
     /// The person, as HolderGroups counts them.
     property int person: -1
+    /// Whether the view it heads is the one shown: only then is its menu in the tab order.
+    property bool current: true
     // Read again whenever the people change.
     readonly property int _people: HolderGroups.personCount
 
@@ -39,6 +41,7 @@ QQC2.ToolBar {
             icon.name: "open-menu"
             text: i18n("Person")
             display: QQC2.AbstractButton.IconOnly
+            focusPolicy: root.current ? Qt.TabFocus : Qt.NoFocus
             Accessible.name: text
             QQC2.ToolTip.text: text
             QQC2.ToolTip.visible: hovered
