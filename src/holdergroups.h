@@ -22,6 +22,8 @@ class HolderGroups : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(int personCount READ personCount NOTIFY personsChanged)
+    /// The store whose rows these are.
+    Q_PROPERTY(QAbstractItemModel *sourceModel READ sourceModel CONSTANT)
 public:
     enum Storage
     {
@@ -49,6 +51,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int personCount() const { return m_persons.size(); }
+    QAbstractItemModel *sourceModel() const { return m_source; }
 
     /// The store's row of a certificate row; -1 for a heading or outside the rows.
     Q_INVOKABLE int sourceRow(int row) const;
