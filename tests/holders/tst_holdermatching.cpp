@@ -5,6 +5,7 @@
 
 #include <certificatefixtures.h>
 #include <schemefixtures.h>
+#include <whofixtures.h>
 
 #include <orvohealthcertificateparser.h>
 
@@ -94,6 +95,17 @@ private Q_SLOTS:
         QTest::newRow("a year and month of birth")
             << eu(erika, mustermann, QStringLiteral("ERIKA"), QStringLiteral("MUSTERMANN"), QStringLiteral("1964-08"))
             << card({ erika }, mustermann, dob) << true;
+
+        {
+            WhoFixtures::IcvpSpec icvp;
+            icvp.name = QStringLiteral("Mustermann, Erika");
+            icvp.dob = QStringLiteral("1964-08");
+            WhoFixtures::DdccSpec ddcc;
+            ddcc.name = QStringLiteral("Erika Mustermann");
+            ddcc.birthDate = QStringLiteral("1964-08-12");
+            QTest::newRow("WHO certificates: a year and month of birth, the name reversed")
+                << WhoFixtures::icvp(icvp) << WhoFixtures::ddccVaccination(ddcc) << true;
+        }
 
         QTest::newRow("another date of birth")
             << card({ erika }, mustermann, dob) << card({ erika }, mustermann, QStringLiteral("1964-08-13")) << false;
