@@ -16,6 +16,8 @@
 namespace HolderMatching {
 
 namespace {
+constexpr int maximumNameWords = 32;
+
 bool isApostrophe(QChar c)
 {
     switch (c.unicode()) {
@@ -109,6 +111,10 @@ QString nameKey(const QString &name)
     plain.replace(QChar(0x1e9e), QLatin1String("ss"));
     const QStringList words = plain.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList first = words;
+    // No name has that many words; a payload's might, and is then taken as it is written.
+    if (words.size() > maximumNameWords) {
+        return first.join(QLatin1Char(' '));
+    }
     for (int shift = 1; shift < words.size(); ++shift) {
         const QStringList turned = words.mid(shift) + words.mid(0, shift);
         if (std::lexicographical_compare(turned.cbegin(), turned.cend(), first.cbegin(), first.cend())) {
