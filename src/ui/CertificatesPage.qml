@@ -243,8 +243,10 @@ Lattix.Page {
 
                 // Once the people have caught up with the store too.
                 function showSelected() {
-                    if (!HolderGroups.isUpdating())
-                        currentIndex = HolderGroups.rowForSource(CertificateSelection.currentIndex);
+                    if (HolderGroups.isUpdating())
+                        return;
+                    currentIndex = HolderGroups.rowForSource(CertificateSelection.currentIndex);
+                    _shownIndex = currentIndex;
                 }
 
                 Component.onCompleted: {

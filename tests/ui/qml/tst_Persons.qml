@@ -37,8 +37,7 @@ TestCase {
         compare(HolderGroups.personCount, 3);
     }
 
-    function init() {
-        fillStore();
+    function openWindow() {
         const component = Qt.createComponent("qrc:/main.qml");
         compare(component.status, Component.Ready, component.errorString());
         window = createTemporaryObject(component, testCase, { "width": 700, "height": 700 });
@@ -46,6 +45,11 @@ TestCase {
         window.requestActivate();
         tryVerify(() => window.active);
         waitForRendering(window.contentItem);
+    }
+
+    function init() {
+        fillStore();
+        openWindow();
         CertificateSelection.currentIndex = 0;
     }
 
@@ -85,6 +89,19 @@ TestCase {
         compare(selector.currentIndex, 1);
         compare(selector.textAt(0), "Tom Mustermann (1964), 1 certificate");
         compare(selectedName(), "Tom Mustermann");
+    }
+
+    // A window opened on the second person's certificate: Up passes the heading above it.
+    function test_upFromTheCertificateFirstShown() {
+        window = null;
+        CertificateSelection.currentIndex = 1;
+        openWindow();
+        const selector = item("certSelector");
+        compare(selector.currentIndex, 4);
+        selector.forceActiveFocus();
+        keyClick(Qt.Key_Up);
+        compare(selector.currentIndex, 2);
+        compare(selectedName(), "Max Mustermann");
     }
 
     function test_personHeaderAndMenu() {
