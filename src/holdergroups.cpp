@@ -197,7 +197,7 @@ QString HolderGroups::personText(int person) const
     const Person &p = m_persons.at(person);
     if (p.birthYear > 0) {
         return i18np("%2 (%3), %1 certificate", "%2 (%3), %1 certificates", p.sourceRows.size(), personName(person),
-                     QString::number(p.birthYear));
+                     p.birthYear);
     }
     return i18np("%2, %1 certificate", "%2, %1 certificates", p.sourceRows.size(), personName(person));
 }
