@@ -5,6 +5,7 @@
 #include "certificatepresentation.h"
 #include "certificateselection.h"
 #include "certificatesmodel.h"
+#include "holdergroups.h"
 #include "nodisplay.h"
 #include "quitonsignal.h"
 #include "sanivo-version.h"
@@ -150,12 +151,14 @@ int main(int argc, char *argv[])
     // Test mode remembers nothing beyond the run.
     CertificateSelection selection(&model,
                                    testMode ? CertificateSelection::InMemory : CertificateSelection::InSettings);
+    HolderGroups holderGroups(&model, testMode ? HolderGroups::InMemory : HolderGroups::InSettings);
     // The code of the certificate shown first is encoded while the window's documents load.
     Barquill::BarcodeRenderer::prepare(model.rawData(selection.currentIndex()), Barquill::BarcodeType::QRCode);
     ScreenBrightness brightness;
 
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificatesModel", &model);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", &selection);
+    qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "HolderGroups", &holderGroups);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "ScreenBrightness", &brightness);
     CertificateCopies copies(&model, testMode);
     qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateCopies", &copies);

@@ -42,6 +42,8 @@ Lattix.Page {
     property bool _removing: false
     // Set once the page is made: until then the selector has not yet counted the store's rows.
     property bool _complete: false
+    // The person whose certificate is shown.
+    readonly property int _person: HolderGroups.personCount > 0 ? HolderGroups.personOfSource(CertificateSelection.currentIndex) : -1
 
     // A selector entry: the holder's name isolated inside the store's text, expired ones marked.
     function entryText(text, certificate) {
@@ -58,15 +60,16 @@ Lattix.Page {
             window.globalDrawer.actions[index].trigger();
     }
 
-    // Deletes the selected certificate once the dialog is confirmed; the deletion can be undone.
     function _announce(announcement, row, count) {
         importedMessage.announcement = announcement;
         importedMessage.count = count;
-        importedMessage.name = row >= 0 ? root.entryText(certSelector.textAt(row), certSelector.valueAt(row)) : "";
+        const shown = row >= 0 ? HolderGroups.rowForSource(row) : -1;
+        importedMessage.name = shown >= 0 ? root.entryText(certSelector.textAt(shown), certSelector.valueAt(shown)) : "";
         importedMessage.visible = false;
         _show(importedMessage);
     }
 
+    // Deletes the selected certificate once the dialog is confirmed; the deletion can be undone.
     function _deleteCurrent() {
         const deleted = {
             "rawData": certSelector.currentValue.rawData,
@@ -74,7 +77,7 @@ Lattix.Page {
             "name": certSelector.currentValue.name
         };
         _removing = true;
-        const removed = CertificatesModel.removeRow(certSelector.currentIndex);
+        const removed = CertificatesModel.removeRow(HolderGroups.sourceRow(certSelector.currentIndex));
         _removing = false;
         if (removed) {
             // Shown only once the row is gone: the removal ends any earlier offer.
@@ -171,7 +174,7 @@ Lattix.Page {
             text: i18n("Export as PDF…")
             icon.name: "document-export"
             enabled: root.hasValidCertificate
-            onTriggered: applicationWindow().paperCopy(certSelector.currentIndex, false)
+            onTriggered: applicationWindow().paperCopy(HolderGroups.sourceRow(certSelector.currentIndex), false)
         },
         Lattix.Action {
             objectName: "printAction"
@@ -180,7 +183,7 @@ Lattix.Page {
             icon.name: "document-print"
             enabled: root.hasValidCertificate
             shortcutText: UiHelper.shortcutText(StandardKey.Print)
-            onTriggered: applicationWindow().paperCopy(certSelector.currentIndex, true)
+            onTriggered: applicationWindow().paperCopy(HolderGroups.sourceRow(certSelector.currentIndex), true)
         }
     ]
 
@@ -207,7 +210,7 @@ Lattix.Page {
                 objectName: "certSelector"
                 anchors.fill: parent
                 anchors.margins: Lattix.Units.largeSpacing
-                model: CertificatesModel
+                model: HolderGroups
                 valueRole: "certificate"
                 textRole: "display"
                 visible: count > 0
@@ -216,14 +219,33 @@ Lattix.Page {
                 // Which certificate is shown is decided beside the store; the selector shows it and
                 // hands on the user's choice, once its own start (the first row) is past.
                 property bool _started: false
+                // The last certificate row chosen: a key that lands on a heading goes on past it.
+                property int _shownIndex: -1
+
+                // Once the people have caught up with the store too.
+                function showSelected() {
+                    if (HolderGroups.isUpdating())
+                        return;
+                    currentIndex = HolderGroups.rowForSource(CertificateSelection.currentIndex);
+                    _shownIndex = currentIndex;
+                }
 
                 Component.onCompleted: {
-                    currentIndex = CertificateSelection.currentIndex;
+                    showSelected();
                     _started = true;
                 }
                 onCurrentIndexChanged: {
-                    if (_started && currentIndex !== CertificateSelection.currentIndex)
-                        CertificateSelection.currentIndex = currentIndex;
+                    if (!_started || HolderGroups.isUpdating())
+                        return;
+                    if (HolderGroups.isHeading(currentIndex)) {
+                        const next = currentIndex + (currentIndex > _shownIndex ? 1 : -1);
+                        currentIndex = next >= 0 && next < count && !HolderGroups.isHeading(next) ? next : _shownIndex;
+                        return;
+                    }
+                    _shownIndex = currentIndex;
+                    const row = HolderGroups.sourceRow(currentIndex);
+                    if (row !== CertificateSelection.currentIndex)
+                        CertificateSelection.currentIndex = row;
                 }
 
                 // Elided, never wider than the window.
@@ -241,20 +263,23 @@ Lattix.Page {
                 }
 
                 // The style's entries would render markup in a holder's name.
+                // A person's heading is not chosen.
                 delegate: QQC2.ItemDelegate {
                     width: ListView.view ? ListView.view.width : implicitWidth
                     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding, Lattix.Units.touchTarget)
-                    highlighted: certSelector.highlightedIndex === index
-                    text: root.entryText(model.display, model.certificate)
+                    highlighted: certSelector.highlightedIndex === index && !model.heading
+                    enabled: !model.heading
+                    text: model.heading ? UiHelper.isolatedWithin(model.display, model.personName) : root.entryText(model.display, model.certificate)
                     Accessible.name: text
 
                     contentItem: QQC2.Label {
-                        objectName: "selectorEntry"
+                        objectName: model.heading ? "selectorHeading" : "selectorEntry"
                         clip: true
                         text: parent.text
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         verticalAlignment: Text.AlignVCenter
+                        font.bold: model.heading
                         color: parent.highlighted ? Lattix.Theme.highlightedTextColor : Lattix.Theme.textColor
                     }
                 }
@@ -271,7 +296,16 @@ Lattix.Page {
         target: CertificateSelection
 
         function onCurrentIndexChanged() {
-            certSelector.currentIndex = CertificateSelection.currentIndex;
+            certSelector.showSelected();
+        }
+    }
+
+    // The rows of people move around the selected certificate.
+    Connections {
+        target: HolderGroups
+
+        function onPersonsChanged() {
+            certSelector.showSelected();
         }
     }
 
@@ -481,6 +515,10 @@ Lattix.Page {
 
             padding: Lattix.Units.largeSpacing
             topPadding: Lattix.Units.largeSpacing + messages.height
+            header: PersonHeader {
+                person: root._person
+                current: swipeView.currentIndex === 1
+            }
             LayoutMirroring.enabled: root.LayoutMirroring.enabled
             LayoutMirroring.childrenInherit: true
 

@@ -37,11 +37,9 @@ Lattix.ApplicationWindow {
     }
 
     // The previous (-1) or next (1) certificate, shown without leaving; reading direction counts.
+    // Beside within the person shown; right to left, Left goes on.
     function presentNext(step) {
-        const rows = CertificatesModel.rowCount();
-        const next = CertificateSelection.currentIndex + (LayoutMirroring.enabled ? -step : step);
-        if (next >= 0 && next < rows)
-            CertificateSelection.currentIndex = next;
+        CertificateSelection.currentIndex = HolderGroups.nextInPerson(CertificateSelection.currentIndex, LayoutMirroring.enabled ? -step : step);
     }
 
     function togglePresentation() {
@@ -369,5 +367,18 @@ Lattix.ApplicationWindow {
         sequences: [StandardKey.Print]
         enabled: !root.presenting && !!CertificateSelection.current
         onActivated: root.paperCopy(CertificateSelection.currentIndex, true)
+    }
+
+    // Shown to a checker, Page Up and Page Down go to the next person.
+    Shortcut {
+        sequences: [StandardKey.MoveToNextPage]
+        enabled: root.presenting
+        onActivated: CertificateSelection.currentIndex = HolderGroups.nextPerson(CertificateSelection.currentIndex, 1)
+    }
+
+    Shortcut {
+        sequences: [StandardKey.MoveToPreviousPage]
+        enabled: root.presenting
+        onActivated: CertificateSelection.currentIndex = HolderGroups.nextPerson(CertificateSelection.currentIndex, -1)
     }
 }

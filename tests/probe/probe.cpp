@@ -21,7 +21,7 @@
 //       latency:<sequence>  the same, printing "latency <ms>" on stdout at the next frame after it
 //       click:<object>  a click on the middle of the named item (doubleClick:<object> two), as
 //                       the mouse or a finger gives it; it needs no keyboard focus
-//       select:<row>    the certificate selector's current index
+//       select:<row>    that row of the store chosen in the certificate selector
 //       selectType:<n>  the first row of that kind (0 vaccination, 1 test, 2 recovery)
 //       selectName:<t>  the first row whose holder's name contains t
 //       wait:<ms>       the event loop runs on for that long
@@ -37,6 +37,7 @@
 #include <orvotestcertificate.h>
 #include <orvovaccinationcertificate.h>
 
+#include <QAbstractItemModel>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -296,7 +297,7 @@ private:
         }
         if (verb == QLatin1String("select")) {
             QObject *selector = findNamed(window, QStringLiteral("certSelector"));
-            return selector && selector->setProperty("currentIndex", arg.toInt());
+            return selector && selector->setProperty("currentIndex", shownRow(selector, arg.toInt()));
         }
         if (verb == QLatin1String("selectType")) {
             return selectFirst(window, [&arg](const QVariant &value) { return certificateType(value) == arg.toInt(); });
@@ -306,15 +307,15 @@ private:
         }
         if (verb == QLatin1String("clear")) {
             QObject *selector = findNamed(window, QStringLiteral("certSelector"));
-            auto *model = selector ? selector->property("model").value<QObject *>() : nullptr;
-            const int rows = selector ? selector->property("count").toInt() : 0;
+            auto *model = store(selector);
+            const int rows = model ? model->rowCount() : 0;
             return model
                 && QMetaObject::invokeMethod(model, "removeRows", Q_ARG(int, 0), Q_ARG(int, rows),
                                              Q_ARG(QModelIndex, QModelIndex()));
         }
         if (verb == QLatin1String("remove")) {
             QObject *selector = findNamed(window, QStringLiteral("certSelector"));
-            auto *model = selector ? selector->property("model").value<QObject *>() : nullptr;
+            auto *model = store(selector);
             return model
                 && QMetaObject::invokeMethod(model, "removeRows", Q_ARG(int, arg.toInt()), Q_ARG(int, 1),
                                              Q_ARG(QModelIndex, QModelIndex()));
@@ -346,6 +347,31 @@ private:
             std::fflush(stdout);
             disconnect(*once);
         });
+    }
+
+    // The store behind the selector, which shows its rows by person.
+    static QAbstractItemModel *store(QObject *selector)
+    {
+        auto *shown = selector ? selector->property("model").value<QObject *>() : nullptr;
+        return shown ? shown->property("sourceModel").value<QAbstractItemModel *>() : nullptr;
+    }
+
+    static int shownRow(QObject *selector, int storeRow)
+    {
+        auto *shown = selector->property("model").value<QObject *>();
+        int row = -1;
+        return shown && QMetaObject::invokeMethod(shown, "rowForSource", Q_RETURN_ARG(int, row), Q_ARG(int, storeRow))
+            ? row
+            : -1;
+    }
+
+    static int storeRow(QObject *selector, int shownRow)
+    {
+        auto *shown = selector->property("model").value<QObject *>();
+        int row = -1;
+        return shown && QMetaObject::invokeMethod(shown, "sourceRow", Q_RETURN_ARG(int, row), Q_ARG(int, shownRow))
+            ? row
+            : -1;
     }
 
     // The selector's first row whose certificate matches.
@@ -412,7 +438,8 @@ private:
             const QVariant value = selector->property("currentValue");
             object.insert(QStringLiteral("selected"), QString::fromLatin1(rawData(value).toBase64()));
             object.insert(QStringLiteral("selectedName"), holderName(value));
-            object.insert(QStringLiteral("currentIndex"), selector->property("currentIndex").toInt());
+            object.insert(QStringLiteral("currentIndex"),
+                          storeRow(selector, selector->property("currentIndex").toInt()));
         }
         if (QObject *barcode = findNamed(window, QStringLiteral("barcode"))) {
             const QVariant content = barcode->property("content");

@@ -6,6 +6,7 @@
 // mirrored exactly where the locale reads right to left.
 
 #include "certificatesmodel.h"
+#include "holdergroups.h"
 #include "uihelper.h"
 
 #include <barquill.h>
@@ -275,6 +276,7 @@ class TestTranslations : public QObject
     QString m_code;
     const Language *m_language = nullptr;
     std::unique_ptr<CertificatesModel> m_model;
+    std::unique_ptr<HolderGroups> m_groups;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 
@@ -370,6 +372,13 @@ private Q_SLOTS:
                                                     });
         qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
+        m_groups = std::make_unique<HolderGroups>(m_model.get(), HolderGroups::InMemory);
+        static HolderGroups *groups = m_groups.get();
+        qmlRegisterSingletonType<HolderGroups>("org.sanivo.app", 1, 0, "HolderGroups",
+                                               [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                                   QQmlEngine::setObjectOwnership(groups, QQmlEngine::CppOwnership);
+                                                   return groups;
+                                               });
     }
 
     // Without LANGUAGE every catalogue in po/, else that language's.

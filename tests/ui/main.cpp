@@ -5,6 +5,7 @@
 #include "certificatepresentation.h"
 #include "certificateselection.h"
 #include "certificatesmodel.h"
+#include "holdergroups.h"
 #include "hostiledocuments.h"
 #include "screenbrightness.h"
 #include "trustlistmodel.h"
@@ -62,11 +63,22 @@ public:
     /// The URLs handed to the desktop since the last call.
     Q_INVOKABLE QStringList takeOpenedUrls() { return std::exchange(m_openedUrls, {}); }
 
-    /// A signed vaccination payload; the map overrides: familyName, dose, totalDoses, date.
+    /// A signed vaccination payload; the map overrides: familyName, dose, totalDoses, date, and
+    /// givenName and dateOfBirth, which make another person (the standardised names follow), and
+    /// expiresAt, which orders it among the others.
     Q_INVOKABLE QString vaccination(const QVariantMap &fields = {}) const
     {
         Fixtures::VaccinationSpec spec;
         spec.person.familyName = fields.value(QStringLiteral("familyName"), spec.person.familyName).toString();
+        if (fields.contains(QStringLiteral("givenName"))) {
+            spec.person.givenName = fields.value(QStringLiteral("givenName")).toString();
+            spec.person.givenNameTransliterated = spec.person.givenName.toUpper();
+        }
+        spec.person.dateOfBirth = fields.value(QStringLiteral("dateOfBirth"), spec.person.dateOfBirth).toString();
+        if (fields.contains(QStringLiteral("expiresAt"))) {
+            spec.signing.expiresAt
+                = QDateTime(fields.value(QStringLiteral("expiresAt")).toDate(), QTime(0, 0), Qt::UTC);
+        }
         spec.dose = fields.value(QStringLiteral("dose"), spec.dose).toInt();
         spec.totalDoses = fields.value(QStringLiteral("totalDoses"), spec.totalDoses).toInt();
         spec.date = fields.value(QStringLiteral("date"), spec.date).toString();
@@ -234,6 +246,7 @@ public Q_SLOTS:
         UiHelper::installQtTranslations();
         m_model = std::make_unique<CertificatesModel>(true);
         m_selection = std::make_unique<CertificateSelection>(m_model.get(), CertificateSelection::InMemory);
+        m_groups = std::make_unique<HolderGroups>(m_model.get(), HolderGroups::InMemory);
         m_brightness = std::make_unique<ScreenBrightness>();
         m_trustLists = std::make_unique<TrustListModel>(m_model.get());
         m_copies = std::make_unique<CertificateCopies>(m_model.get(), true);
@@ -257,6 +270,7 @@ public Q_SLOTS:
         qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "CertificateSelection", m_selection.get());
+        qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "HolderGroups", m_groups.get());
         qmlRegisterSingletonInstance("org.sanivo.app", 1, 0, "ScreenBrightness", m_brightness.get());
         qmlRegisterSingletonType<CertificatePresentation>(
             "org.sanivo.app", 1, 0, "CertificatePresentation",
@@ -268,6 +282,7 @@ public Q_SLOTS:
 private:
     std::unique_ptr<CertificatesModel> m_model;
     std::unique_ptr<CertificateSelection> m_selection;
+    std::unique_ptr<HolderGroups> m_groups;
     std::unique_ptr<ScreenBrightness> m_brightness;
     std::unique_ptr<TrustListModel> m_trustLists;
     std::unique_ptr<CertificateCopies> m_copies;

@@ -21,6 +21,8 @@ class OrvoRecoveryCertificate
     Q_PROPERTY(OrvoHealthCertificate::CertificateType type READ type CONSTANT)
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(QDate dateOfBirth READ dateOfBirth CONSTANT)
+    Q_PROPERTY(QString dateOfBirthText READ dateOfBirthText CONSTANT)
+    Q_PROPERTY(QString standardizedName READ standardizedName CONSTANT)
     Q_PROPERTY(QString disease READ disease CONSTANT)
     Q_PROPERTY(QString certificateIssuer READ certificateIssuer CONSTANT)
     Q_PROPERTY(QString certificateId READ certificateId CONSTANT)
@@ -50,6 +52,10 @@ public:
     OrvoHealthCertificate::CertificateType type() const { return OrvoHealthCertificate::Recovery; }
     QString name() const;
     QDate dateOfBirth() const;
+    /// The date of birth as written (YYYY, YYYY-MM or YYYY-MM-DD), also where it is only partly known.
+    QString dateOfBirthText() const;
+    /// The name in the ICAO 9303 transliteration the certificate gives (family<<given), or empty.
+    QString standardizedName() const;
     QString disease() const;
     QString certificateIssuer() const;
     QString certificateId() const;

@@ -90,6 +90,14 @@ QString holderName(const QCborMap &nam)
     return given + QLatin1Char(' ') + family;
 }
 
+// fnt<<gnt, as a machine-readable zone writes a name.
+QString standardizedName(const QCborMap &nam)
+{
+    const QString family = text(nam, QLatin1String("fnt"));
+    const QString given = text(nam, QLatin1String("gnt"));
+    return given.isEmpty() ? family : family + QLatin1String("<<") + given;
+}
+
 QUrl registerUrl(const QString &product)
 {
     if (!product.startsWith(QLatin1String("EU/"))) {
@@ -230,7 +238,9 @@ bool fillFromDcc(OrvoCertificateData &d, const QCborMap &dcc)
     }
 
     d.name = holderName(dcc.value(QLatin1String("nam")).toMap());
-    d.dateOfBirth = isoDate(text(dcc, QLatin1String("dob")));
+    d.standardizedName = standardizedName(dcc.value(QLatin1String("nam")).toMap());
+    d.dateOfBirthText = text(dcc, QLatin1String("dob"));
+    d.dateOfBirth = isoDate(d.dateOfBirthText);
     switch (d.type) {
     case OrvoHealthCertificate::Vaccination:
         fillVaccination(d, entry);

@@ -29,6 +29,9 @@ public:
     QByteArray rawData;
     QString name;
     QDate dateOfBirth;
+    // As written, where it may be partial; empty where dateOfBirth says all.
+    QString dateOfBirthText;
+    QString standardizedName;
     QString disease;
     QString certificateIssuer;
     QString certificateId;

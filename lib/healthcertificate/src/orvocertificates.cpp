@@ -38,6 +38,15 @@ const OrvoCertificateData &emptyData()
     {                                                                                                                  \
         return (d ? *d : emptyData()).dateOfBirth;                                                                     \
     }                                                                                                                  \
+    QString Class::dateOfBirthText() const                                                                             \
+    {                                                                                                                  \
+        const OrvoCertificateData &data = d ? *d : emptyData();                                                        \
+        return data.dateOfBirthText.isEmpty() ? data.dateOfBirth.toString(Qt::ISODate) : data.dateOfBirthText;         \
+    }                                                                                                                  \
+    QString Class::standardizedName() const                                                                            \
+    {                                                                                                                  \
+        return (d ? *d : emptyData()).standardizedName;                                                                \
+    }                                                                                                                  \
     QString Class::disease() const                                                                                     \
     {                                                                                                                  \
         return (d ? *d : emptyData()).disease;                                                                         \

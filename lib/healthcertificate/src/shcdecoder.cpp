@@ -361,6 +361,7 @@ QVariant decodeJws(const QByteArray &jws, const QByteArray &raw)
     }
     d->name = holderName(card.patient);
     d->dateOfBirth = fhirDate(card.patient["birthDate"].toString());
+    d->dateOfBirthText = card.patient["birthDate"].toString().trimmed();
     d->certificateIssuer = issuerName(iss);
     d->certificateIssueDate = numericDate(payload["nbf"]);
     d->certificateExpiryDate = numericDate(payload["exp"]);

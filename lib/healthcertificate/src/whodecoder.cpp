@@ -143,6 +143,7 @@ bool fillIcvp(OrvoCertificateData &d, const QCborMap &icvp, const QString &iss)
     d.type = OrvoHealthCertificate::Vaccination;
     d.name = text(icvp, QLatin1String("n"));
     d.dateOfBirth = date(icvp, QLatin1String("dob"));
+    d.dateOfBirthText = text(icvp, QLatin1String("dob"));
     d.nationality = CountryCodes::toAlpha2(text(either(icvp, QLatin1String("ntl"), QLatin1String("nt"))));
 
     const QString disease = text(v, QLatin1String("tg"));
@@ -183,6 +184,7 @@ void fillPerson(OrvoCertificateData &d, const QCborMap &set)
 {
     d.name = text(set, QLatin1String("name"));
     d.dateOfBirth = date(set, QLatin1String("birthDate"));
+    d.dateOfBirthText = text(set, QLatin1String("birthDate"));
     d.certificateId = identifier(set, QLatin1String("hcid"));
 }
 
