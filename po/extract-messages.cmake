@@ -15,7 +15,7 @@ endforeach()
 
 file(GLOB_RECURSE cpp_files RELATIVE "${SOURCE_DIR}"
     "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h"
-    "${SOURCE_DIR}/lib/*.cpp" "${SOURCE_DIR}/lib/*.h"
+    "${SOURCE_DIR}/lib/*.cpp" "${SOURCE_DIR}/lib/*.h" "${SOURCE_DIR}/lib/*_data.inc"
     "${SOURCE_DIR}/tools/*.cpp" "${SOURCE_DIR}/tools/*.h")
 file(GLOB_RECURSE qml_files RELATIVE "${SOURCE_DIR}"
     "${SOURCE_DIR}/src/ui/*.qml" "${SOURCE_DIR}/lib/*.qml")

@@ -27,6 +27,9 @@ struct CountryCode
     const char *alpha2;
 };
 
+// Marks the names the detail sheets translate, in the context "value set", for the catalogue extraction.
+#define I18NC_NOOP(context, text) text
+
 #include "countrycodes_data.inc"
 #include "icvpcodes_data.inc"
 
