@@ -3,20 +3,22 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # appstreamcli validate --pedantic, failing on every remark but one: the
 # component id keeps its capital letter, since it names the desktop file the
-# program announces. Where the hosts of its links and screenshots resolve, it
-# also fetches them, as a software centre would.
+# program announces. With SANIVO_TEST_NETWORK=1, and where the hosts of its
+# links and screenshots resolve, it also fetches them, as a software centre
+# would; by default a run never depends on what another host answers.
 #   check-metainfo.sh APPSTREAMCLI METAINFO
 set -u
 net=--no-net
 hosts=$(grep -o 'https://[^/<]*' "$2" | sed 's|https://||' | sort -u)
-online=true
+online=${SANIVO_TEST_NETWORK:+true}
+online=${online:-false}
 for host in $hosts; do
     getent hosts "$host" >/dev/null 2>&1 || online=false
 done
 if $online && [ -n "$hosts" ]; then
     net=""
 else
-    echo "not every host of the links resolves here ($(echo $hosts)): validated without the network"
+    echo "validated without the network (SANIVO_TEST_NETWORK=1 and hosts that resolve fetch $(echo $hosts))"
 fi
 # shellcheck disable=SC2086
 out=$("$1" validate --pedantic $net "$2" 2>&1)
