@@ -5,6 +5,7 @@
 #include <certificatefixtures.h>
 #include <divocfixtures.h>
 #include <documentfixtures.h>
+#include <screencode.h>
 #include <whofixtures.h>
 
 #include <QDeadlineTimer>
@@ -24,8 +25,6 @@
 #include <QTest>
 
 #include <memory>
-
-#include <ZXing/ReadBarcode.h>
 
 // The real program under Xvfb, driven from inside by its probe build.
 class TestEndToEnd : public QObject
@@ -83,20 +82,6 @@ private:
     {
         QFile file(home.filePath(name + QStringLiteral(".json")));
         return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-    }
-
-    static QByteArray readCode(const QImage &image)
-    {
-        const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-        ZXing::DecodeHints hints;
-        hints.setFormats(ZXing::BarcodeFormat::QRCode);
-        const auto result = ZXing::ReadBarcode(ZXing::ImageView(gray.constBits(), gray.width(), gray.height(),
-                                                                ZXing::ImageFormat::Lum, gray.bytesPerLine()),
-                                               hints);
-        if (!result.isValid())
-            return {};
-        const auto &bytes = result.bytes();
-        return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()));
     }
 
     // An X server of its own with a window manager, as a desktop has: full screen then changes the
@@ -190,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(selected.startsWith("HC1:"));
         const QImage grab(home.filePath(QStringLiteral("code.png")));
         QVERIFY(!grab.isNull());
-        QCOMPARE(readCode(grab), selected);
+        QCOMPARE(Fixtures::readQrCode(grab), selected);
 
         const QJsonObject detail = report(home, QStringLiteral("detail"));
         const QString name = code.value(QStringLiteral("selectedName")).toString();
@@ -242,7 +227,7 @@ private Q_SLOTS:
                 = QByteArray::fromBase64(code.value(QStringLiteral("selected")).toString().toLatin1());
             const QImage grab(home.filePath(QStringLiteral("code%1.png").arg(i)));
             QVERIFY(!grab.isNull());
-            QCOMPARE(readCode(grab), selected);
+            QCOMPARE(Fixtures::readQrCode(grab), selected);
             shown.insert(selected);
             QStringList texts;
             for (const QJsonValue &text :
@@ -290,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(after), shown);
         QCOMPARE(after.value(QStringLiteral("windowWidth")), before.value(QStringLiteral("windowWidth")));
         QCOMPARE(after.value(QStringLiteral("codeSide")), before.value(QStringLiteral("codeSide")));
-        QCOMPARE(readCode(QImage(home.filePath(QStringLiteral("after.png")))),
+        QCOMPARE(Fixtures::readQrCode(QImage(home.filePath(QStringLiteral("after.png")))),
                  QByteArray::fromBase64(after.value(QStringLiteral("selected")).toString().toLatin1()));
     }
 
@@ -364,7 +349,7 @@ private Q_SLOTS:
               symbol, size);
         QVERIFY2(symbol >= modules, qPrintable(QString::number(symbol)));
         QVERIFY2(size >= pixels, qPrintable(QString::number(size)));
-        QCOMPARE(readCode(QImage(home.filePath(QStringLiteral("shown.png")))), payload);
+        QCOMPARE(Fixtures::readQrCode(QImage(home.filePath(QStringLiteral("shown.png")))), payload);
     }
 
     // As "Open with" starts it: the file's certificate is shown, not the remembered one, and the
@@ -440,9 +425,9 @@ private Q_SLOTS:
         };
         QCOMPARE(report(home, QStringLiteral("before")).value(QStringLiteral("currentIndex")).toInt(), 5);
         QCOMPARE(selected(QStringLiteral("pasted")), pasted);
-        QCOMPARE(readCode(QImage(home.filePath(QStringLiteral("pasted.png")))), pasted);
+        QCOMPARE(Fixtures::readQrCode(QImage(home.filePath(QStringLiteral("pasted.png")))), pasted);
         QVERIFY(report(home, QStringLiteral("pasted")).value(QStringLiteral("currentIndex")).toInt() < 5);
-        QCOMPARE(readCode(QImage(home.filePath(QStringLiteral("removed.png")))), pasted);
+        QCOMPARE(Fixtures::readQrCode(QImage(home.filePath(QStringLiteral("removed.png")))), pasted);
         QCOMPARE(selected(QStringLiteral("removed")), pasted);
     }
 

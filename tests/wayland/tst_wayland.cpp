@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include <certificatefixtures.h>
+#include <screencode.h>
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
-
-#include <ZXing/ReadBarcode.h>
 
 #include <memory>
 
@@ -98,20 +97,6 @@ private:
     QProcess m_process;
 };
 
-QByteArray readCode(const QImage &image)
-{
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const auto result = ZXing::ReadBarcode(
-        ZXing::ImageView(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum, gray.bytesPerLine()),
-        hints);
-    if (!result.isValid()) {
-        return {};
-    }
-    const auto &bytes = result.bytes();
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()));
-}
 // Where the window's own picture of its top rows shows whole on the screen; (-1, -1) where they
 // are covered (by a title bar, a panel) or cut off.
 QPoint shownWhole(const QImage &screen, const QImage &window, int rows)
@@ -195,7 +180,7 @@ private:
         QDeadlineTimer deadline(10000);
         do {
             const QImage image = weston.screenshot();
-            const QByteArray code = readCode(image);
+            const QByteArray code = Fixtures::readQrCode(image);
             if (!code.isEmpty()) {
                 if (shot) {
                     *shot = image;
