@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Starts sanivo --testmode and a hello-world Qt Quick Controls window in turns, each until its
-// first frame is swapped, and prints medians of the time from spawn to that frame and of the
-// peak resident memory. The offscreen platform runs here; the Xvfb half runs this program again
+// Starts the fair window (a plain Qt Quick Controls window with the same kinds of content as
+// sanivo's first screen), sanivo --testmode and a hello-world window in turns, each until its
+// first frame is swapped, and prints for sanivo against each of the others the median of the
+// paired ratios of the time from spawn to that frame, with their quartiles, and of the medians
+// of the peak resident memory. The offscreen platform runs here; the Xvfb half runs this program again
 // under xvfb-run.
 //
 //   bench-startup [--runs N] [--platform offscreen|xcb] [--phases]
@@ -166,6 +168,40 @@ void printPhases(const char *name, const std::vector<std::vector<double>> &runs)
     std::printf("\n");
 }
 
+double quantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const double at = q * double(values.size() - 1);
+    const size_t low = size_t(at);
+    const size_t high = std::min(low + 1, values.size() - 1);
+    return values[low] + (values[high] - values[low]) * (at - double(low));
+}
+
+// One program's starts, each paired with the start of sanivo in the same round.
+struct Series
+{
+    const char *name;
+    QByteArray program;
+    QStringList args;
+    std::vector<double> times, peaks;
+    std::vector<std::vector<double>> phases;
+};
+
+void printAgainst(const QString &platform, const Series &sanivo, const Series &other, double target, double rssTarget)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < sanivo.times.size(); ++i)
+        ratios.push_back(sanivo.times[i] / other.times[i]);
+    std::printf("%-9s first frame: %-6s %.1f ms, sanivo %.1f ms, ratio %.3f (quartiles %.3f-%.3f, target <= %.2f)\n",
+                qPrintable(platform), other.name, median(other.times), median(sanivo.times), median(ratios),
+                quantile(ratios, 0.25), quantile(ratios, 0.75), target);
+    const double otherPeak = median(other.peaks), sanivoPeak = median(sanivo.peaks);
+    std::printf("%-9s peak RSS:    %-6s %.1f MiB, sanivo %.1f MiB, ratio %.3f (target <= %.2f)\n", qPrintable(platform),
+                other.name, otherPeak, sanivoPeak, sanivoPeak / otherPeak, rssTarget);
+}
+
 int measure(const QString &platform, int runs, bool phases)
 {
     QTemporaryDir home;
@@ -177,40 +213,35 @@ int measure(const QString &platform, int runs, bool phases)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QStringList env = childEnvironment(platform, home);
     const QString dir = QCoreApplication::applicationDirPath();
-    const QByteArray hello = QFile::encodeName(dir + QStringLiteral("/bench-startup-hello"));
-    const QByteArray sanivo = QFile::encodeName(dir + QStringLiteral("/bench-startup-sanivo"));
-    const QStringList sanivoArgs { QStringLiteral("--testmode") };
+    const auto program = [&dir](const char *name) { return QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(name)); };
+    Series sanivo { "sanivo", program("bench-startup-sanivo"), { QStringLiteral("--testmode") }, {}, {}, {} };
+    Series fair { "fair", program("bench-startup-fair"), {}, {}, {}, {} };
+    Series hello { "hello", program("bench-startup-hello"), {}, {}, {}, {} };
+    Series *const all[] = { &fair, &sanivo, &hello };
 
-    // Untimed first starts fill the compiled-document cache and the page cache for both.
-    startOnce(hello, {}, env);
-    startOnce(sanivo, sanivoArgs, env);
-
-    std::vector<double> helloTimes, sanivoTimes, helloPeaks, sanivoPeaks;
-    std::vector<std::vector<double>> helloPhases, sanivoPhases;
-    for (int i = 0; i < runs; ++i) {
-        const Run a = startOnce(hello, {}, env, phases);
-        const Run b = startOnce(sanivo, sanivoArgs, env, phases);
-        helloPhases.push_back(a.phases);
-        sanivoPhases.push_back(b.phases);
-        if (a.milliseconds < 0 || b.milliseconds < 0) {
-            std::fprintf(stderr, "a start failed on %s\n", qPrintable(platform));
-            return 1;
-        }
-        helloTimes.push_back(a.milliseconds);
-        sanivoTimes.push_back(b.milliseconds);
-        helloPeaks.push_back(a.peakMiB);
-        sanivoPeaks.push_back(b.peakMiB);
+    // Untimed first rounds fill the compiled-document cache and the page cache for each.
+    for (int round = 0; round < 2; ++round) {
+        for (Series *series : all)
+            startOnce(series->program, series->args, env);
     }
-    const double helloTime = median(helloTimes), sanivoTime = median(sanivoTimes);
-    const double helloPeak = median(helloPeaks), sanivoPeak = median(sanivoPeaks);
-    const double target = platform == QLatin1String("offscreen") ? 1.5 : 1.3;
-    std::printf("%-9s runs %d  first frame: hello %.1f ms, sanivo %.1f ms, ratio %.2f (target <= %.2f)\n",
-                qPrintable(platform), runs, helloTime, sanivoTime, sanivoTime / helloTime, target);
-    std::printf("%-9s           peak RSS:    hello %.1f MiB, sanivo %.1f MiB, limit %.1f MiB\n", qPrintable(platform),
-                helloPeak, sanivoPeak, helloPeak * 1.2 + 10);
+    for (int i = 0; i < runs; ++i) {
+        for (Series *series : all) {
+            const Run run = startOnce(series->program, series->args, env, phases);
+            if (run.milliseconds < 0) {
+                std::fprintf(stderr, "a start of %s failed on %s\n", series->name, qPrintable(platform));
+                return 1;
+            }
+            series->times.push_back(run.milliseconds);
+            series->peaks.push_back(run.peakMiB);
+            series->phases.push_back(run.phases);
+        }
+    }
+    std::printf("%-9s runs %d, the median of the paired ratios with their quartiles\n", qPrintable(platform), runs);
+    printAgainst(platform, sanivo, fair, 1.10, 1.25);
+    printAgainst(platform, sanivo, hello, platform == QLatin1String("offscreen") ? 1.5 : 1.3, 1.5);
     if (phases) {
-        printPhases("hello", helloPhases);
-        printPhases("sanivo", sanivoPhases);
+        for (const Series *series : all)
+            printPhases(series->name, series->phases);
     }
     std::fflush(stdout);
     return 0;
@@ -223,8 +254,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Starts of each program (default: 21)."),
-                                        QStringLiteral("N"), QStringLiteral("21"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Starts of each program (default: 31)."),
+                                        QStringLiteral("N"), QStringLiteral("31"));
     const QCommandLineOption platformOption(
         QStringLiteral("platform"), QStringLiteral("Only this platform: offscreen or xcb."), QStringLiteral("name"));
     const QCommandLineOption phasesOption(QStringLiteral("phases"), QStringLiteral("Also the medians of each phase."));
