@@ -213,7 +213,8 @@ int measure(const QString &platform, int runs, bool phases)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QStringList env = childEnvironment(platform, home);
     const QString dir = QCoreApplication::applicationDirPath();
-    const auto program = [&dir](const char *name) { return QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(name)); };
+    const auto program
+        = [&dir](const char *name) { return QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(name)); };
     Series sanivo { "sanivo", program("bench-startup-sanivo"), { QStringLiteral("--testmode") }, {}, {}, {} };
     Series fair { "fair", program("bench-startup-fair"), {}, {}, {}, {} };
     Series hello { "hello", program("bench-startup-hello"), {}, {}, {}, {} };

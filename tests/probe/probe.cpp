@@ -57,7 +57,6 @@
 
 namespace {
 
-
 QQuickWindow *mainWindow()
 {
     const auto windows = QGuiApplication::topLevelWindows();
