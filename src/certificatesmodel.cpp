@@ -377,11 +377,12 @@ QString certDisplayText(const OrvoRecoveryCertificate &cert)
 
 } // namespace
 
-CertificatesModel::CertificatesModel(bool testMode)
+CertificatesModel::CertificatesModel(bool testMode, SignatureChecks checks)
     : QAbstractListModel()
     , m_config(QStringLiteral("sanivorc"), OrvoConfig::FullConfig, QStandardPaths::GenericConfigLocation)
     , m_generalConfig(m_config.group(QStringLiteral("General")))
     , m_testMode(testMode)
+    , m_signatureChecks(checks)
 {
     // Before the stored certificates are checked.
     if (!m_testMode) {
@@ -393,8 +394,9 @@ CertificatesModel::CertificatesModel(bool testMode)
         static QTemporaryDir trustFolder;
         OrvoTrustLists::setUserFolder(trustFolder.path());
         for (int i = 0; i < 4; ++i) {
-            const QVariant parsed = OrvoHealthCertificateParser::parse(sample);
-            m_certificates.append(qvariant_cast<OrvoVaccinationCertificate>(parsed));
+            if (const auto cert = parseCertificate(sample)) {
+                m_certificates.append(*cert);
+            }
         }
     } else {
         m_certificates = fromStringList(m_generalConfig.readEntry(certificatesKey, QStringList()));
@@ -423,7 +425,12 @@ struct CertificatesModel::FileImport
     QString error;
 };
 
-CertificatesModel::~CertificatesModel() = default;
+CertificatesModel::~CertificatesModel()
+{
+    if (m_signatureCheck.joinable()) {
+        m_signatureCheck.join();
+    }
+}
 
 int CertificatesModel::rowCount(const QModelIndex &parent) const
 {
@@ -878,9 +885,9 @@ void CertificatesModel::importPrivate(FileImport &import)
     import.read = false;
 }
 
-std::optional<AnyCertificate> CertificatesModel::parseCertificate(const QByteArray &data) const
+namespace {
+std::optional<AnyCertificate> toCertificate(const QVariant &parsed)
 {
-    const QVariant parsed = OrvoHealthCertificateParser::parse(data);
     const int type = parsed.userType();
     if (type == qMetaTypeId<OrvoVaccinationCertificate>()) {
         return AnyCertificate(parsed.value<OrvoVaccinationCertificate>());
@@ -892,6 +899,61 @@ std::optional<AnyCertificate> CertificatesModel::parseCertificate(const QByteArr
         return AnyCertificate(parsed.value<OrvoRecoveryCertificate>());
     }
     return std::nullopt;
+}
+
+bool signaturePending(const AnyCertificate &cert)
+{
+    return std::visit([](const auto &c) { return c.signatureState() == OrvoHealthCertificate::PendingSignature; },
+                      cert);
+}
+} // namespace
+
+std::optional<AnyCertificate> CertificatesModel::parseCertificate(const QByteArray &data) const
+{
+    // Before checkSignatures(), the stored rows are only decoded.
+    return toCertificate(
+        OrvoHealthCertificateParser::parse(data,
+                                           m_signatureChecks == SignatureChecks::Later && !m_signatureCheck.joinable()
+                                               ? OrvoHealthCertificateParser::Check::DecodeOnly
+                                               : OrvoHealthCertificateParser::Check::Signature));
+}
+
+void CertificatesModel::checkSignatures()
+{
+    if (m_signatureCheck.joinable()) {
+        return;
+    }
+    QVector<QByteArray> pending;
+    for (const AnyCertificate &cert : qAsConst(m_certificates)) {
+        if (signaturePending(cert)) {
+            pending.append(certRawData(cert));
+        }
+    }
+    // Started even with nothing to check: from now on every certificate is checked as it is read.
+    m_signatureCheck = std::thread([this, pending] {
+        QVector<AnyCertificate> checked;
+        for (const QByteArray &raw : pending) {
+            if (const auto cert = toCertificate(OrvoHealthCertificateParser::parse(raw))) {
+                checked.append(*cert);
+            }
+        }
+        QMetaObject::invokeMethod(
+            this, [this, checked] { takeCheckedSignatures(checked); }, Qt::QueuedConnection);
+    });
+}
+
+void CertificatesModel::takeCheckedSignatures(const QVector<AnyCertificate> &checked)
+{
+    for (const AnyCertificate &cert : checked) {
+        const QByteArray raw = certRawData(cert);
+        // Rows read again meanwhile (a trust list added, another window's change) are checked already.
+        for (int row = 0; row < m_certificates.size(); ++row) {
+            if (signaturePending(m_certificates.at(row)) && certRawData(m_certificates.at(row)) == raw) {
+                m_certificates[row] = cert;
+                Q_EMIT dataChanged(index(row), index(row));
+            }
+        }
+    }
 }
 
 void CertificatesModel::addCertificate(const AnyCertificate &cert, Batch &batch)

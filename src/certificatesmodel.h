@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -56,7 +57,15 @@ public:
     };
     Q_ENUM(Announcement)
 
-    explicit CertificatesModel(bool testMode);
+    /// When the stored certificates' signatures are checked: as they are read, or by checkSignatures(), so
+    /// that a window can show them before any trust list is read.
+    enum class SignatureChecks
+    {
+        AtOnce,
+        Later,
+    };
+
+    explicit CertificatesModel(bool testMode, SignatureChecks checks = SignatureChecks::AtOnce);
     ~CertificatesModel() override;
 
     /// Far beyond any real certificate document, small enough that reading it cannot exhaust memory.
@@ -97,6 +106,9 @@ public:
 
     /// Checks the signature of every stored certificate again (a trust list was added or removed).
     void recheckSignatures();
+    /// Checks, on a thread of its own, the signatures not yet checked (SignatureChecks::Later); each row
+    /// changes once they are.
+    void checkSignatures();
     /// Whether imported trust lists go into the user's trust folder (on by default); off, they are no certificate.
     void setAddsTrustLists(bool adds);
     QString trustListMessage() const;
@@ -137,6 +149,7 @@ private:
     int findRecursive(const Tripdoc::ExtractorDocumentNode &node, QVector<AnyCertificate> *found) const;
     void importPrivate(FileImport &import);
     std::optional<AnyCertificate> parseCertificate(const QByteArray &data) const;
+    void takeCheckedSignatures(const QVector<AnyCertificate> &checked);
     /// Rows of the certificates that were new, or why they could not be stored.
     Expected<QVector<int>, QString> addCertificates(const QVector<AnyCertificate> &certs, Batch &batch);
     void addCertificate(const AnyCertificate &cert, Batch &batch);
@@ -171,4 +184,6 @@ private:
     QString m_announcedFile;
     Batch m_fileBatch;
     bool m_fileBatchEnding = false;
+    SignatureChecks m_signatureChecks;
+    std::thread m_signatureCheck;
 };
