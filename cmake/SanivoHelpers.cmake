@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 # SPDX-License-Identifier: GPL-2.0-or-later
 
-# Per-target settings shared by every target of the project.
+# Per-target settings shared by every target of the project (the hardening flags of
+# SanivoHardening.cmake among them).
 
 option(SANIVO_WERROR "Treat compiler warnings as errors" OFF)
 
@@ -11,6 +12,7 @@ set(SANIVO_PUBLIC_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/tests/data/public")
 # Warnings, language level and the strict Qt string rules.
 function(sanivo_target_defaults target)
     target_compile_features(${target} PRIVATE cxx_std_17)
+    sanivo_target_hardening(${target})
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     if(SANIVO_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
