@@ -15,7 +15,8 @@ void PrintPreview::preview(const QString &title, const QString &documentName, co
     printer.setCreator(QStringLiteral("Sanivo"));
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter *target) { paint(target); });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter *target) { paint(target); });
     dialog.exec();
 }
 

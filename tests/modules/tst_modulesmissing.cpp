@@ -57,11 +57,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<QString>("fileName");
         QTest::newRow("A picture of a code") << encoded(qrImage(hc1Payload(1), 4), "png") << QStringLiteral("a.png");
-        QTest::newRow("A wallet pass")
-            << pkpass(QJsonObject { { QStringLiteral("barcode"),
-                                      QJsonObject { { QStringLiteral("message"), hc1Payload(2) },
-                                                    { QStringLiteral("format"), QStringLiteral("PKBarcodeFormatQR") } } } })
-            << QStringLiteral("a.pkpass");
+        QTest::newRow("A wallet pass") << pkpass(
+            QJsonObject { { QStringLiteral("barcode"),
+                            QJsonObject { { QStringLiteral("message"), hc1Payload(2) },
+                                          { QStringLiteral("format"), QStringLiteral("PKBarcodeFormatQR") } } } })
+                                       << QStringLiteral("a.pkpass");
     }
 
     void documentsGiveNoCandidatesAndOneWarning()

@@ -29,8 +29,8 @@ public:
             return symbols;
         }
         ZXing::DecodeHints options;
-        options.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec
-                           | ZXing::BarcodeFormat::DataMatrix | ZXing::BarcodeFormat::PDF417);
+        options.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix
+                           | ZXing::BarcodeFormat::PDF417);
         options.setTryHarder(true);
         options.setTryRotate(hints.tryRotate);
         options.setTryDownscale(hints.tryRotate);
