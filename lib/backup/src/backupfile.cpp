@@ -81,8 +81,11 @@ bool isBackup(const QByteArray &data, const QString &fileName)
     if (fileName.endsWith(fileSuffix)) {
         return true;
     }
+    if (!isZip(data)) {
+        return false;
+    }
     const Zip::Module *zipModule = Zip::module();
-    if (!isZip(data) || !zipModule) {
+    if (!zipModule) {
         return false;
     }
     QJsonObject manifest;
