@@ -3,12 +3,11 @@
 
 #pragma once
 
+#include "anycertificate.h"
 #include "expected.h"
+#include "importqueue.h"
 
 #include <orvoconfig.h>
-#include <orvorecoverycertificate.h>
-#include <orvotestcertificate.h>
-#include <orvovaccinationcertificate.h>
 
 #include <QAbstractListModel>
 #include <QSet>
@@ -16,21 +15,10 @@
 #include <QVector>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <thread>
-#include <variant>
-#include <vector>
 
-namespace Tripdoc {
-class ExtractorDocumentNode;
-class ExtractorJob;
-} // namespace Tripdoc
-
-// The alternative index equals OrvoHealthCertificate::CertificateType.
-using AnyCertificate = std::variant<OrvoVaccinationCertificate, OrvoTestCertificate, OrvoRecoveryCertificate>;
-
-class CertificatesModel : public QAbstractListModel
+class CertificatesModel : public QAbstractListModel, private ImportQueue::Handler
 {
     Q_OBJECT
     // The last trust list added, also one named on the command line before the window was there.
@@ -132,29 +120,15 @@ Q_SIGNALS:
     void backupRestored(const QString &message);
 
 private:
-    struct FileImport;
-    // What the imports of one go brought, for their announcement.
-    struct Batch
-    {
-        int added = 0;
-        int duplicates = 0;
-        int trustLists = 0;
-        int failed = 0;
-        QByteArray shown;
-        QByteArray firstDuplicate;
-    };
-
     QVector<AnyCertificate> fromStringList(const QStringList &list, QStringList *unreadable = nullptr) const;
     QStringList toStringList(const QVector<AnyCertificate> &certs) const;
     int findRecursive(const Tripdoc::ExtractorDocumentNode &node, QVector<AnyCertificate> *found) const;
-    void importPrivate(FileImport &import);
     std::optional<AnyCertificate> parseCertificate(const QByteArray &data) const;
     void takeCheckedSignatures(const QVector<AnyCertificate> &checked);
     /// Rows of the certificates that were new, or why they could not be stored.
-    Expected<QVector<int>, QString> addCertificates(const QVector<AnyCertificate> &certs, Batch &batch);
-    void addCertificate(const AnyCertificate &cert, Batch &batch);
-    void announce(const Batch &batch, bool restored = false);
-    void endFileBatch();
+    Expected<QVector<int>, QString> addCertificates(const QVector<AnyCertificate> &certs, ImportBatch &batch);
+    void addCertificate(const AnyCertificate &cert, ImportBatch &batch);
+    void announce(const ImportBatch &batch, bool restored = false);
     QString toLocalFile(const QUrl &url);
     Expected<int, QString> addTrustList(const QByteArray &content, const QString &path);
     /// The certificates of a backup, its trust lists added; nothing of a damaged one.
@@ -164,10 +138,13 @@ private:
     Expected<QVector<AnyCertificate>, QString>
     changeStored(const std::function<void(QVector<AnyCertificate> &)> &change);
     void takeRows(const QVector<AnyCertificate> &rows);
-    void processImports();
-    void readEnded(FileImport *import);
-    void finishImport(FileImport &import);
-    void announceImporting();
+    /// The row of the certificate with this payload, or -1.
+    int rowOf(const QByteArray &payload) const;
+
+    bool readImport(FileImport &import) override;
+    void findCertificates(const Tripdoc::ExtractorDocumentNode &root, QVector<AnyCertificate> *found) override;
+    bool storeImport(FileImport &import, ImportBatch &batch) override;
+    void announceImports(const ImportBatch &batch) override;
 
     QVector<AnyCertificate> m_certificates;
     OrvoConfig m_config;
@@ -176,14 +153,7 @@ private:
     bool m_addsTrustLists = true;
     QString m_trustListMessage;
     QSet<QByteArray> m_trustConfirmations;
-    // File imports asked for and not yet ended, in order; the first ones may be reading.
-    std::vector<std::unique_ptr<FileImport>> m_imports;
-    int m_parallelReads = 1;
-    bool m_processing = false;
-    bool m_announcedImporting = false;
-    QString m_announcedFile;
-    Batch m_fileBatch;
-    bool m_fileBatchEnding = false;
+    ImportQueue m_imports;
     SignatureChecks m_signatureChecks;
     std::thread m_signatureCheck;
 };
