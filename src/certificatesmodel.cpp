@@ -17,8 +17,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,77 +46,12 @@ QDateTime certRelevantUntil(const AnyCertificate &cert)
     return std::visit([](const auto &c) { return OrvoHealthCertificate::relevantUntil(QVariant(c)); }, cert);
 }
 
-// Standard Base64 with padding, written straight into the text that is
-// stored: the whole list is encoded on every change, and Qt's encoder plus
-// the conversion to text took most of the time of an addition.
-QString certBase64(const QByteArray &data)
+// The stored text as it has always been read: every character outside the standard alphabet
+// (padding, line breaks, anything else) is skipped. Each character outside Latin-1 becomes '?',
+// so none can turn into one of the alphabet.
+QByteArray certFromStored(const QString &entry)
 {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    // Every 12 bits give two characters: one table lookup writes both.
-    static const auto pairs = [] {
-        std::array<std::array<QChar, 2>, 4096> t {};
-        for (int i = 0; i < 4096; ++i) {
-            t[i] = { QLatin1Char(alphabet[i >> 6]), QLatin1Char(alphabet[i & 0x3f]) };
-        }
-        return t;
-    }();
-    const auto *in = reinterpret_cast<const uchar *>(data.constData());
-    const int size = data.size();
-    QString text(((size + 2) / 3) * 4, Qt::Uninitialized);
-    QChar *out = text.data();
-    int i = 0;
-    for (; i + 2 < size; i += 3) {
-        const uint chunk = (uint(in[i]) << 16) | (uint(in[i + 1]) << 8) | in[i + 2];
-        std::memcpy(out, pairs[chunk >> 12].data(), 2 * sizeof(QChar));
-        std::memcpy(out + 2, pairs[chunk & 0xfff].data(), 2 * sizeof(QChar));
-        out += 4;
-    }
-    if (i < size) {
-        const uint chunk = (uint(in[i]) << 16) | (i + 1 < size ? uint(in[i + 1]) << 8 : 0u);
-        *out++ = QLatin1Char(alphabet[chunk >> 18]);
-        *out++ = QLatin1Char(alphabet[(chunk >> 12) & 0x3f]);
-        *out++ = i + 1 < size ? QLatin1Char(alphabet[(chunk >> 6) & 0x3f]) : QLatin1Char('=');
-        *out++ = QLatin1Char('=');
-    }
-    return text;
-}
-
-// Lenient standard Base64, read straight from the stored text: every
-// character outside the alphabet (padding, line breaks, anything non-ASCII,
-// which in UTF-8 is never in the alphabet either) is skipped, exactly as
-// QByteArray::fromBase64 does with the text's UTF-8 bytes, without making
-// those bytes first.
-QByteArray certFromBase64(const QString &text)
-{
-    static const auto table = [] {
-        std::array<signed char, 128> t {};
-        t.fill(-1);
-        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int i = 0; i < 64; ++i) {
-            t[static_cast<uchar>(alphabet[i])] = static_cast<signed char>(i);
-        }
-        return t;
-    }();
-    QByteArray data((text.size() * 3) / 4 + 3, Qt::Uninitialized);
-    char *out = data.data();
-    uint buffer = 0;
-    int bits = 0;
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        const int value = u < 128 ? table[u] : -1;
-        if (value < 0) {
-            continue;
-        }
-        buffer = (buffer << 6) | uint(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            *out++ = char(buffer >> bits);
-            buffer &= (1u << bits) - 1;
-        }
-    }
-    data.truncate(int(out - data.constData()));
-    return data;
+    return QByteArray::fromBase64(entry.toLatin1());
 }
 
 // Appends the stored items this version cannot read (a damaged one, or one of
@@ -357,7 +290,7 @@ QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &lis
     QVector<AnyCertificate> certs;
     certs.reserve(list.size());
     for (const QString &entry : list) {
-        const auto cert = parseCertificate(certFromBase64(entry));
+        const auto cert = parseCertificate(certFromStored(entry));
         if (cert) {
             certs.append(*cert);
         } else if (unreadable) {
@@ -372,7 +305,7 @@ QStringList CertificatesModel::toStringList(const QVector<AnyCertificate> &certs
     QStringList list;
     list.reserve(certs.size());
     for (const AnyCertificate &cert : certs) {
-        list.append(certBase64(certRawData(cert)));
+        list.append(QString::fromLatin1(certRawData(cert).toBase64()));
     }
     return list;
 }
@@ -523,7 +456,7 @@ CertificatesModel::changeStored(const std::function<void(QVector<AnyCertificate>
             merged.clear();
             merged.reserve(onDisk.size() + 1);
             for (const QString &entry : onDisk) {
-                const QByteArray raw = certFromBase64(entry);
+                const QByteArray raw = certFromStored(entry);
                 const auto k = known.constFind(raw);
                 if (k != known.cend()) {
                     merged.append(m_certificates.at(k.value()));

@@ -373,6 +373,12 @@ private Q_SLOTS:
         QTest::newRow("Garbage after two certificates") << QStringList { a, b, QStringLiteral("garbage") } << 2 << true;
         QTest::newRow("Line breaks and foreign characters in Base64 are skipped")
             << QStringList { broken } << 1 << false;
+        QString stray = b;
+        stray.insert(60, QStringLiteral("-_"));
+        stray.insert(40, QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"));
+        stray.insert(20, QStringLiteral("=="));
+        QTest::newRow("Padding, non-ASCII and URL-safe characters inside Base64 are skipped")
+            << QStringList { stray } << 1 << false;
         QTest::newRow("Empty string, nothing worth keeping") << QStringList { QString() } << 0 << false;
         QTest::newRow("Duplicates load as two rows") << QStringList { a, a } << 2 << false;
     }
