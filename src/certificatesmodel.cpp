@@ -175,6 +175,9 @@ CertificatesModel::CertificatesModel(bool testMode, SignatureChecks checks)
     connect(&m_imports, &ImportQueue::importingChanged, this, &CertificatesModel::importingChanged);
     connect(&m_imports, &ImportQueue::importError, this, &CertificatesModel::importError);
     connect(&m_imports, &ImportQueue::importFinished, this, &CertificatesModel::importFinished);
+    // Undo is offered until the next change of the rows.
+    connect(this, &QAbstractItemModel::rowsInserted, this, &CertificatesModel::dismissUndoRemoval);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &CertificatesModel::dismissUndoRemoval);
     // Before the stored certificates are checked.
     if (!m_testMode) {
         m_trustConfirmations = storedTrustConfirmations();
@@ -278,11 +281,51 @@ bool CertificatesModel::removeRows(int row, int count, const QModelIndex &parent
         Q_EMIT importError(i18n("Certificate could not be deleted: %1", stored.error()));
         return false;
     }
+    const AnyCertificate first = m_certificates.at(row);
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_certificates.erase(m_certificates.begin() + row, m_certificates.begin() + row + count);
     endRemoveRows();
     takeRows(stored.value());
+    // Set once the rows are gone: their removal ended any earlier offer.
+    if (count == 1) {
+        m_removed = Removed { certRawData(first), std::visit([](const auto &c) { return certDisplayText(c); }, first),
+                              std::visit([](const auto &c) { return c.name(); }, first) };
+        Q_EMIT undoRemovalChanged();
+    }
     return true;
+}
+
+bool CertificatesModel::undoRemoval()
+{
+    if (!m_removed) {
+        return false;
+    }
+    const QByteArray payload = m_removed->payload;
+    dismissUndoRemoval();
+    return restoreCertificate(payload);
+}
+
+void CertificatesModel::dismissUndoRemoval()
+{
+    if (m_removed) {
+        m_removed.reset();
+        Q_EMIT undoRemovalChanged();
+    }
+}
+
+bool CertificatesModel::isUndoRemovalOffered() const
+{
+    return m_removed.has_value();
+}
+
+QString CertificatesModel::removedText() const
+{
+    return m_removed ? m_removed->text : QString();
+}
+
+QString CertificatesModel::removedName() const
+{
+    return m_removed ? m_removed->name : QString();
 }
 
 QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &list, QStringList *unreadable) const

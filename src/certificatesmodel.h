@@ -27,6 +27,12 @@ class CertificatesModel : public QAbstractListModel, private ImportQueue::Handle
     Q_PROPERTY(bool importing READ isImporting NOTIFY importingChanged)
     /// The name (without folders) of the file being read while importing.
     Q_PROPERTY(QString importingFile READ importingFile NOTIFY importingChanged)
+    /// A deletion can be undone: until the next row is inserted or removed, or the offer is dismissed.
+    Q_PROPERTY(bool undoRemovalOffered READ isUndoRemovalOffered NOTIFY undoRemovalChanged)
+    /// The deleted certificate's display text while its deletion can be undone.
+    Q_PROPERTY(QString removedText READ removedText NOTIFY undoRemovalChanged)
+    /// The deleted certificate's holder, as the record names them, while its deletion can be undone.
+    Q_PROPERTY(QString removedName READ removedName NOTIFY undoRemovalChanged)
 public:
     enum Roles
     {
@@ -75,6 +81,11 @@ public:
     Q_INVOKABLE void cancelImport();
     /// Imports a deleted certificate again, announced as restored.
     Q_INVOKABLE bool restoreCertificate(const QByteArray &data);
+    /// Restores the certificate of the last deletion of one row, as restoreCertificate does, while
+    /// that is offered; false otherwise.
+    Q_INVOKABLE bool undoRemoval();
+    /// Ends the offer to undo the last deletion.
+    Q_INVOKABLE void dismissUndoRemoval();
     /// The message for an announcement; @p entry is the shown certificate's selector text.
     Q_INVOKABLE static QString announcementText(int announcement, int count, const QString &entry);
     /// The row the announcement of the files asked for so far will show, or -1; for a window
@@ -91,6 +102,10 @@ public:
 
     bool isImporting() const;
     QString importingFile() const;
+
+    bool isUndoRemovalOffered() const;
+    QString removedText() const;
+    QString removedName() const;
 
     /// Checks the signature of every stored certificate again (a trust list was added or removed).
     void recheckSignatures();
@@ -118,8 +133,17 @@ Q_SIGNALS:
     void importFinished(const QUrl &path);
     /// A backup was restored: how many certificates it added.
     void backupRestored(const QString &message);
+    void undoRemovalChanged();
 
 private:
+    // The last deletion of one row, while it can be undone.
+    struct Removed
+    {
+        QByteArray payload;
+        QString text;
+        QString name;
+    };
+
     QVector<AnyCertificate> fromStringList(const QStringList &list, QStringList *unreadable = nullptr) const;
     QStringList toStringList(const QVector<AnyCertificate> &certs) const;
     int findRecursive(const Tripdoc::ExtractorDocumentNode &node, QVector<AnyCertificate> *found) const;
@@ -154,6 +178,7 @@ private:
     QString m_trustListMessage;
     QSet<QByteArray> m_trustConfirmations;
     ImportQueue m_imports;
+    std::optional<Removed> m_removed;
     SignatureChecks m_signatureChecks;
     std::thread m_signatureCheck;
 };

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "certificateselection.h"
 #include "storecheck.h"
 
 #include <orvohealthcertificateclock.h>
@@ -502,6 +503,117 @@ private Q_SLOTS:
         QVERIFY(!store.model->removeRow(0, parent));
         QCOMPARE(store.rows(), 4);
         QCOMPARE(store.removed.count(), 0);
+    }
+
+    // Undo of a deletion
+
+    void undoRestoresTheDeletedRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<int>("selectedAfterRemoval");
+        QTest::newRow("The first row; the next one is selected meanwhile") << 0 << QStringLiteral("Anna") << 0;
+        QTest::newRow("A middle row") << 1 << QStringLiteral("Cora") << 1;
+        QTest::newRow("The last row; the one before is selected meanwhile") << 2 << QStringLiteral("Bert") << 1;
+    }
+
+    void undoRestoresTheDeletedRow()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, holder);
+        QFETCH(int, selectedAfterRemoval);
+        Store store(false);
+        for (const QByteArray &payload : { vaccination(QStringLiteral("Anna")), test(QStringLiteral("Bert")),
+                                           recovery(QStringLiteral("Cora"), QDate(2021, 7, 1)) }) {
+            QVERIFY(store.model->importCertificateFromData(payload));
+        }
+        const QStringList stored = storedEntry();
+        const QByteArray payload = store.raw(row);
+        const QString text = store.display(row);
+        CertificateSelection selection(store.model.get(), CertificateSelection::InMemory);
+        selection.setCurrentIndex(row);
+        QSignalSpy offer(store.model.get(), &CertificatesModel::undoRemovalChanged);
+        QSignalSpy announced(store.model.get(), &CertificatesModel::importAnnounced);
+        QVERIFY(!store.model->isUndoRemovalOffered());
+
+        QVERIFY(store.model->removeRow(row));
+        QVERIFY(store.model->isUndoRemovalOffered());
+        QCOMPARE(offer.count(), 1);
+        QCOMPARE(store.model->removedText(), text);
+        QVERIFY(store.model->removedName().contains(holder));
+        QVERIFY(text.contains(store.model->removedName()));
+        QCOMPARE(selection.currentIndex(), selectedAfterRemoval);
+
+        QVERIFY(store.model->undoRemoval());
+        QVERIFY(!store.model->isUndoRemovalOffered());
+        QCOMPARE(store.model->removedText(), QString());
+        QCOMPARE(store.rows(), 3);
+        QCOMPARE(store.raw(row), payload);
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(announced.at(0).at(0).toInt(), int(CertificatesModel::Restored));
+        QCOMPARE(announced.at(0).at(1).toInt(), row);
+        QCOMPARE(selection.currentIndex(), row);
+        QCOMPARE(storedEntry(), stored);
+
+        // Offered once.
+        QVERIFY(!store.model->undoRemoval());
+        QCOMPARE(store.rows(), 3);
+        QCOMPARE(announced.count(), 1);
+    }
+
+    void undoOfferEnds_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("An insertion ends it") << QStringLiteral("insert") << true;
+        QTest::newRow("Another removal ends it") << QStringLiteral("remove") << true;
+        QTest::newRow("Several rows removed at once end it and offer nothing") << QStringLiteral("remove two") << true;
+        QTest::newRow("Dismissed") << QStringLiteral("dismiss") << true;
+        QTest::newRow("A duplicate adds no row: it stands") << QStringLiteral("duplicate") << false;
+        QTest::newRow("A failed import changes no row: it stands") << QStringLiteral("garbage") << false;
+    }
+
+    void undoOfferEnds()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, ends);
+        Store store(false);
+        const QByteArray anna = vaccination(QStringLiteral("Anna"));
+        const QByteArray bert = test(QStringLiteral("Bert"));
+        for (const QByteArray &payload : { anna, bert, recovery(QStringLiteral("Cora")) }) {
+            QVERIFY(store.model->importCertificateFromData(payload));
+        }
+        const auto holdsBert = [&store, &bert] {
+            for (int row = 0; row < store.rows(); ++row) {
+                if (store.raw(row) == bert) {
+                    return row;
+                }
+            }
+            return -1;
+        };
+        QVERIFY(store.model->removeRow(holdsBert()));
+        QVERIFY(store.model->isUndoRemovalOffered());
+        QSignalSpy offer(store.model.get(), &CertificatesModel::undoRemovalChanged);
+        if (change == QLatin1String("insert")) {
+            QVERIFY(store.model->importCertificateFromData(recovery(QStringLiteral("Dora"))));
+        } else if (change == QLatin1String("remove")) {
+            QVERIFY(store.model->removeRow(0));
+        } else if (change == QLatin1String("remove two")) {
+            QVERIFY(store.model->removeRows(0, 2));
+        } else if (change == QLatin1String("dismiss")) {
+            store.model->dismissUndoRemoval();
+        } else if (change == QLatin1String("duplicate")) {
+            QVERIFY(store.model->importCertificateFromData(anna));
+        } else {
+            QVERIFY(!store.model->importCertificateFromText(QStringLiteral("Not a certificate")));
+        }
+        QCOMPARE(!offer.isEmpty(), ends);
+        // Only a removal of one row offers its own undo.
+        QCOMPARE(store.model->isUndoRemovalOffered(), !ends || change == QLatin1String("remove"));
+        const int rows = store.rows();
+        QCOMPARE(store.model->undoRemoval(), !ends || change == QLatin1String("remove"));
+        QCOMPARE(holdsBert() >= 0, !ends);
+        QCOMPARE(store.rows(), ends && change != QLatin1String("remove") ? rows : rows + 1);
     }
 };
 
