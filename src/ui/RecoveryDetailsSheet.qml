@@ -87,7 +87,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             text: root.shortDate(root.certificate.validUntil)
             // Coloured as the expiry is: past its end the recovery no longer counts.
-            color: root.isValid(root.certificate.validUntil) && root.certificate.validUntil.getTime() + 24 * 60 * 60 * 1000 <= root.now.getTime() ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
+            color: CertificatePresentation.isValidityOver(root.certificate, root.now) ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
         }
 
         Lattix.Separator {
@@ -126,7 +126,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             text: root.shortDateTime(root.certificate.certificateExpiryDate)
             visible: root.isValid(root.certificate.certificateExpiryDate)
-            color: root.isValid(root.certificate.certificateExpiryDate) && root.certificate.certificateExpiryDate < root.now ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
+            color: CertificatePresentation.isCertificateExpired(root.certificate, root.now) ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
         }
 
         SignatureRow {

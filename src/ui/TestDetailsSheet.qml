@@ -16,10 +16,6 @@ ColumnLayout {
     // Judged when the sheet is made and whenever the certificate changes, not as time passes.
     property date now: UiHelper.now()
 
-    function daysTo(d1, d2) {
-        return (d2.getTime() - d1.getTime()) / (1000 * 60 * 60 * 24);
-    }
-
     function isValid(d) {
         return d !== undefined && d !== null && !isNaN(d.getTime());
     }
@@ -84,7 +80,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             text: root.shortDate(root.certificate.date)
             visible: root.isValid(root.certificate.date)
-            color: root.isValid(root.certificate.date) && root.daysTo(root.certificate.date, root.now) >= 2 ? Lattix.Theme.neutralTextColor : Lattix.Theme.textColor
+            color: CertificatePresentation.isTestOld(root.certificate, root.now) ? Lattix.Theme.neutralTextColor : Lattix.Theme.textColor
         }
 
         QQC2.Label {
@@ -194,7 +190,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             text: root.shortDateTime(root.certificate.certificateExpiryDate)
             visible: root.isValid(root.certificate.certificateExpiryDate)
-            color: root.isValid(root.certificate.certificateExpiryDate) && root.certificate.certificateExpiryDate < root.now ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
+            color: CertificatePresentation.isCertificateExpired(root.certificate, root.now) ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
         }
 
         SignatureRow {

@@ -16,10 +16,6 @@ ColumnLayout {
     // Judged when the sheet is made and whenever the certificate changes, not as time passes.
     property date now: UiHelper.now()
 
-    function daysTo(d1, d2) {
-        return (d2.getTime() - d1.getTime()) / (1000 * 60 * 60 * 24);
-    }
-
     function isValid(d) {
         return d !== undefined && d !== null && !isNaN(d.getTime());
     }
@@ -91,7 +87,7 @@ ColumnLayout {
         QQC2.Label {
             objectName: "date"
 
-            readonly property int days: root.isValid(root.certificate.date) ? Math.trunc(root.daysTo(root.certificate.date, root.now)) : 0
+            readonly property int days: CertificatePresentation.daysSince(root.certificate, root.now)
 
             Lattix.FormData.label: i18n("Date:")
             textFormat: Text.PlainText
@@ -233,7 +229,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             text: root.shortDateTime(root.certificate.certificateExpiryDate)
             visible: root.isValid(root.certificate.certificateExpiryDate)
-            color: root.isValid(root.certificate.certificateExpiryDate) && root.certificate.certificateExpiryDate < root.now ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
+            color: CertificatePresentation.isCertificateExpired(root.certificate, root.now) ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
         }
 
         SignatureRow {
