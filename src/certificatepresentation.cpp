@@ -56,10 +56,13 @@ QDateTime now()
     return UiHelper::now();
 }
 
-bool certificateExpired(const QVariant &certificate)
+constexpr qint64 msecsPerDay = 24 * 60 * 60 * 1000;
+
+// A record's date counts from the start of its day; a point in time given for it, as a map of
+// fields may, counts as it is.
+QDateTime pointInTime(const QVariant &value)
 {
-    const QDateTime expiry = field(certificate, "certificateExpiryDate").toDateTime();
-    return expiry.isValid() && expiry < now();
+    return value.userType() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
 }
 
 struct Part
@@ -95,6 +98,14 @@ QDateTime sampleTime(const QVariant &certificate)
     return taken.isValid() ? taken : field(certificate, "date").toDate().startOfDay();
 }
 
+// A test's age counts from the start of the day its sheet shows, not from the hour of its sample, so
+// the sheet and the state line turn at the same moment; a record without a date counts from its sample.
+QDateTime testStart(const QVariant &certificate)
+{
+    const QDateTime date = pointInTime(field(certificate, "date"));
+    return date.isValid() ? date : field(certificate, "sampleTime").toDateTime();
+}
+
 Part testPart(const QVariant &certificate)
 {
     switch (intField(certificate, "result", OrvoTestCertificate::Unknown)) {
@@ -109,8 +120,9 @@ Part testPart(const QVariant &certificate)
                                                 int(hours), dateTimeText(taken))
             : days <= 365               ? i18np("Negative, taken %1 day ago", "Negative, taken %1 days ago", int(days))
                                         : i18n("Negative, taken %1", dateText(taken.toLocalTime().date()));
-        // As the test sheet judges a test's age.
-        return { text, hours < 48 ? CertificatePresentation::Positive : CertificatePresentation::Neutral };
+        return { text,
+                 CertificatePresentation::isTestOld(certificate, now()) ? CertificatePresentation::Neutral
+                                                                        : CertificatePresentation::Positive };
     }
     }
     const QString result = field(certificate, "resultString").toString();
@@ -123,7 +135,7 @@ Part recoveryPart(const QVariant &certificate)
     if (!until.isValid()) {
         return { i18n("Validity unknown"), CertificatePresentation::Neutral };
     }
-    if (until < now().toLocalTime().date()) {
+    if (CertificatePresentation::isValidityOver(certificate, now())) {
         return { i18n("Expired on %1", dateText(until)), CertificatePresentation::Negative };
     }
     return { i18n("Valid until %1", dateText(until)), CertificatePresentation::Positive };
@@ -141,7 +153,7 @@ QVariantMap CertificatePresentation::stateLine(const QVariant &certificate)
     if (signature == OrvoHealthCertificate::InvalidSignature) {
         parts.append({ i18n("Invalid signature"), Negative });
     }
-    const bool expired = certificateExpired(certificate);
+    const bool expired = isCertificateExpired(certificate, now());
     if (expired) {
         parts.append({ i18n("Certificate expired on %1",
                             dateText(field(certificate, "certificateExpiryDate").toDateTime().toLocalTime().date())),
@@ -190,16 +202,38 @@ QVariantMap CertificatePresentation::stateLine(const QVariant &certificate)
 
 bool CertificatePresentation::isExpired(const QVariant &certificate)
 {
-    if (certificateExpired(certificate)) {
+    if (isCertificateExpired(certificate, now())) {
         return true;
     }
     switch (intField(certificate, "type", -1)) {
     case OrvoHealthCertificate::Vaccination:
         return intField(certificate, "vaccinationState", -1) == OrvoVaccinationCertificate::VaccinationExpired;
-    case OrvoHealthCertificate::Recovery: {
-        const QDate until = field(certificate, "validUntil").toDate();
-        return until.isValid() && until < now().toLocalTime().date();
-    }
+    case OrvoHealthCertificate::Recovery:
+        return isValidityOver(certificate, now());
     }
     return false;
+}
+
+bool CertificatePresentation::isCertificateExpired(const QVariant &certificate, const QDateTime &now)
+{
+    const QDateTime expiry = field(certificate, "certificateExpiryDate").toDateTime();
+    return expiry.isValid() && now.isValid() && expiry < now;
+}
+
+bool CertificatePresentation::isValidityOver(const QVariant &certificate, const QDateTime &now)
+{
+    const QDate until = field(certificate, "validUntil").toDate();
+    return until.isValid() && now.isValid() && until < now.toLocalTime().date();
+}
+
+bool CertificatePresentation::isTestOld(const QVariant &certificate, const QDateTime &now)
+{
+    const QDateTime start = testStart(certificate);
+    return start.isValid() && now.isValid() && start.msecsTo(now) >= 2 * msecsPerDay;
+}
+
+int CertificatePresentation::daysSince(const QVariant &certificate, const QDateTime &now)
+{
+    const QDateTime date = pointInTime(field(certificate, "date"));
+    return date.isValid() && now.isValid() ? int(date.msecsTo(now) / msecsPerDay) : 0;
 }

@@ -3,35 +3,14 @@
 
 import QtQuick 2.15
 import QtQuick.Controls 2.15 as QQC2
-import QtQuick.Layouts 1.15
+import QtQml.Models 2.15
 import org.sanivo.lattix 1.0 as Lattix
 import org.sanivo.healthcertificate 1.0
 import org.sanivo.localedata 1.0
 import org.sanivo.app 1.0
 
-ColumnLayout {
+CertificateDetailsSheet {
     id: root
-
-    required property var certificate
-    // Judged when the sheet is made and whenever the certificate changes, not as time passes.
-    property date now: UiHelper.now()
-
-    function daysTo(d1, d2) {
-        return (d2.getTime() - d1.getTime()) / (1000 * 60 * 60 * 24);
-    }
-
-    function isValid(d) {
-        return d !== undefined && d !== null && !isNaN(d.getTime());
-    }
-
-    function shortDate(d) {
-        // Four-digit years in every locale: a checker compares them with an ID.
-        return isValid(d) ? d.toLocaleDateString(Qt.locale(), UiHelper.shortDateFormat()) : "";
-    }
-
-    function shortDateTime(d) {
-        return isValid(d) ? d.toLocaleString(Qt.locale(), UiHelper.shortDateTimeFormat()) : "";
-    }
 
     // Without a font for flags they would be two empty boxes.
     function countryText(code) {
@@ -41,37 +20,7 @@ ColumnLayout {
         return i18nc("%1 a flag emoji, %2 is a country name", "%1 %2", country.emojiFlag, UiHelper.isolated(country.name));
     }
 
-    function openLink(link) {
-        if (UiHelper.isWebUrl(link))
-            Qt.openUrlExternally(link);
-    }
-
-    onCertificateChanged: now = UiHelper.now()
-
-    Lattix.FormLayout {
-        Lattix.Separator {
-            objectName: "personSection"
-            Lattix.FormData.isSection: true
-            Lattix.FormData.label: i18n("Person")
-        }
-
-        QQC2.Label {
-            objectName: "name"
-            Lattix.FormData.label: i18n("Name:")
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
-            text: UiHelper.isolated(root.certificate.name)
-        }
-
-        QQC2.Label {
-            objectName: "dateOfBirth"
-            Lattix.FormData.label: i18n("Date of birth:")
-            textFormat: Text.PlainText
-            text: root.shortDate(root.certificate.dateOfBirth)
-            visible: root.isValid(root.certificate.dateOfBirth)
-        }
-
+    sectionRows: ObjectModel {
         // The holder's nationality, where a WHO certificate gives it.
         QQC2.Label {
             objectName: "nationality"
@@ -91,7 +40,7 @@ ColumnLayout {
         QQC2.Label {
             objectName: "date"
 
-            readonly property int days: root.isValid(root.certificate.date) ? Math.trunc(root.daysTo(root.certificate.date, root.now)) : 0
+            readonly property int days: CertificatePresentation.daysSince(root.certificate, root.now)
 
             Lattix.FormData.label: i18n("Date:")
             textFormat: Text.PlainText
@@ -194,51 +143,6 @@ ColumnLayout {
             text: UiHelper.isolated(root.certificate.vhlLink || "")
             visible: text !== ""
             wrapMode: Text.WrapAnywhere
-        }
-
-        Lattix.Separator {
-            objectName: "certificateSection"
-            Lattix.FormData.isSection: true
-            Lattix.FormData.label: i18n("Certificate")
-        }
-
-        QQC2.Label {
-            objectName: "issuer"
-            Lattix.FormData.label: i18n("Issuer:")
-            textFormat: Text.PlainText
-            text: UiHelper.isolated(root.certificate.certificateIssuer)
-            visible: root.certificate.certificateIssuer !== ""
-        }
-
-        QQC2.Label {
-            objectName: "identifier"
-            Lattix.FormData.label: i18n("Identifier:")
-            textFormat: Text.PlainText
-            text: UiHelper.isolated(root.certificate.certificateId)
-            visible: root.certificate.certificateId !== ""
-            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-        }
-
-        QQC2.Label {
-            objectName: "issued"
-            Lattix.FormData.label: i18n("Issued:")
-            textFormat: Text.PlainText
-            text: root.shortDateTime(root.certificate.certificateIssueDate)
-            visible: root.isValid(root.certificate.certificateIssueDate)
-        }
-
-        QQC2.Label {
-            objectName: "expires"
-            Lattix.FormData.label: i18n("Expires:")
-            textFormat: Text.PlainText
-            text: root.shortDateTime(root.certificate.certificateExpiryDate)
-            visible: root.isValid(root.certificate.certificateExpiryDate)
-            color: root.isValid(root.certificate.certificateExpiryDate) && root.certificate.certificateExpiryDate < root.now ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
-        }
-
-        SignatureRow {
-            Lattix.FormData.label: i18n("Signature:")
-            certificate: root.certificate
         }
     }
 }

@@ -4,6 +4,7 @@
 // The rows a paper copy prints are the rows the window's detail sheet shows: the same labels
 // and values, none more, none fewer.
 
+#include "certificatepresentation.h"
 #include "certificatesheet.h"
 #include "uihelper.h"
 
@@ -74,6 +75,9 @@ private Q_SLOTS:
         OrvoHealthCertificateQml::initialize(m_engine.get());
         qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
+        qmlRegisterSingletonType<CertificatePresentation>(
+            "org.sanivo.app", 1, 0, "CertificatePresentation",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new CertificatePresentation; });
         m_engine->rootContext()->setContextObject(new OrvoLocalizedContext(m_engine.get()));
     }
 

@@ -5,6 +5,7 @@
 // (LANGUAGE) at desktop and phone size: no text cut short or beyond its place, the layout
 // mirrored exactly where the locale reads right to left.
 
+#include "certificatepresentation.h"
 #include "certificatesmodel.h"
 #include "holdergroups.h"
 #include "uihelper.h"
@@ -372,6 +373,9 @@ private Q_SLOTS:
                                                     });
         qmlRegisterSingletonType<UiHelper>("org.sanivo.app", 1, 0, "UiHelper",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new UiHelper; });
+        qmlRegisterSingletonType<CertificatePresentation>(
+            "org.sanivo.app", 1, 0, "CertificatePresentation",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new CertificatePresentation; });
         m_groups = std::make_unique<HolderGroups>(m_model.get(), HolderGroups::InMemory);
         static HolderGroups *groups = m_groups.get();
         qmlRegisterSingletonType<HolderGroups>("org.sanivo.app", 1, 0, "HolderGroups",

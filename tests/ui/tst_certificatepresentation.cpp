@@ -9,6 +9,7 @@
 #include <orvotestcertificate.h>
 #include <orvovaccinationcertificate.h>
 
+#include <QHash>
 #include <QLocale>
 #include <QTest>
 
@@ -82,6 +83,11 @@ private Q_SLOTS:
         oldTest.insert(QStringLiteral("sampleTime"), m_now.addDays(-400));
         QTest::newRow("negative test beyond a year, by its date")
             << oldTest << QStringLiteral("Negative, taken 5/11/2020") << neutral;
+        QVariantMap lateSample = negativeTest;
+        lateSample.insert(QStringLiteral("date"), QDate(2021, 6, 13));
+        lateSample.insert(QStringLiteral("sampleTime"), QDateTime(QDate(2021, 6, 13), QTime(23, 0), Qt::LocalTime));
+        QTest::newRow("negative test of a day 60 hours back, sampled 37 hours ago: neutral, as its sheet's date")
+            << lateSample << QStringLiteral("Negative, taken 6/13/2021 11:00 PM (37 hours ago)") << neutral;
         QVariantMap positiveTest = negativeTest;
         positiveTest.insert(QStringLiteral("result"), int(OrvoTestCertificate::Positive));
         QTest::newRow("positive test") << positiveTest << QStringLiteral("Positive") << negative;
@@ -136,6 +142,102 @@ private Q_SLOTS:
         QCOMPARE(line.value(QStringLiteral("level")).toInt(), level);
         const char *const icons[] = { "dialog-ok", "dialog-warning", "dialog-error-symbolic" };
         QCOMPARE(line.value(QStringLiteral("icon")).toString(), QString::fromLatin1(icons[level]));
+    }
+
+    // The rules the detail sheets colour their rows by, at the instant a sheet gives.
+    void sheetRules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QVariantMap>("certificate");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("holds");
+
+        const QDate day(2021, 6, 13);
+        const QDateTime start = day.startOfDay();
+        const QVariantMap dated { { QStringLiteral("date"), day } };
+        QTest::newRow("A test a second short of 48 hours after the start of its day is not old")
+            << QStringLiteral("isTestOld") << dated << start.addSecs(48 * 3600 - 1) << false;
+        QTest::newRow("A test 48 hours after the start of its day is old")
+            << QStringLiteral("isTestOld") << dated << start.addSecs(48 * 3600) << true;
+        QTest::newRow("A test counts from its day, not from its sample later that day")
+            << QStringLiteral("isTestOld")
+            << QVariantMap { { QStringLiteral("date"), day },
+                             { QStringLiteral("sampleTime"), QDateTime(day, QTime(23, 0)) } }
+            << start.addSecs(48 * 3600) << true;
+        QTest::newRow("A test without a date counts from its sample")
+            << QStringLiteral("isTestOld")
+            << QVariantMap { { QStringLiteral("sampleTime"), QDateTime(day, QTime(23, 0)) } }
+            << start.addSecs(48 * 3600) << false;
+        QTest::newRow("A date given as a point in time counts from that point")
+            << QStringLiteral("isTestOld") << QVariantMap { { QStringLiteral("date"), start.addSecs(3600) } }
+            << start.addSecs(48 * 3600) << false;
+        QTest::newRow("A test of a later day is not old")
+            << QStringLiteral("isTestOld") << dated << start.addDays(-1) << false;
+        QTest::newRow("A test without a date is not old")
+            << QStringLiteral("isTestOld") << QVariantMap() << start.addDays(9) << false;
+        QTest::newRow("A test is not old at no instant")
+            << QStringLiteral("isTestOld") << dated << QDateTime() << false;
+
+        const QVariantMap until { { QStringLiteral("validUntil"), day } };
+        QTest::newRow("Valid through the last second of its last day")
+            << QStringLiteral("isValidityOver") << until << QDateTime(day, QTime(23, 59, 59)) << false;
+        QTest::newRow("Over once the day after its last has begun")
+            << QStringLiteral("isValidityOver") << until << day.addDays(1).startOfDay() << true;
+        QTest::newRow("Never over without an end")
+            << QStringLiteral("isValidityOver") << QVariantMap() << start.addDays(9) << false;
+
+        const QVariantMap expiring { { QStringLiteral("certificateExpiryDate"), start } };
+        QTest::newRow("A certificate expiring now has not yet expired")
+            << QStringLiteral("isCertificateExpired") << expiring << start << false;
+        QTest::newRow("A certificate expired a millisecond ago")
+            << QStringLiteral("isCertificateExpired") << expiring << start.addMSecs(1) << true;
+        QTest::newRow("A certificate without an expiry never expires")
+            << QStringLiteral("isCertificateExpired") << QVariantMap() << start.addDays(9) << false;
+    }
+
+    void sheetRules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QVariantMap, certificate);
+        QFETCH(QDateTime, now);
+        QFETCH(bool, holds);
+        const QHash<QString, bool (*)(const QVariant &, const QDateTime &)> rules {
+            { QStringLiteral("isTestOld"), &CertificatePresentation::isTestOld },
+            { QStringLiteral("isValidityOver"), &CertificatePresentation::isValidityOver },
+            { QStringLiteral("isCertificateExpired"), &CertificatePresentation::isCertificateExpired },
+        };
+        QCOMPARE(rules.value(rule)(certificate, now), holds);
+    }
+
+    void daysSince_data()
+    {
+        QTest::addColumn<QVariant>("date");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("days");
+
+        const QDate day(2021, 6, 13);
+        const QDateTime start = day.startOfDay();
+        QTest::newRow("Within its own day: none") << QVariant(day) << start.addSecs(24 * 3600 - 1) << 0;
+        QTest::newRow("A whole day after its start: one") << QVariant(day) << start.addDays(1) << 1;
+        QTest::newRow("A second short of two days: one") << QVariant(day) << start.addSecs(48 * 3600 - 1) << 1;
+        QTest::newRow("Ten and a half days: ten") << QVariant(day) << start.addSecs(10 * 24 * 3600 + 12 * 3600) << 10;
+        QTest::newRow("A day and a half ahead: minus one, toward zero")
+            << QVariant(day) << start.addSecs(-36 * 3600) << -1;
+        QTest::newRow("A point in time counts from that point")
+            << QVariant(start.addSecs(12 * 3600)) << start.addDays(1) << 0;
+        QTest::newRow("Without a date: none") << QVariant() << start << 0;
+    }
+
+    void daysSince()
+    {
+        QFETCH(QVariant, date);
+        QFETCH(QDateTime, now);
+        QFETCH(int, days);
+        QVariantMap certificate;
+        if (date.isValid()) {
+            certificate.insert(QStringLiteral("date"), date);
+        }
+        QCOMPARE(CertificatePresentation::daysSince(certificate, now), days);
     }
 
     void nothingForNoCertificate()

@@ -172,6 +172,26 @@ TestCase {
             verify(row(name).visible, name);
     }
 
+    // The test's rows stand between the person's and the certificate's, each beside its label.
+    function test_rowsInTheFormsOrder() {
+        makeSheet({});
+        const names = ["personSection", "name", "dateOfBirth", "testSection", "date", "result", "certificateSection",
+                       "issuer", "identifier", "issued"];
+        const form = row("date").parent;
+        const label = text => {
+            for (let i = 0; i < form.children.length; ++i) {
+                if (form.children[i].__lattixFormLabel === true && form.children[i].text === text)
+                    return form.children[i];
+            }
+            return null;
+        };
+        tryVerify(() => label("Date:") !== null && label("Date:").visible);
+        compare(label("Date:").y, row("date").y);
+        compare(label("Issuer:").y, row("issuer").y);
+        for (let i = 1; i < names.length; ++i)
+            verify(row(names[i - 1]).y < row(names[i]).y, names[i - 1] + " above " + names[i]);
+    }
+
     // The page keeps the sheet while the selection moves between tests; every row follows.
     function test_rowsFollowTheCertificate() {
         const sheet = makeSheet({});
