@@ -98,8 +98,8 @@ QDateTime sampleTime(const QVariant &certificate)
     return taken.isValid() ? taken : field(certificate, "date").toDate().startOfDay();
 }
 
-// A test's age counts from the start of the day its sheet shows, not from the hour of its sample, so
-// the sheet and the state line turn at the same moment; a record without a date counts from its sample.
+// On the sheet a test's age counts from the start of the day the sheet shows; a record without a date
+// counts from its sample.
 QDateTime testStart(const QVariant &certificate)
 {
     const QDateTime date = pointInTime(field(certificate, "date"));
@@ -120,9 +120,9 @@ Part testPart(const QVariant &certificate)
                                                 int(hours), dateTimeText(taken))
             : days <= 365               ? i18np("Negative, taken %1 day ago", "Negative, taken %1 days ago", int(days))
                                         : i18n("Negative, taken %1", dateText(taken.toLocalTime().date()));
-        return { text,
-                 CertificatePresentation::isTestOld(certificate, now()) ? CertificatePresentation::Neutral
-                                                                        : CertificatePresentation::Positive };
+        // Judged from the sample, as the words say its age; the sheet's date row turns from the start of
+        // that day, as it shows only the day.
+        return { text, hours < 48 ? CertificatePresentation::Positive : CertificatePresentation::Neutral };
     }
     }
     const QString result = field(certificate, "resultString").toString();
@@ -236,4 +236,12 @@ int CertificatePresentation::daysSince(const QVariant &certificate, const QDateT
 {
     const QDateTime date = pointInTime(field(certificate, "date"));
     return date.isValid() && now.isValid() ? int(date.msecsTo(now) / msecsPerDay) : 0;
+}
+
+QString CertificatePresentation::shortDate(const QVariant &certificate, const QString &name)
+{
+    const QVariant value = field(certificate, name.toLatin1().constData());
+    const QDate date
+        = value.userType() == QMetaType::QDateTime ? value.toDateTime().toLocalTime().date() : value.toDate();
+    return date.isValid() ? dateText(date) : QString();
 }

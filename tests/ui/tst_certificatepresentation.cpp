@@ -86,8 +86,8 @@ private Q_SLOTS:
         QVariantMap lateSample = negativeTest;
         lateSample.insert(QStringLiteral("date"), QDate(2021, 6, 13));
         lateSample.insert(QStringLiteral("sampleTime"), QDateTime(QDate(2021, 6, 13), QTime(23, 0), Qt::LocalTime));
-        QTest::newRow("negative test of a day 60 hours back, sampled 37 hours ago: neutral, as its sheet's date")
-            << lateSample << QStringLiteral("Negative, taken 6/13/2021 11:00 PM (37 hours ago)") << neutral;
+        QTest::newRow("negative test of a day 60 hours back, sampled 37 hours ago: judged by its sample")
+            << lateSample << QStringLiteral("Negative, taken 6/13/2021 11:00 PM (37 hours ago)") << positive;
         QVariantMap positiveTest = negativeTest;
         positiveTest.insert(QStringLiteral("result"), int(OrvoTestCertificate::Positive));
         QTest::newRow("positive test") << positiveTest << QStringLiteral("Positive") << negative;
