@@ -39,4 +39,8 @@ public:
     Q_INVOKABLE static bool isTestOld(const QVariant &certificate, const QDateTime &now);
     /// Whole days from the certificate's date to @p now, the fraction dropped; 0 without a date.
     Q_INVOKABLE static int daysSince(const QVariant &certificate, const QDateTime &now);
+
+    /// The short date of the certificate's field @p name, or "" without one. Read here, not in a
+    /// document: the script engine makes a date midnight UTC, which west of Greenwich is the day before.
+    Q_INVOKABLE static QString shortDate(const QVariant &certificate, const QString &name);
 };

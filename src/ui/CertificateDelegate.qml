@@ -127,11 +127,10 @@ QQC2.Page {
                     // At the checkpoint with the vaccination's date, which the state does not give.
                     if (!root.presenting || !root.certificate || root.certificate.type !== HealthCertificate.Vaccination)
                         return root.headingText;
-                    const date = root.certificate.date;
-                    if (!date || isNaN(date.getTime()))
+                    const date = CertificatePresentation.shortDate(root.certificate, "date");
+                    if (date === "")
                         return root.headingText;
-                    return i18nc("a vaccination's heading, then the date of the dose", "%1, %2", root.headingText,
-                                 date.toLocaleDateString(Qt.locale(), UiHelper.shortDateFormat()));
+                    return i18nc("a vaccination's heading, then the date of the dose", "%1, %2", root.headingText, date);
                 }
                 x: Lattix.Units.smallSpacing
                 width: parent.width - 2 * Lattix.Units.smallSpacing
@@ -166,10 +165,8 @@ QQC2.Page {
                 color: root.textColor
                 visible: text !== ""
                 text: {
-                    const born = root.certificate ? root.certificate.dateOfBirth : undefined;
-                    if (!born || isNaN(born.getTime()))
-                        return "";
-                    return i18n("Born %1", born.toLocaleDateString(Qt.locale(), UiHelper.shortDateFormat()));
+                    const born = root.certificate ? CertificatePresentation.shortDate(root.certificate, "dateOfBirth") : "";
+                    return born === "" ? "" : i18n("Born %1", born);
                 }
                 width: parent.width
             }

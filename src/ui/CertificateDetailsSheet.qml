@@ -26,9 +26,10 @@ ColumnLayout {
         return d !== undefined && d !== null && !isNaN(d.getTime());
     }
 
-    function shortDate(d) {
-        // Four-digit years in every locale: a checker compares them with an ID.
-        return isValid(d) ? d.toLocaleDateString(Qt.locale(), UiHelper.shortDateFormat()) : "";
+    // The short date of the certificate's field @p name, four-digit years in every locale: a checker
+    // compares them with an ID.
+    function shortDate(name) {
+        return CertificatePresentation.shortDate(root.certificate, name);
     }
 
     function shortDateTime(d) {
@@ -62,7 +63,7 @@ ColumnLayout {
             objectName: "dateOfBirth"
             Lattix.FormData.label: i18n("Date of birth:")
             textFormat: Text.PlainText
-            text: root.shortDate(root.certificate.dateOfBirth)
+            text: root.shortDate("dateOfBirth")
             visible: root.isValid(root.certificate.dateOfBirth)
         }
 

@@ -22,7 +22,7 @@ CertificateDetailsSheet {
             objectName: "positiveTest"
             Lattix.FormData.label: i18n("Positive test:")
             textFormat: Text.PlainText
-            text: root.shortDate(root.certificate.dateOfPositiveTest)
+            text: root.shortDate("dateOfPositiveTest")
         }
 
         QQC2.Label {
@@ -36,14 +36,14 @@ CertificateDetailsSheet {
             objectName: "validFrom"
             Lattix.FormData.label: i18n("Valid from:")
             textFormat: Text.PlainText
-            text: root.shortDate(root.certificate.validFrom)
+            text: root.shortDate("validFrom")
         }
 
         QQC2.Label {
             objectName: "validUntil"
             Lattix.FormData.label: i18n("Valid until:")
             textFormat: Text.PlainText
-            text: root.shortDate(root.certificate.validUntil)
+            text: root.shortDate("validUntil")
             // Coloured as the expiry is: past its end the recovery no longer counts.
             color: CertificatePresentation.isValidityOver(root.certificate, root.now) ? Lattix.Theme.negativeTextColor : Lattix.Theme.textColor
         }

@@ -31,7 +31,7 @@ CertificateDetailsSheet {
             objectName: "date"
             Lattix.FormData.label: i18n("Date:")
             textFormat: Text.PlainText
-            text: root.shortDate(root.certificate.date)
+            text: root.shortDate("date")
             visible: root.isValid(root.certificate.date)
             color: CertificatePresentation.isTestOld(root.certificate, root.now) ? Lattix.Theme.neutralTextColor : Lattix.Theme.textColor
         }

@@ -44,8 +44,8 @@ CertificateDetailsSheet {
 
             Lattix.FormData.label: i18n("Date:")
             textFormat: Text.PlainText
-            text: days > 0 ? i18np("%2 (%1 day ago)", "%2 (%1 days ago)", days, root.shortDate(root.certificate.date))
-                           : root.shortDate(root.certificate.date)
+            text: days > 0 ? i18np("%2 (%1 day ago)", "%2 (%1 days ago)", days, root.shortDate("date"))
+                           : root.shortDate("date")
             visible: root.isValid(root.certificate.date)
             font.bold: true
             color: root.certificate.vaccinationState === VaccinationCertificate.VaccinationTooRecent ? Lattix.Theme.neutralTextColor : Lattix.Theme.positiveTextColor
@@ -124,7 +124,7 @@ CertificateDetailsSheet {
             objectName: "validFrom"
             Lattix.FormData.label: i18n("Valid from:")
             textFormat: Text.PlainText
-            text: root.shortDate(root.certificate.validFrom)
+            text: root.shortDate("validFrom")
             visible: root.isValid(root.certificate.validFrom)
         }
 
@@ -132,7 +132,7 @@ CertificateDetailsSheet {
             objectName: "validUntil"
             Lattix.FormData.label: i18n("Valid until:")
             textFormat: Text.PlainText
-            text: root.shortDate(root.certificate.validUntil)
+            text: root.shortDate("validUntil")
             visible: root.isValid(root.certificate.validUntil)
         }
 

@@ -93,6 +93,22 @@ TestCase {
         loader.source = "";
     }
 
+    // The dates a record gives are the days it names, also west of Greenwich (this test's zone).
+    function test_datesAsTheRecordGivesThem() {
+        CertificatesModel.removeRows(0, CertificatesModel.rowCount());
+        verify(CertificatesModel.importCertificateFromText(TestSupport.vaccination({})));
+        const record = CertificatesModel.data(CertificatesModel.index(0, 0), Qt.UserRole + 1);
+        // The fixture's holder was born on 12 August 1964, in whichever format the locale has.
+        const isBirthday = text => /(^|\D)12(\D|$)/.test(text) && text.indexOf("1964") >= 0;
+        loader.setSource("qrc:/CertificateDelegate.qml", { "certificate": record });
+        const born = Helpers.find(loader.item, "dateOfBirth").text;
+        verify(born.startsWith("Geboren am ") && isBirthday(born), born);
+        loader.setSource("qrc:/VaccinationDetailsSheet.qml", { "certificate": record });
+        const row = Helpers.find(loader.item, "dateOfBirth").text;
+        verify(isBirthday(row), row);
+        loader.source = "";
+    }
+
     // Every touch target at least 44 px square: toolbar, selector and its entries, tab bar,
     // dialog buttons, the back arrow.
     function test_touchTargets() {
