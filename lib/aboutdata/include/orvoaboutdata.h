@@ -27,14 +27,8 @@ public:
         Apache_V2 = 8,
     };
 
-    enum VersionRestriction
-    {
-        OnlyThisVersion,
-        OrLaterVersions,
-    };
-
-    /// Versioned licences default to "or any later version".
-    explicit OrvoAboutLicense(LicenseKey key = Unknown, VersionRestriction restriction = OrLaterVersions);
+    /// Versioned licences are "or any later version".
+    explicit OrvoAboutLicense(LicenseKey key = Unknown);
 
     LicenseKey key() const { return m_key; }
     /// The licence's own English name, e.g. "GNU General Public License Version 2".
@@ -46,28 +40,22 @@ public:
 
 private:
     LicenseKey m_key;
-    VersionRestriction m_restriction;
 };
 
 class OrvoAboutPerson
 {
 public:
     OrvoAboutPerson(const QString &name = QString(), const QString &task = QString(),
-                    const QString &emailAddress = QString(), const QString &webAddress = QString(),
-                    const QString &userName = QString());
+                    const QString &emailAddress = QString());
 
     QString name() const { return m_name; }
     QString task() const { return m_task; }
     QString emailAddress() const { return m_emailAddress; }
-    QString webAddress() const { return m_webAddress; }
-    QString userName() const { return m_userName; }
 
 private:
     QString m_name;
     QString m_task;
     QString m_emailAddress;
-    QString m_webAddress;
-    QString m_userName;
 };
 
 // The application's identity, authors and licence, and the command-line
@@ -75,6 +63,7 @@ private:
 class OrvoAboutData
 {
 public:
+    /// The copyright statement, the other text and the home page are taken but shown nowhere.
     OrvoAboutData(const QString &componentName = QString(), const QString &displayName = QString(),
                   const QString &version = QString(), const QString &shortDescription = QString(),
                   OrvoAboutLicense::LicenseKey licenseKey = OrvoAboutLicense::Unknown,
@@ -82,12 +71,9 @@ public:
                   const QString &homePageAddress = QString(), const QString &bugAddress = QString());
 
     OrvoAboutData &addAuthor(const QString &name, const QString &task = QString(),
-                             const QString &emailAddress = QString(), const QString &webAddress = QString(),
-                             const QString &userName = QString());
+                             const QString &emailAddress = QString());
     /// Comma-separated lists, as translators fill them in for "Your names" and "Your emails".
     OrvoAboutData &setTranslator(const QString &names, const QString &emailAddresses);
-    OrvoAboutData &setLicense(OrvoAboutLicense::LicenseKey key,
-                              OrvoAboutLicense::VersionRestriction restriction = OrvoAboutLicense::OrLaterVersions);
     OrvoAboutData &setOrganizationDomain(const QByteArray &domain);
     OrvoAboutData &setOrganizationDomain(const QString &domain);
     /// The desktop entry's name without ".desktop", e.g. "org.example.App".
@@ -96,14 +82,9 @@ public:
     QString componentName() const { return m_componentName; }
     QString displayName() const { return m_displayName; }
     QString version() const { return m_version; }
-    QString shortDescription() const { return m_shortDescription; }
-    QString copyrightStatement() const { return m_copyrightStatement; }
-    QString otherText() const { return m_otherText; }
-    QString bugAddress() const { return m_bugAddress; }
     QString organizationDomain() const { return m_organizationDomain; }
     QString desktopFileName() const { return m_desktopFileName; }
     OrvoAboutLicense license() const { return m_license; }
-    QList<OrvoAboutPerson> authors() const { return m_authors; }
     /// Empty while the translation still reads "Your names".
     QList<OrvoAboutPerson> translators() const;
 
@@ -126,8 +107,6 @@ private:
     QString m_displayName;
     QString m_version;
     QString m_shortDescription;
-    QString m_copyrightStatement;
-    QString m_otherText;
     QString m_bugAddress;
     QString m_organizationDomain;
     QString m_desktopFileName;

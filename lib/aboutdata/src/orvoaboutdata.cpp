@@ -46,9 +46,8 @@ QString personLine(const OrvoAboutPerson &person)
 
 } // namespace
 
-OrvoAboutLicense::OrvoAboutLicense(LicenseKey key, VersionRestriction restriction)
+OrvoAboutLicense::OrvoAboutLicense(LicenseKey key)
     : m_key(key)
-    , m_restriction(restriction)
 { }
 
 QString OrvoAboutLicense::name() const
@@ -78,7 +77,7 @@ QString OrvoAboutLicense::name() const
 
 QString OrvoAboutLicense::spdx() const
 {
-    const QString suffix = m_restriction == OrLaterVersions ? QStringLiteral("-or-later") : QStringLiteral("-only");
+    const QString suffix = QStringLiteral("-or-later");
     switch (m_key) {
     case GPL_V2:
         return QStringLiteral("GPL-2.0") + suffix;
@@ -128,33 +127,27 @@ QString OrvoAboutLicense::text() const
     return i18n("No licensing terms for this program have been specified.");
 }
 
-OrvoAboutPerson::OrvoAboutPerson(const QString &name, const QString &task, const QString &emailAddress,
-                                 const QString &webAddress, const QString &userName)
+OrvoAboutPerson::OrvoAboutPerson(const QString &name, const QString &task, const QString &emailAddress)
     : m_name(name)
     , m_task(task)
     , m_emailAddress(emailAddress)
-    , m_webAddress(webAddress)
-    , m_userName(userName)
 { }
 
 OrvoAboutData::OrvoAboutData(const QString &componentName, const QString &displayName, const QString &version,
                              const QString &shortDescription, OrvoAboutLicense::LicenseKey licenseKey,
-                             const QString &copyrightStatement, const QString &otherText,
-                             const QString & /*homePageAddress: no page shows it*/, const QString &bugAddress)
+                             const QString & /*copyrightStatement*/, const QString & /*otherText*/,
+                             const QString & /*homePageAddress*/, const QString &bugAddress)
     : m_componentName(componentName)
     , m_displayName(displayName)
     , m_version(version)
     , m_shortDescription(shortDescription)
-    , m_copyrightStatement(copyrightStatement)
-    , m_otherText(otherText)
     , m_bugAddress(bugAddress)
     , m_license(licenseKey)
 { }
 
-OrvoAboutData &OrvoAboutData::addAuthor(const QString &name, const QString &task, const QString &emailAddress,
-                                        const QString &webAddress, const QString &userName)
+OrvoAboutData &OrvoAboutData::addAuthor(const QString &name, const QString &task, const QString &emailAddress)
 {
-    m_authors.append(OrvoAboutPerson(name, task, emailAddress, webAddress, userName));
+    m_authors.append(OrvoAboutPerson(name, task, emailAddress));
     return *this;
 }
 
@@ -162,13 +155,6 @@ OrvoAboutData &OrvoAboutData::setTranslator(const QString &names, const QString 
 {
     m_translatorNames = names;
     m_translatorEmails = emailAddresses;
-    return *this;
-}
-
-OrvoAboutData &OrvoAboutData::setLicense(OrvoAboutLicense::LicenseKey key,
-                                         OrvoAboutLicense::VersionRestriction restriction)
-{
-    m_license = OrvoAboutLicense(key, restriction);
     return *this;
 }
 

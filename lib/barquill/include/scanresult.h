@@ -51,9 +51,7 @@ class ScanResult
     Q_PROPERTY(QString text READ text)
     Q_PROPERTY(bool hasBinaryData READ hasBinaryData)
     Q_PROPERTY(QByteArray binaryData READ binaryData)
-    Q_PROPERTY(bool hasContent READ hasContent)
     Q_PROPERTY(QRect boundingRect READ boundingRect)
-    Q_PROPERTY(Barquill::Format::BarcodeFormat format READ format)
 
 public:
     ScanResult() = default;
@@ -74,7 +72,6 @@ public:
     ScanResult withoutPosition() const;
 
     bool operator==(const ScanResult &other) const;
-    bool operator!=(const ScanResult &other) const { return !(*this == other); }
 
 private:
     QString m_text;

@@ -20,7 +20,7 @@ class OrvoConfigPrivate;
 // that writeEntry() accepted is on disk when it returns, whatever happens to
 // the program afterwards. A write that fails (a full disk, or a file that is
 // not a regular one, links followed) leaves the file as it was and logs a
-// warning; the change is written with the next write, sync() or destruction.
+// warning; the change is written with the next write or on destruction.
 class OrvoConfig
 {
 public:
@@ -58,12 +58,6 @@ public:
     /// The user's file this object writes to.
     QString filePath() const;
 
-    /// Writes changes that an earlier write could not store; true when nothing is left pending.
-    bool sync();
-
-    /// Why the last write failed, in the system's words; empty after a write that succeeded.
-    QString errorString() const;
-
 private:
     QSharedPointer<OrvoConfigPrivate> d;
 };
@@ -77,9 +71,6 @@ class OrvoConfigGroup
 {
 public:
     OrvoConfigGroup() = default;
-
-    bool isValid() const { return !d.isNull(); }
-    QString name() const { return m_name; }
 
     QStringList readEntry(const QString &key, const QStringList &defaultValue) const;
     /// Replaces the whole list stored under key.
@@ -117,7 +108,6 @@ public:
     /// Tries for up to timeoutMs (0: once); true when this object holds the lock.
     bool lock(int timeoutMs = 0);
     void unlock();
-    bool isLocked() const { return m_locked; }
     /// Whether the last lock() failed only because another process holds the lock.
     bool heldElsewhere() const { return m_heldElsewhere; }
     QString errorString() const { return m_error; }

@@ -557,16 +557,6 @@ QString OrvoConfig::filePath() const
     return d->userPath;
 }
 
-bool OrvoConfig::sync()
-{
-    return d->sync();
-}
-
-QString OrvoConfig::errorString() const
-{
-    return d->lastError;
-}
-
 OrvoConfigGroup::OrvoConfigGroup(const QSharedPointer<OrvoConfigPrivate> &config, const QString &name)
     : d(config)
     , m_name(name)

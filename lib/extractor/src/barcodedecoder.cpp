@@ -3,6 +3,7 @@
 
 #include "barcodedecoder.h"
 #include "extractorlimits.h"
+#include "extractorlogging.h"
 
 #include <QTextCodec>
 
@@ -369,7 +370,8 @@ DecodeResult decodeBarcodes(const QImage &image, DecodeMode mode)
     QString missing;
     if (!Barquill::barcodeCodec(&missing)) {
         static std::once_flag reported;
-        std::call_once(reported, [&missing] { qWarning("Pictures are not read: %s", qPrintable(missing)); });
+        std::call_once(reported,
+                       [&missing] { qCWarning(lcExtractor, "Pictures are not read: %s", qPrintable(missing)); });
         return result;
     }
     qreal scale = 1.0;

@@ -39,25 +39,9 @@ QString ExtractorDocumentNode::mimeType() const
     return d ? d->mimeType : QString();
 }
 
-void ExtractorDocumentNode::setMimeType(const QString &mimeType)
-{
-    if (!d) {
-        d = std::make_shared<ExtractorDocumentNodePrivate>();
-    }
-    d->mimeType = mimeType;
-}
-
 QVariant ExtractorDocumentNode::content() const
 {
     return d ? d->content : QVariant();
-}
-
-void ExtractorDocumentNode::setContent(const QVariant &content)
-{
-    if (!d) {
-        d = std::make_shared<ExtractorDocumentNodePrivate>();
-    }
-    d->content = content;
 }
 
 const QVector<ExtractorDocumentNode> &ExtractorDocumentNode::childNodes() const

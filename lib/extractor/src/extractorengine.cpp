@@ -10,7 +10,6 @@ namespace Tripdoc {
 class ExtractorEnginePrivate
 {
 public:
-    ExtractorEngine::Hints hints = ExtractorEngine::NoHint;
     QByteArray data;
     QString fileName;
     ExtractorDocumentNode root;
@@ -66,14 +65,9 @@ ExtractorEngine::ExtractorEngine()
 
 ExtractorEngine::~ExtractorEngine() = default;
 
-ExtractorEngine::Hints ExtractorEngine::hints() const
-{
-    return d->hints;
-}
-
 void ExtractorEngine::setHints(Hints hints)
 {
-    d->hints = hints;
+    Q_UNUSED(hints);
 }
 
 void ExtractorEngine::setData(const QByteArray &data, QStringView fileName, QStringView mimeType)

@@ -3,6 +3,7 @@
 
 #include "documentextractors.h"
 #include "extractorlimits.h"
+#include "extractorlogging.h"
 #include "pdfanswer.h"
 
 #include <QCoreApplication>
@@ -69,8 +70,8 @@ QByteArray readerPath()
     }
     static std::atomic_flag reported = ATOMIC_FLAG_INIT;
     if (!reported.test_and_set()) {
-        qWarning("PDF documents cannot be read: no %s in %s", SANIVO_PDF_READER_FILE,
-                 qPrintable(dirs.join(QLatin1String(", "))));
+        qCWarning(lcExtractor, "PDF documents cannot be read: no %s in %s", SANIVO_PDF_READER_FILE,
+                  qPrintable(dirs.join(QLatin1String(", "))));
     }
     return {};
 }
@@ -297,7 +298,7 @@ ExtractorDocumentNode pdfTree(const PdfReaderProcess &reader)
     if (!codes) {
         // Its absence is reported once, by readerPath().
         if (problem != QLatin1String("is not installed")) {
-            qWarning("PDF document not read: its reader %s", qPrintable(problem));
+            qCWarning(lcExtractor, "PDF document not read: its reader %s", qPrintable(problem));
         }
         return root;
     }

@@ -3,6 +3,7 @@
 
 #include "documentextractors.h"
 #include "extractorlimits.h"
+#include "extractorlogging.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,7 +25,8 @@ QByteArray readPassJson(const QByteArray &data)
     const Zip::Module *zipModule = Zip::module(&missing);
     if (!zipModule) {
         static std::once_flag reported;
-        std::call_once(reported, [&missing] { qWarning("Wallet passes are not read: %s", qPrintable(missing)); });
+        std::call_once(reported,
+                       [&missing] { qCWarning(lcExtractor, "Wallet passes are not read: %s", qPrintable(missing)); });
         return {};
     }
     const std::unique_ptr<Zip::Reader> zip = zipModule->open(data);

@@ -14,8 +14,6 @@ namespace LocaleData {
 class Country
 {
     Q_GADGET
-    Q_PROPERTY(bool isValid READ isValid)
-    Q_PROPERTY(QString alpha2 READ alpha2)
     /// The two regional-indicator symbols of the code.
     Q_PROPERTY(QString emojiFlag READ emojiFlag)
     /// The name in the user's language, as far as iso-codes translates it.
@@ -27,7 +25,6 @@ public:
     static Country fromAlpha2(QStringView code);
 
     bool isValid() const { return !m_alpha2.isEmpty(); }
-    QString alpha2() const { return m_alpha2; }
     QString emojiFlag() const;
     QString name() const;
 

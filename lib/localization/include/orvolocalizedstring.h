@@ -28,7 +28,6 @@ public:
 
     static QString toArgument(const QString &value) { return value; }
     static QString toArgument(const char *value) { return QString::fromUtf8(value); }
-    static QString toArgument(QChar value) { return QString(value); }
     template<typename T, typename = std::enable_if_t<std::is_integral_v<T>>>
     static QString toArgument(T value)
     {

@@ -31,10 +31,7 @@ public:
     bool isNull() const;
 
     QString mimeType() const;
-    void setMimeType(const QString &mimeType);
-
     QVariant content() const;
-    void setContent(const QVariant &content);
 
     const QVector<ExtractorDocumentNode> &childNodes() const;
     void appendChild(const ExtractorDocumentNode &child);

@@ -34,7 +34,7 @@ public:
     ExtractorEngine(const ExtractorEngine &) = delete;
     ExtractorEngine &operator=(const ExtractorEngine &) = delete;
 
-    Hints hints() const;
+    /// Every image is extracted, full-page raster images included, whatever the hints say.
     void setHints(Hints hints);
 
     /// @p data must stay alive and unchanged until the engine is destroyed or given new data.
