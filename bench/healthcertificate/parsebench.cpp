@@ -3,13 +3,13 @@
 
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
-#include "jsonld.h"
+#include "formats/jsonld.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateparser.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
-#include "truststore.h"
+#include "trust/truststore.h"
 #include "whofixtures.h"
 
 #include <QFile>

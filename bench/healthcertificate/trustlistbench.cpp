@@ -14,7 +14,7 @@
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
 #include "trustlistfixtures.h"
-#include "truststore.h"
+#include "trust/truststore.h"
 
 #include <QFile>
 #include <QJsonObject>

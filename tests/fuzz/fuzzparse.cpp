@@ -3,13 +3,13 @@
 
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
-#include "jose.h"
-#include "jsonld.h"
+#include "formats/jose.h"
+#include "formats/jsonld.h"
 #include "orvohealthcertificateparser.h"
 #include "schemefixtures.h"
-#include "shcdecoder.h"
+#include "schemes/shcdecoder.h"
 #include "trustlistfixtures.h"
-#include "truststore.h"
+#include "trust/truststore.h"
 #include "whofixtures.h"
 
 #include <QCborMap>

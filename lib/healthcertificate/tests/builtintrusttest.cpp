@@ -3,7 +3,7 @@
 
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
-#include "divockeys.h"
+#include "schemes/divockeys.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateparser.h"
 #include "orvotrustlists.h"

@@ -7,8 +7,8 @@
 #include "orvorecoverycertificate.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
-#include "truststore.h"
-#include "valuesets.h"
+#include "trust/truststore.h"
+#include "codelists/valuesets.h"
 
 #include <QDirIterator>
 #include <QJsonArray>

@@ -10,7 +10,7 @@
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
 #include "trustlistfixtures.h"
-#include "truststore.h"
+#include "trust/truststore.h"
 #include "whofixtures.h"
 
 #include <QDir>

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "truststore.h"
-#include "builtintrust.h"
-#include "cbor.h"
-#include "jose.h"
-#include "jsonreader.h"
+#include "trust/truststore.h"
+#include "trust/builtintrust.h"
+#include "formats/cbor.h"
+#include "formats/jose.h"
+#include "formats/jsonreader.h"
 #include "orvohealthcertificate.h"
-#include "signature.h"
+#include "trust/signature.h"
 
 #include <QCborArray>
 #include <QCborMap>

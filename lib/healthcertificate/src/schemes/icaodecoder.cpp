@@ -1,16 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "icaodecoder.h"
-#include "icvpcodes.h"
+#include "schemes/icaodecoder.h"
+#include "codelists/icvpcodes.h"
 #include "isodate.h"
-#include "jcs.h"
-#include "jose.h"
-#include "jsonreader.h"
+#include "formats/jcs.h"
+#include "formats/jose.h"
+#include "formats/jsonreader.h"
 #include "orvocertificatedata_p.h"
 #include "orvohealthcertificateclock.h"
-#include "signature.h"
-#include "truststore.h"
+#include "trust/signature.h"
+#include "trust/truststore.h"
 
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "nzcpdecoder.h"
-#include "cbor.h"
+#include "schemes/nzcpdecoder.h"
+#include "formats/cbor.h"
 #include "orvocertificatedata_p.h"
-#include "signature.h"
-#include "truststore.h"
+#include "trust/signature.h"
+#include "trust/truststore.h"
 
 #include <QCborArray>
 #include <QCborMap>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "builtintrust.h"
+#include "trust/builtintrust.h"
 #include "orvotrustlists.h"
-#include "truststore.h"
+#include "trust/truststore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "shcdecoder.h"
-#include "inflate.h"
-#include "jose.h"
-#include "jsonreader.h"
+#include "schemes/shcdecoder.h"
+#include "formats/inflate.h"
+#include "formats/jose.h"
+#include "formats/jsonreader.h"
 #include "orvocertificatedata_p.h"
-#include "signature.h"
-#include "truststore.h"
+#include "trust/signature.h"
+#include "trust/truststore.h"
 
 #include <QMutex>
 #include <QUrl>

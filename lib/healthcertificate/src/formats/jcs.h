@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "jsonreader.h"
+#include "formats/jsonreader.h"
 
 #include <QByteArray>
 

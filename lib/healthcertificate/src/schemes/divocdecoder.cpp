@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "divocdecoder.h"
-#include "divockeys.h"
-#include "icvpcodes.h"
+#include "schemes/divocdecoder.h"
+#include "schemes/divockeys.h"
+#include "codelists/icvpcodes.h"
 #include "isodate.h"
-#include "jose.h"
-#include "jsonld.h"
+#include "formats/jose.h"
+#include "formats/jsonld.h"
 #include "orvocertificatedata_p.h"
-#include "signature.h"
+#include "trust/signature.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

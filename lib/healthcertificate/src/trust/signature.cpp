@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "signature.h"
+#include "trust/signature.h"
 #include "orvohealthcertificateclock.h"
-#include "truststore.h"
+#include "trust/truststore.h"
 
 #include <openssl/bn.h>
 #include <openssl/ec.h>

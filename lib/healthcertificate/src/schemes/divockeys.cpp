@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "divockeys.h"
-#include "builtintrust.h"
-#include "jose.h"
-#include "jsonld.h"
-#include "truststore.h"
+#include "schemes/divockeys.h"
+#include "trust/builtintrust.h"
+#include "formats/jose.h"
+#include "formats/jsonld.h"
+#include "trust/truststore.h"
 
 #include <QDir>
 #include <QFile>

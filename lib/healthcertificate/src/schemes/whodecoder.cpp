@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "whodecoder.h"
-#include "cbor.h"
-#include "icvpcodes.h"
+#include "schemes/whodecoder.h"
+#include "formats/cbor.h"
+#include "codelists/icvpcodes.h"
 #include "isodate.h"
 #include "orvocertificatedata_p.h"
-#include "valuesets.h"
+#include "codelists/valuesets.h"
 
 #include <QCborArray>
 #include <QLoggingCategory>

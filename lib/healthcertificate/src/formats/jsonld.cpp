@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "jsonld.h"
-#include "jsonreader.h"
+#include "formats/jsonld.h"
+#include "formats/jsonreader.h"
 
 #include <QCryptographicHash>
 #include <QHash>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "orvotrustlists.h"
-#include "truststore.h"
+#include "trust/truststore.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "dccdecoder.h"
-#include "base45.h"
-#include "cbor.h"
-#include "inflate.h"
+#include "schemes/dccdecoder.h"
+#include "formats/base45.h"
+#include "formats/cbor.h"
+#include "formats/inflate.h"
 #include "orvocertificatedata_p.h"
-#include "signature.h"
-#include "valuesets.h"
-#include "whodecoder.h"
+#include "trust/signature.h"
+#include "codelists/valuesets.h"
+#include "schemes/whodecoder.h"
 
 #include <QCborArray>
 #include <QCborMap>
