@@ -13,8 +13,8 @@
 #include "orvotrustlists.h"
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
-#include "trustlistfixtures.h"
 #include "trust/truststore.h"
+#include "trustlistfixtures.h"
 
 #include <QFile>
 #include <QJsonObject>

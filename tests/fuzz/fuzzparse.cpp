@@ -8,8 +8,8 @@
 #include "orvohealthcertificateparser.h"
 #include "schemefixtures.h"
 #include "schemes/shcdecoder.h"
-#include "trustlistfixtures.h"
 #include "trust/truststore.h"
+#include "trustlistfixtures.h"
 #include "whofixtures.h"
 
 #include <QCborMap>
@@ -36,7 +36,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool trusted = [] {
-        QLoggingCategory::setFilterRules(QStringLiteral("sanivo.healthcertificate.divoc.info=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("sanivo.healthcertificate.info=false"));
         TrustStore::instance().clear();
         TrustStore::instance().addIssuerKeys(
             SchemeFixtures::shcKeySet(QStringLiteral("https://shc.sanivo.test/issuer")));

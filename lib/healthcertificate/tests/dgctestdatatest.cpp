@@ -8,7 +8,7 @@
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
 #include "trust/truststore.h"
-#include "codelists/valuesets.h"
+#include "valuesets.h"
 
 #include <QDirIterator>
 #include <QJsonArray>

@@ -2,15 +2,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "certificatefixtures.h"
-#include "schemes/divocdecoder.h"
 #include "divocfixtures.h"
-#include "schemes/divockeys.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateclock.h"
 #include "orvohealthcertificateparser.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
 #include "records.h"
+#include "schemes/divocdecoder.h"
+#include "schemes/divockeys.h"
 #include "trust/truststore.h"
 
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "orvotrustlists.h"
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
-#include "trustlistfixtures.h"
 #include "trust/truststore.h"
+#include "trustlistfixtures.h"
 #include "whofixtures.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "formats/jsonld.h"
+#include "logging.h"
 
 #include <QFile>
 #include <QHash>
@@ -60,7 +61,7 @@ QHash<QString, QJsonObject> loadPinned()
     for (const Pinned &entry : pinned) {
         QFile file(QStringLiteral(":/org.sanivo.healthcertificate/contexts/") + QLatin1String(entry.file));
         if (!file.open(QIODevice::ReadOnly)) {
-            qWarning("Pinned JSON-LD context %s is missing", entry.file);
+            qCWarning(lcHealthCertificate, "Pinned JSON-LD context %s is missing", entry.file);
             continue;
         }
         QByteArray json = file.readAll();
@@ -69,7 +70,7 @@ QHash<QString, QJsonObject> loadPinned()
         }
         const QJsonDocument document = QJsonDocument::fromJson(json);
         if (!document.isObject()) {
-            qWarning("Pinned JSON-LD context %s does not parse", entry.file);
+            qCWarning(lcHealthCertificate, "Pinned JSON-LD context %s does not parse", entry.file);
             continue;
         }
         documents.insert(QLatin1String(entry.url), document.object());

@@ -2,38 +2,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "schemes/dccdecoder.h"
-#include "formats/base45.h"
 #include "formats/cbor.h"
-#include "formats/inflate.h"
+#include "logging.h"
 #include "orvocertificatedata_p.h"
-#include "trust/signature.h"
-#include "codelists/valuesets.h"
+#include "schemes/hc1.h"
 #include "schemes/whodecoder.h"
+#include "valuesets.h"
 
 #include <QCborArray>
 #include <QCborMap>
-#include <QLoggingCategory>
-
-#include <zlib.h>
 
 #include <memory>
 
-Q_DECLARE_LOGGING_CATEGORY(lcWho)
-
 namespace {
-constexpr int vhlSubClaim = 5;
-// No QR code holds more; a larger inflated size is a deflate bomb.
-constexpr int maxInflatedSize = 64 * 1024;
 constexpr int maxEntries = 64;
-
-bool inflate(const QByteArray &in, QByteArray &out)
-{
-    // Deflate with the zlib header (0x78 ..) is the only compression the format knows.
-    if (in.size() < 2 || static_cast<unsigned char>(in[0]) != 0x78) {
-        return false;
-    }
-    return Inflate::decompress(in, out, Inflate::Framing::Zlib, maxInflatedSize);
-}
 
 QString text(const QCborMap &map, QLatin1String key)
 {
@@ -255,71 +237,23 @@ bool fillFromDcc(OrvoCertificateData &d, const QCborMap &dcc)
     return true;
 }
 
-bool readCose(const QByteArray &bytes, CoseSign1::Message &message)
-{
-    QCborValue cose = Cbor::decode(bytes);
-    // Tag 18 (COSE_Sign1), sometimes inside tag 61 (CWT), sometimes no tag at all.
-    for (int i = 0; i < 2 && cose.isTag(); ++i) {
-        const auto tag = cose.tag();
-        if (tag != QCborTag(18) && tag != QCborTag(61)) {
-            return false;
-        }
-        cose = cose.taggedValue();
-    }
-    const QCborArray array = cose.toArray();
-    if (!cose.isArray() || array.size() != 4 || !array.at(0).isByteArray() || !array.at(2).isByteArray()
-        || !array.at(3).isByteArray()) {
-        return false;
-    }
-    message.protectedBytes = array.at(0).toByteArray();
-    if (!message.protectedBytes.isEmpty()) {
-        const QCborValue header = Cbor::decode(message.protectedBytes);
-        if (!header.isMap()) {
-            return false;
-        }
-        message.protectedHeader = header.toMap();
-    }
-    const QCborValue unprotectedHeader = array.at(1);
-    if (unprotectedHeader.isMap()) {
-        message.unprotectedHeader = unprotectedHeader.toMap();
-    } else if (!unprotectedHeader.isNull()) {
-        return false;
-    }
-    message.payload = array.at(2).toByteArray();
-    message.signature = array.at(3).toByteArray();
-    return true;
-}
 } // namespace
 
 QVariant DccDecoder::decode(const QByteArray &payload)
 {
-    if (!payload.startsWith("HC1:")) {
+    Hc1::Envelope envelope;
+    if (!Hc1::open(payload, envelope)) {
         return {};
     }
-    QByteArray compressed;
-    if (!Base45::decode(payload.mid(4), compressed)) {
-        return {};
-    }
-    QByteArray coseBytes;
-    if (!inflate(compressed, coseBytes)) {
-        return {};
-    }
-    CoseSign1::Message message;
-    if (!readCose(coseBytes, message)) {
-        return {};
-    }
-    const QCborValue claimsValue = Cbor::decode(message.payload);
-    if (!claimsValue.isMap()) {
-        return {};
-    }
-    const QCborMap claims = claimsValue.toMap();
+    const QCborMap &claims = envelope.claims;
     const QCborMap hcert = claims.value(-260).toMap();
     const QCborValue dcc = hcert.value(1);
 
     std::unique_ptr<OrvoCertificateData> d(new OrvoCertificateData);
     if (dcc.isMap() && fillFromDcc(*d, dcc.toMap())) {
         if (hcert.size() > 1) {
-            qCInfo(lcWho) << "The certificate holds" << hcert.size() << "sub-claims; showing the EU certificate";
+            qCInfo(lcHealthCertificate) << "The certificate holds" << hcert.size()
+                                        << "sub-claims; showing the EU certificate";
         }
     } else {
         // An EU certificate that does not read leaves the WHO payloads beside it.
@@ -328,15 +262,6 @@ QVariant DccDecoder::decode(const QByteArray &payload)
             return {};
         }
     }
-    const QCborValue link = hcert.value(vhlSubClaim);
-    if (link.isString() && link.toString().startsWith(QLatin1String("vhlink:/"))) {
-        d->vhlLink = link.toString();
-    }
-    d->rawData = payload;
-    d->certificateIssueDate = Cbor::toDateTime(claims.value(6));
-    d->certificateExpiryDate = Cbor::toDateTime(claims.value(4));
-    d->signatureState = SignatureCheck::skipped()
-        ? OrvoHealthCertificate::PendingSignature
-        : CoseSign1::verify(message, d->type, d->certificateIssueDate, &d->signerName, &d->signerChosen);
+    Hc1::finish(*d, envelope, payload);
     return OrvoCertificateData::toVariant(d.release());
 }

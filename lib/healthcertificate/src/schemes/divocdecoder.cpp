@@ -2,19 +2,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "schemes/divocdecoder.h"
-#include "schemes/divockeys.h"
-#include "codelists/icvpcodes.h"
-#include "isodate.h"
 #include "formats/jose.h"
 #include "formats/jsonld.h"
+#include "icvpcodes.h"
+#include "isodate.h"
+#include "logging.h"
 #include "orvocertificatedata_p.h"
+#include "schemes/divockeys.h"
 #include "trust/signature.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QVarLengthArray>
 
 #include <quazip/quazip.h>
@@ -26,8 +26,6 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
-
-Q_LOGGING_CATEGORY(lcDivoc, "sanivo.healthcertificate.divoc")
 
 namespace {
 // The entry count a wallet pass may have; a credential is a few KiB, so more inflated is a bomb.
@@ -170,13 +168,13 @@ using Validation = OrvoHealthCertificate::SignatureValidation;
 
 Validation unknown(const QString &why)
 {
-    qCInfo(lcDivoc, "DIVOC signature not checked: %s", qUtf8Printable(why));
+    qCInfo(lcHealthCertificate, "DIVOC signature not checked: %s", qUtf8Printable(why));
     return OrvoHealthCertificate::UnknownSignature;
 }
 
 Validation invalid(const QString &why)
 {
-    qCInfo(lcDivoc, "DIVOC signature invalid: %s", qUtf8Printable(why));
+    qCInfo(lcHealthCertificate, "DIVOC signature invalid: %s", qUtf8Printable(why));
     return OrvoHealthCertificate::InvalidSignature;
 }
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "schemes/divockeys.h"
-#include "trust/builtintrust.h"
 #include "formats/jose.h"
 #include "formats/jsonld.h"
+#include "trust/builtintrust.h"
 #include "trust/truststore.h"
 
 #include <QDir>

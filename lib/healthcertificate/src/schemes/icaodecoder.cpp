@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "schemes/icaodecoder.h"
-#include "codelists/icvpcodes.h"
-#include "isodate.h"
 #include "formats/jcs.h"
 #include "formats/jose.h"
 #include "formats/jsonreader.h"
+#include "icvpcodes.h"
+#include "isodate.h"
 #include "orvocertificatedata_p.h"
 #include "orvohealthcertificateclock.h"
 #include "trust/signature.h"

@@ -3,15 +3,13 @@
 
 #include "schemes/whodecoder.h"
 #include "formats/cbor.h"
-#include "codelists/icvpcodes.h"
+#include "icvpcodes.h"
 #include "isodate.h"
+#include "logging.h"
 #include "orvocertificatedata_p.h"
-#include "codelists/valuesets.h"
+#include "valuesets.h"
 
 #include <QCborArray>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcWho, "sanivo.healthcertificate", QtInfoMsg)
 
 namespace {
 constexpr int subClaimDdccVs = 3;
@@ -283,8 +281,8 @@ bool WhoDecoder::fill(OrvoCertificateData &d, const QCborMap &claims)
         }
         if (fillSubClaim(d, it.key().toInteger(), it.value().toMap(), iss)) {
             if (hcert.size() > 1) {
-                qCInfo(lcWho) << "The certificate holds" << hcert.size() << "sub-claims; showing sub-claim"
-                              << it.key().toInteger();
+                qCInfo(lcHealthCertificate) << "The certificate holds" << hcert.size()
+                                            << "sub-claims; showing sub-claim" << it.key().toInteger();
             }
             return true;
         }

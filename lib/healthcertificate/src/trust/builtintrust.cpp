@@ -3,10 +3,12 @@
 
 #include "trust/builtintrust.h"
 #include "orvotrustlists.h"
+#include "trust/trustfile.h"
 #include "trust/truststore.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
@@ -20,7 +22,34 @@
 #define SANIVO_INSTALL_TRUST_DIR ""
 #endif
 
+// A static library's resources are linked only when something names them, and
+// Q_INIT_RESOURCE must not be called from inside a namespace.
+static void initAnchorResources()
+{
+    Q_INIT_RESOURCE(trustanchors);
+}
+
 namespace {
+// The publishers' signers that ship with the library: of the EU national lists and of the SMART issuer directory.
+struct ShippedAnchors
+{
+    QVector<QByteArray> euLists;
+    QVector<QByteArray> vciDirectory;
+};
+
+const ShippedAnchors &shippedAnchors()
+{
+    static const ShippedAnchors anchors = [] {
+        initAnchorResources();
+        auto read = [](const char *name) {
+            QFile file(QStringLiteral(":/org.sanivo.healthcertificate/anchors/") + QLatin1String(name));
+            return file.open(QIODevice::ReadOnly) ? TrustFiles::pemCertificates(file.readAll()) : QVector<QByteArray>();
+        };
+        return ShippedAnchors { read("at-production-trust-list-signer.pem"), read("vci_snapshot.crt") };
+    }();
+    return anchors;
+}
+
 // Set before the first check, from anywhere: made on first use, whatever the order of static initialisation.
 struct Settings
 {
@@ -182,4 +211,14 @@ void OrvoTrustLists::reload()
 OrvoTrustLists::Entry OrvoTrustLists::inspect(const QByteArray &content)
 {
     return TrustStore::inspect(content);
+}
+
+const QVector<QByteArray> &BuiltInTrust::euListAnchors()
+{
+    return shippedAnchors().euLists;
+}
+
+const QVector<QByteArray> &BuiltInTrust::vciDirectoryAnchors()
+{
+    return shippedAnchors().vciDirectory;
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The trust files that ship with the program, their refreshed copies and the user's choice to switch some off.
 namespace BuiltInTrust {
@@ -24,4 +25,8 @@ bool skipped(const QString &canonicalFolder, const QString &name, bool *switched
 bool isSwitchedOff(const QString &canonicalFolder, const QString &name);
 /// The "Snapshot:" date written at the top of a shipped file that has no time stamp of its own.
 QDateTime snapshotDate(const QByteArray &content);
+/// The publishers' signers that ship with the library (DER): of the EU national lists and of the SMART issuer
+/// directory.
+const QVector<QByteArray> &euListAnchors();
+const QVector<QByteArray> &vciDirectoryAnchors();
 } // namespace BuiltInTrust

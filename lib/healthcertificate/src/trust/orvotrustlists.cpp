@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "orvotrustlists.h"
+#include "trust/builtintrust.h"
+#include "trust/pki.h"
+#include "trust/signature.h"
 #include "trust/truststore.h"
 
 #include <QCryptographicHash>
@@ -16,6 +19,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 using namespace OrvoTrustLists;
 
@@ -192,4 +198,99 @@ bool OrvoTrustLists::remove(const QString &path)
     }
     TrustStore::instance().reload();
     return true;
+}
+
+QVector<Entry> OrvoTrustLists::list()
+{
+    return TrustStore::instance().files();
+}
+
+bool OrvoTrustLists::verifiesVciSnapshot(const QByteArray &snapshot, const QByteArray &signature)
+{
+    for (const QByteArray &der : BuiltInTrust::vciDirectoryAnchors()) {
+        const X509Pointer cert(Pki::parseDer(der));
+        EVP_PKEY *key = cert ? X509_get0_pubkey(cert.get()) : nullptr;
+        if (key && EVP_PKEY_base_id(key) == EVP_PKEY_EC
+            && ListSignature::verifyDigest(key, EVP_sha512(), false, snapshot, signature)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OrvoTrustLists::isTrustList(const QByteArray &content)
+{
+    const Entry entry = TrustStore::inspect(content);
+    return entry.kind != Unrecognised && entry.kind != Certificate && entry.kind != IssuerKey
+        && entry.state != Malformed;
+}
+
+QString OrvoTrustLists::kindName(Kind kind)
+{
+    static const char *const names[] = {
+        "certificate",     "certificate-list",  "de-dsc-list",  "who-did",       "eu-trustlist",
+        "eu-trustlistsig", "se-dsc-list",       "shc-keys",     "vci-directory", "nzcp-did",
+        "issuer-key",      "vci-directory-sig", "unrecognised",
+    };
+    static_assert(sizeof(names) / sizeof(names[0]) == Unrecognised + 1, "a name for every kind");
+    return QString::fromLatin1(names[qBound(0, int(kind), int(Unrecognised))]);
+}
+
+QString OrvoTrustLists::stateName(State state)
+{
+    static const char *const names[] = {
+        "used: its publisher's signature verifies",
+        "used although its publisher cannot be verified",
+        "not used until its signature file is added",
+        "its signature file does not match it or is damaged",
+        "its publisher's signature does not verify",
+        "signs no list in this folder",
+        "holds no signer",
+        "damaged or not a trust file",
+        "cannot be read",
+        "too large",
+        "not used until confirmed: its publisher cannot be verified",
+    };
+    static_assert(sizeof(names) / sizeof(names[0]) == AwaitsConfirmation + 1, "a name for every state");
+    return QString::fromLatin1(names[qBound(0, int(state), int(AwaitsConfirmation))]);
+}
+
+QString OrvoTrustLists::verificationName(Verification verification)
+{
+    switch (verification) {
+    case Verified:
+        return QStringLiteral("verified");
+    case Unverified:
+        return QStringLiteral("unverified");
+    case Refused:
+        return QStringLiteral("refused");
+    case NotChecked:
+        break;
+    }
+    return QStringLiteral("not-checked");
+}
+
+Verification Entry::verification() const
+{
+    if (switchedOff) {
+        return NotChecked;
+    }
+    switch (state) {
+    case Used:
+        return Verified;
+    case UsedUnchecked:
+    case AwaitsConfirmation:
+        return Unverified;
+    case WaitsForSignature:
+    case SignatureMismatch:
+    case SignatureInvalid:
+        return Refused;
+    default:
+        return NotChecked;
+    }
+}
+
+void OrvoTrustLists::setConfirmed(const QSet<QByteArray> &contentHashes)
+{
+    TrustStore::instance().setConfirmed(contentHashes);
 }

@@ -76,6 +76,48 @@ bool Rsa::verifyPS256(EVP_PKEY *key, const QByteArray &data, const QByteArray &s
     return ok;
 }
 
+bool ListSignature::verifyDigest(EVP_PKEY *key, const EVP_MD *md, bool pss, const QByteArray &data,
+                                 const QByteArray &signature)
+{
+    // A certificate whose key does not decode has none.
+    if (!key) {
+        return false;
+    }
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    EVP_PKEY_CTX *pctx = nullptr;
+    bool ok = ctx && EVP_DigestVerifyInit(ctx, &pctx, md, nullptr, key) == 1;
+    if (ok && pss) {
+        ok = EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PSS_PADDING) == 1
+            && EVP_PKEY_CTX_set_rsa_pss_saltlen(pctx, RSA_PSS_SALTLEN_DIGEST) == 1;
+    }
+    ok = ok
+        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()), signature.size(),
+                            reinterpret_cast<const unsigned char *>(data.constData()), data.size())
+            == 1;
+    EVP_MD_CTX_free(ctx);
+    return ok;
+}
+
+bool ListSignature::verifyJws(EVP_PKEY *key, const QString &alg, const QByteArray &data, const QByteArray &signature)
+{
+    if (!key) {
+        return false;
+    }
+    if (alg == QLatin1String("ES256")) {
+        return Ecdsa::verifyES256(key, data, signature);
+    }
+    if (!key || EVP_PKEY_base_id(key) != EVP_PKEY_RSA) {
+        return false;
+    }
+    if (alg == QLatin1String("RS256")) {
+        return verifyDigest(key, EVP_sha256(), false, data, signature);
+    }
+    if (alg == QLatin1String("PS256")) {
+        return verifyDigest(key, EVP_sha256(), true, data, signature);
+    }
+    return false;
+}
+
 bool Ed25519::verify(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
 {
     if (!key || EVP_PKEY_base_id(key) != EVP_PKEY_ED25519 || signature.size() != 64) {

@@ -8,8 +8,10 @@
 #include <QByteArray>
 #include <QCborMap>
 #include <QDateTime>
+#include <QString>
 
 typedef struct evp_pkey_st EVP_PKEY;
+typedef struct evp_md_st EVP_MD;
 
 namespace Ecdsa {
 /// ECDSA P-256 with SHA-256 over data; the signature as raw r and s, 32 bytes each.
@@ -20,6 +22,14 @@ namespace Rsa {
 /// RSASSA-PSS with SHA-256, MGF1-SHA-256 and a 32-byte salt over data.
 bool verifyPS256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature);
 } // namespace Rsa
+
+// The trust lists' own signatures.
+namespace ListSignature {
+/// A signature over the data's digest; RSA keys with PSS padding where @p pss.
+bool verifyDigest(EVP_PKEY *key, const EVP_MD *md, bool pss, const QByteArray &data, const QByteArray &signature);
+/// A JWS signature with the algorithms the lists use.
+bool verifyJws(EVP_PKEY *key, const QString &alg, const QByteArray &data, const QByteArray &signature);
+} // namespace ListSignature
 
 namespace Ed25519 {
 /// Pure Ed25519 over data.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "orvotrustlists.h"
+#include "trust/trustfile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -57,12 +58,7 @@ struct TrustedKey
 class TrustStore
 {
 public:
-    /// A key counts only for the scheme of the trust file it came from.
-    enum class Scheme
-    {
-        Shc,
-        Nzcp,
-    };
+    using Scheme = TrustScheme;
 
     static TrustStore &instance();
 
@@ -110,42 +106,6 @@ public:
     void setConfirmed(const QSet<QByteArray> &hashes);
 
 private:
-    /// What the list says its entry is; a plain certificate file says nothing, so its key usage decides.
-    enum class Role
-    {
-        Unstated,
-        DocumentSigner,
-        Authority,
-    };
-    struct SignerEntry
-    {
-        SignerEntry(const QByteArray &der = {}, unsigned int kinds = ~0u, bool base64 = false)
-            : der(der)
-            , kinds(kinds)
-            , base64(base64)
-        { }
-        QByteArray der;
-        unsigned int kinds = ~0u;
-        /// der holds the certificate's Base64 text, decoded when a check names its key id.
-        bool base64 = false;
-        Role role = Role::DocumentSigner;
-        /// May anchor the chain of an ICAO seal.
-        bool icaoAnchor = false;
-        bool chosen = false;
-        QString source;
-    };
-    struct KeyEntry
-    {
-        Scheme scheme = Scheme::Shc;
-        QString issuer;
-        QString kid;
-        QString x;
-        QString y;
-        bool kidIsThumbprint = false;
-        bool chosen = false;
-        QString source;
-    };
-    struct Scanned;
     /// Who put a folder's files there: the user's own folder needs a confirmation for unverified files; the
     /// program's installed folders and those a caller names are used as they are.
     enum class Origin
@@ -159,18 +119,16 @@ private:
     void loadAll();
     void loadDirectory(const QString &path, Origin origin);
     /// The files of a folder to read; built-in files switched off go to @p switchedOff, to be listed only.
-    QVector<Scanned> scanDirectory(const QString &canonical, QVector<OrvoTrustLists::Entry> *switchedOff);
-    void listDirectory(QVector<Scanned> &files, const QVector<OrvoTrustLists::Entry> &switchedOff,
+    QVector<TrustFile> scanDirectory(const QString &canonical, QVector<OrvoTrustLists::Entry> *switchedOff);
+    void listDirectory(QVector<TrustFile> &files, const QVector<OrvoTrustLists::Entry> &switchedOff,
                        const QString &canonical, Origin origin);
-    void resolve(QVector<Scanned> &files, Origin origin);
+    void resolve(QVector<TrustFile> &files, Origin origin);
     /// The files without an anchor for their kind; the certificates among those used become anchors.
-    void admitUnverified(QVector<Scanned> &files, Origin origin);
+    void admitUnverified(QVector<TrustFile> &files, Origin origin);
     /// The lists' own signatures against the anchors, then what is used goes into the index.
-    void checkLists(QVector<Scanned> &files, Origin origin);
+    void checkLists(QVector<TrustFile> &files, Origin origin);
     void addConflicts(QVector<OrvoTrustLists::Entry> &entries) const;
-    void commit(const Scanned &file);
-    /// Checks every key id against its certificate when @p full, which only the listing needs.
-    static void scan(const QByteArray &content, Scanned &file, bool full = false);
+    void commit(const TrustFile &file);
 
     mutable QMutex m_mutex;
     QHash<QByteArray, QVector<SignerEntry>> m_signerIndex;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "codelists/valuesets.h"
+#include "valuesets.h"
 
 #include <QHash>
 
