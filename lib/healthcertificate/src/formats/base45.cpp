@@ -57,24 +57,3 @@ bool Base45::decode(const QByteArray &text, QByteArray &out)
     }
     return true;
 }
-
-QByteArray Base45::encode(const QByteArray &data)
-{
-    QByteArray out;
-    out.reserve((data.size() + 1) / 2 * 3);
-    const auto *src = reinterpret_cast<const unsigned char *>(data.constData());
-    int i = 0;
-    for (; i + 2 <= data.size(); i += 2) {
-        int v = src[i] * 256 + src[i + 1];
-        out.append(alphabet[v % 45]);
-        v /= 45;
-        out.append(alphabet[v % 45]);
-        out.append(alphabet[v / 45]);
-    }
-    if (i < data.size()) {
-        const int v = src[i];
-        out.append(alphabet[v % 45]);
-        out.append(alphabet[v / 45]);
-    }
-    return out;
-}

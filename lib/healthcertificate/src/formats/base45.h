@@ -8,5 +8,4 @@
 namespace Base45 {
 /// Decodes Base45 text (RFC 9285); false on any character or group outside the encoding.
 bool decode(const QByteArray &text, QByteArray &out);
-QByteArray encode(const QByteArray &data);
 } // namespace Base45

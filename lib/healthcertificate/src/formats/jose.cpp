@@ -5,43 +5,23 @@
 
 #include <QCryptographicHash>
 
-#include <array>
-
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
 
 bool Jose::base64UrlDecode(const QByteArray &text, QByteArray &out)
 {
-    static const auto table = [] {
-        std::array<signed char, 256> t {};
-        t.fill(-1);
-        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-        for (int i = 0; i < 64; ++i) {
-            t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
-        }
-        return t;
-    }();
-    if (text.size() % 4 == 1) {
+    // Unpadded, as JOSE writes it: Qt's decoder alone would also take padding and a dangling sixth of a byte.
+    if (text.size() % 4 == 1 || text.contains('=')) {
         return false;
     }
-    out.resize(text.size() * 3 / 4);
-    auto *dst = reinterpret_cast<unsigned char *>(out.data());
-    quint32 buffer = 0;
-    int bits = 0;
-    for (const char c : text) {
-        const int value = table[static_cast<unsigned char>(c)];
-        if (value < 0) {
-            out.clear();
-            return false;
-        }
-        buffer = (buffer << 6) | quint32(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            *dst++ = static_cast<unsigned char>(buffer >> bits);
-        }
+    const auto decoded
+        = QByteArray::fromBase64Encoding(text, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        out.clear();
+        return false;
     }
+    out = decoded.decoded;
     return true;
 }
 
@@ -97,33 +77,4 @@ QByteArray Jose::thumbprint(const QJsonObject &jwk)
         + jwk.value(QLatin1String("x")).toString().toUtf8() + "\",\"y\":\""
         + jwk.value(QLatin1String("y")).toString().toUtf8() + "\"}";
     return base64UrlEncode(QCryptographicHash::hash(canonical, QCryptographicHash::Sha256));
-}
-
-bool Jose::nestingWithin(const QByteArray &json, int maxDepth)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : json) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) {
-                return false;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
 }

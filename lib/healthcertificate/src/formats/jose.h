@@ -20,11 +20,4 @@ EVP_PKEY *publicKey(const QJsonObject &jwk);
 
 /// The RFC 7638 thumbprint of an EC JWK, base64url: the key id the schemes expect.
 QByteArray thumbprint(const QJsonObject &jwk);
-
-/// A NumericDate (seconds since 1970, integer or fraction) as UTC; invalid for anything else or outside years 1 to
-/// 9999.
-QDateTime numericDate(const QJsonValue &value);
-
-/// Whether JSON text nests arrays and objects no deeper than maxDepth.
-bool nestingWithin(const QByteArray &json, int maxDepth);
 } // namespace Jose
