@@ -3,6 +3,10 @@
 
 #include "formats/jcs.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,16 +14,14 @@
 #include <vector>
 
 namespace {
-bool appendString(const QString &text, QByteArray &out)
+bool appendEscaped(const QString &text, QString &escaped, bool loneSurrogates)
 {
     static const char hex[] = "0123456789abcdef";
-    QString escaped;
-    escaped.reserve(text.size() + 2);
     escaped += QLatin1Char('"');
     const int size = text.size();
     for (int i = 0; i < size; ++i) {
         const QChar c = text.at(i);
-        if (c.isHighSurrogate()) {
+        if (c.isHighSurrogate() && !loneSurrogates) {
             if (i + 1 >= size || !text.at(i + 1).isLowSurrogate()) {
                 return false;
             }
@@ -27,7 +29,7 @@ bool appendString(const QString &text, QByteArray &out)
             escaped += text.at(++i);
             continue;
         }
-        if (c.isLowSurrogate()) {
+        if (c.isLowSurrogate() && !loneSurrogates) {
             return false;
         }
         switch (c.unicode()) {
@@ -63,10 +65,89 @@ bool appendString(const QString &text, QByteArray &out)
         }
     }
     escaped += QLatin1Char('"');
+    return true;
+}
+
+bool appendString(const QString &text, QByteArray &out)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    if (!appendEscaped(text, escaped, false)) {
+        return false;
+    }
     out += escaped.toUtf8();
     return true;
 }
+
+bool serializeQt(const QJsonValue &value, QString &out, const Jcs::Rules &rules, int depth)
+{
+    if (depth > rules.maxDepth) {
+        return false;
+    }
+    switch (value.type()) {
+    case QJsonValue::Null:
+        out += QLatin1String("null");
+        return true;
+    case QJsonValue::Bool:
+        out += value.toBool() ? QLatin1String("true") : QLatin1String("false");
+        return true;
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        QByteArray text;
+        if ((rules.acceptNumber && !rules.acceptNumber(number)) || !Jcs::number(number, text)) {
+            return false;
+        }
+        out += QString::fromLatin1(text);
+        return true;
+    }
+    case QJsonValue::String:
+        return appendEscaped(value.toString(), out, rules.loneSurrogates);
+    case QJsonValue::Array: {
+        out += QLatin1Char('[');
+        const QJsonArray array = value.toArray();
+        for (int i = 0; i < array.size(); ++i) {
+            if (i > 0) {
+                out += QLatin1Char(',');
+            }
+            if (!serializeQt(array.at(i), out, rules, depth + 1)) {
+                return false;
+            }
+        }
+        out += QLatin1Char(']');
+        return true;
+    }
+    case QJsonValue::Object: {
+        out += QLatin1Char('{');
+        const QJsonObject object = value.toObject();
+        QStringList keys = object.keys();
+        // QString compares UTF-16 code units, the order the scheme asks for.
+        std::sort(keys.begin(), keys.end());
+        for (int i = 0; i < keys.size(); ++i) {
+            if (i > 0) {
+                out += QLatin1Char(',');
+            }
+            if (!appendEscaped(keys.at(i), out, rules.loneSurrogates)) {
+                return false;
+            }
+            out += QLatin1Char(':');
+            if (!serializeQt(object.value(keys.at(i)), out, rules, depth + 1)) {
+                return false;
+            }
+        }
+        out += QLatin1Char('}');
+        return true;
+    }
+    case QJsonValue::Undefined:
+        break;
+    }
+    return false;
+}
 } // namespace
+
+bool Jcs::serialize(const QJsonValue &value, QString &out, const Rules &rules)
+{
+    return serializeQt(value, out, rules, 0);
+}
 
 bool Jcs::number(double value, QByteArray &out)
 {

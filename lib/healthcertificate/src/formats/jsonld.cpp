@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "formats/jsonld.h"
+#include "formats/jcs.h"
 #include "formats/jsonreader.h"
 
 #include <QCryptographicHash>
@@ -310,92 +311,14 @@ QString fixedInteger(double value)
     return QString::number(value, 'f', 0);
 }
 
-// RFC 8785 for the @json literals: sorted keys, no spaces; numbers only where they are integers.
-bool appendCanonicalJson(QString &out, const QJsonValue &value, int depth)
+// RFC 8785 for the @json literals, with numbers only where they are integers and lone surrogates kept.
+bool appendCanonicalJson(QString &out, const QJsonValue &value)
 {
-    if (depth > maxExpansionDepth) {
-        return false;
-    }
-    switch (value.type()) {
-    case QJsonValue::Null:
-        out += QLatin1String("null");
-        return true;
-    case QJsonValue::Bool:
-        out += value.toBool() ? QLatin1String("true") : QLatin1String("false");
-        return true;
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (isJsDouble(d) || std::fabs(d) >= 9007199254740992.0) {
-            return false;
-        }
-        out += fixedInteger(d == 0 ? 0.0 : d);
-        return true;
-    }
-    case QJsonValue::String: {
-        out += QLatin1Char('"');
-        const QString s = value.toString();
-        for (const QChar c : s) {
-            const ushort u = c.unicode();
-            if (u == '"' || u == '\\') {
-                out += QLatin1Char('\\');
-                out += c;
-            } else if (u == '\b') {
-                out += QLatin1String("\\b");
-            } else if (u == '\f') {
-                out += QLatin1String("\\f");
-            } else if (u == '\n') {
-                out += QLatin1String("\\n");
-            } else if (u == '\r') {
-                out += QLatin1String("\\r");
-            } else if (u == '\t') {
-                out += QLatin1String("\\t");
-            } else if (u < 0x20) {
-                out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
-            } else {
-                out += c;
-            }
-        }
-        out += QLatin1Char('"');
-        return true;
-    }
-    case QJsonValue::Array: {
-        out += QLatin1Char('[');
-        const QJsonArray array = value.toArray();
-        for (int i = 0; i < array.size(); ++i) {
-            if (i > 0) {
-                out += QLatin1Char(',');
-            }
-            if (!appendCanonicalJson(out, array.at(i), depth + 1)) {
-                return false;
-            }
-        }
-        out += QLatin1Char(']');
-        return true;
-    }
-    case QJsonValue::Object: {
-        out += QLatin1Char('{');
-        const QJsonObject object = value.toObject();
-        QStringList keys = object.keys();
-        std::sort(keys.begin(), keys.end());
-        for (int i = 0; i < keys.size(); ++i) {
-            if (i > 0) {
-                out += QLatin1Char(',');
-            }
-            if (!appendCanonicalJson(out, keys.at(i), depth + 1)) {
-                return false;
-            }
-            out += QLatin1Char(':');
-            if (!appendCanonicalJson(out, object.value(keys.at(i)), depth + 1)) {
-                return false;
-            }
-        }
-        out += QLatin1Char('}');
-        return true;
-    }
-    case QJsonValue::Undefined:
-        break;
-    }
-    return false;
+    static const Jcs::Rules rules {
+        maxExpansionDepth, [](double number) { return !isJsDouble(number) && std::fabs(number) < 9007199254740992.0; },
+        true
+    };
+    return Jcs::serialize(value, out, rules);
 }
 
 struct Issuer
@@ -418,46 +341,6 @@ struct Issuer
     }
     bool has(const QString &old) const { return issued.contains(old); }
 };
-
-// The text is valid JSON already.
-bool hasDuplicateKeys(const QByteArray &json)
-{
-    struct Scope
-    {
-        bool object;
-        bool expectKey;
-        QSet<QByteArray> keys;
-    };
-    QVector<Scope> scopes;
-    for (int i = 0; i < json.size(); ++i) {
-        const char c = json.at(i);
-        if (c == '{' || c == '[') {
-            scopes.append({ c == '{', c == '{', {} });
-        } else if (c == '}' || c == ']') {
-            scopes.removeLast();
-        } else if (c == ',' && !scopes.isEmpty()) {
-            scopes.last().expectKey = scopes.last().object;
-        } else if (c == '"') {
-            int end = i + 1;
-            while (end < json.size() && json.at(end) != '"') {
-                end += json.at(end) == '\\' ? 2 : 1;
-            }
-            if (!scopes.isEmpty() && scopes.last().expectKey) {
-                QByteArray key = json.mid(i + 1, end - i - 1);
-                if (key.contains('\\')) {
-                    key = QJsonDocument::fromJson("[\"" + key + "\"]").array().at(0).toString().toUtf8();
-                }
-                if (scopes.last().keys.contains(key)) {
-                    return true;
-                }
-                scopes.last().keys.insert(key);
-                scopes.last().expectKey = false;
-            }
-            i = end;
-        }
-    }
-    return false;
-}
 
 class Processor
 {
@@ -1342,7 +1225,7 @@ Node Processor::objectToRdf(const QJsonValue &item, const Node &graph)
     const QString type = object.value(kType).toString();
     Node literal { Node::Literal, {}, type, {} };
     if (type == kJson) {
-        if (!appendCanonicalJson(literal.value, value, 0)) {
+        if (!appendCanonicalJson(literal.value, value)) {
             fail(QStringLiteral("JSON literal not supported"));
         }
         literal.datatype = rdfJson;
@@ -1609,7 +1492,7 @@ std::optional<QJsonObject> JsonLd::parseDocument(const QByteArray &json, int max
     // The strict reader first: Qt's parser also leaks where a key stands twice.
     JsonReader reader;
     if (json.isEmpty() || !reader.read(json, maxDepth, maxValues) || !reader.root().isObject()
-        || hasDuplicateKeys(json)) {
+        || reader.hasDuplicateKeys()) {
         return std::nullopt;
     }
     return QJsonDocument::fromJson(json).object();

@@ -134,7 +134,8 @@ void TrustStore::checkLists(QVector<TrustFile> &files, Origin origin)
             signatureBeside = true;
             if (vciAnchors.any([&](EVP_PKEY *key) {
                     return EVP_PKEY_base_id(key) == EVP_PKEY_EC
-                        && ListSignature::verifyDigest(key, EVP_sha512(), false, directory.content, candidate.signature);
+                        && ListSignature::verifyDigest(key, EVP_sha512(), false, directory.content,
+                                                       candidate.signature);
                 })) {
                 signature = &candidate;
                 break;
@@ -184,7 +185,8 @@ void TrustStore::checkLists(QVector<TrustFile> &files, Origin origin)
                 }
             }
             const bool signatureVerifies = !chain.empty()
-                && ListSignature::verifyJws(X509_get0_pubkey(chain.front().get()), file.algorithm, file.signedData, file.signature);
+                && ListSignature::verifyJws(X509_get0_pubkey(chain.front().get()), file.algorithm, file.signedData,
+                                            file.signature);
             if (!chain.empty() && !signatureVerifies) {
                 file.info.state = SignatureInvalid;
                 continue;
@@ -236,7 +238,8 @@ void TrustStore::checkLists(QVector<TrustFile> &files, Origin origin)
             }
             commit(file);
         } else if (!file.info.path.isEmpty()) {
-            qCWarning(lcHealthCertificate).noquote() << "Trust file" << file.info.path << "not used:" << stateName(file.info.state);
+            qCWarning(lcHealthCertificate).noquote()
+                << "Trust file" << file.info.path << "not used:" << stateName(file.info.state);
         }
     }
 }

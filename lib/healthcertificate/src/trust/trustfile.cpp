@@ -21,21 +21,11 @@ using namespace OrvoTrustLists;
 namespace {
 // In the order they are tried, which decides what ambiguous content is: the first that recognises it reads it.
 const TrustFileReader readers[] = {
-    TrustFileReaders::pemIssuerKey,
-    TrustFileReaders::pemCertificates,
-    TrustFileReaders::derCertificate,
-    TrustFileReaders::vciDirectorySignature,
-    TrustFileReaders::damagedDer,
-    TrustFileReaders::euTrustListSignature,
-    TrustFileReaders::euTrustList,
-    TrustFileReaders::swedishDscList,
-    TrustFileReaders::germanDscList,
-    TrustFileReaders::certificateList,
-    TrustFileReaders::whoDidList,
-    TrustFileReaders::nzcpDid,
-    TrustFileReaders::jsonIssuerKey,
-    TrustFileReaders::vciDirectory,
-    TrustFileReaders::shcKeySet,
+    TrustFileReaders::pemIssuerKey,          TrustFileReaders::pemCertificates, TrustFileReaders::derCertificate,
+    TrustFileReaders::vciDirectorySignature, TrustFileReaders::damagedDer,      TrustFileReaders::euTrustListSignature,
+    TrustFileReaders::euTrustList,           TrustFileReaders::swedishDscList,  TrustFileReaders::germanDscList,
+    TrustFileReaders::certificateList,       TrustFileReaders::whoDidList,      TrustFileReaders::nzcpDid,
+    TrustFileReaders::jsonIssuerKey,         TrustFileReaders::vciDirectory,    TrustFileReaders::shcKeySet,
 };
 } // namespace
 
@@ -54,7 +44,8 @@ const JsonReader *TrustFileInput::json()
         m_jsonRead = true;
         if (first == '{' || first == '[') {
             auto reader = std::make_unique<JsonReader>();
-            if (reader->read(content.mid(start), TrustFiles::maxJsonDepth, TrustFiles::maxJsonNodes) && !reader->hasDuplicateKeys()) {
+            if (reader->read(content.mid(start), TrustFiles::maxJsonDepth, TrustFiles::maxJsonNodes)
+                && !reader->hasDuplicateKeys()) {
                 m_json = std::move(reader);
             }
         }

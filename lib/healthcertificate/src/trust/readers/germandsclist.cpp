@@ -28,7 +28,8 @@ bool TrustFileReaders::germanDscList(TrustFileInput &input, TrustFile &file)
     file.signature = TrustFiles::fromBase64(head);
     file.signedData = content.mid(newline + 1).trimmed();
     JsonReader reader;
-    if (!reader.read(content.mid(brace), TrustFiles::maxJsonDepth, TrustFiles::maxJsonNodes) || reader.hasDuplicateKeys()) {
+    if (!reader.read(content.mid(brace), TrustFiles::maxJsonDepth, TrustFiles::maxJsonNodes)
+        || reader.hasDuplicateKeys()) {
         return true;
     }
     addListedCertificates(reader.root(), file);

@@ -8,7 +8,8 @@ using namespace OrvoTrustLists;
 // A key read by the scheme that names it (DIVOC), not through the index.
 bool TrustFileReaders::pemIssuerKey(TrustFileInput &input, TrustFile &file)
 {
-    if (!input.content.contains("-----BEGIN PUBLIC KEY-----") || input.content.contains("-----BEGIN CERTIFICATE-----")) {
+    if (!input.content.contains("-----BEGIN PUBLIC KEY-----")
+        || input.content.contains("-----BEGIN CERTIFICATE-----")) {
         return false;
     }
     file.info.kind = IssuerKey;

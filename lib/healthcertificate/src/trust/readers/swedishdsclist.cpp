@@ -53,8 +53,9 @@ bool TrustFileReaders::swedishDscList(TrustFileInput &input, TrustFile &file)
     file.signature = TrustFiles::fromBase64(parts[2]);
     JsonReader header;
     JsonReader payload;
-    if (!header.read(headerJson, TrustFiles::maxJsonDepth, TrustFiles::maxJsonNodes) || !payload.read(payloadJson, TrustFiles::maxJsonDepth, TrustFiles::maxJsonNodes)
-        || header.hasDuplicateKeys() || payload.hasDuplicateKeys()) {
+    if (!header.read(headerJson, TrustFiles::maxJsonDepth, TrustFiles::maxJsonNodes)
+        || !payload.read(payloadJson, TrustFiles::maxJsonDepth, TrustFiles::maxJsonNodes) || header.hasDuplicateKeys()
+        || payload.hasDuplicateKeys()) {
         return true;
     }
     const auto trustList = payload.root()["dsc_trust_list"];
@@ -87,8 +88,9 @@ bool TrustFileReaders::swedishDscList(TrustFileInput &input, TrustFile &file)
                 const QByteArray der = TrustFiles::fromBase64(encoded);
                 file.signers.append(qMakePair(TrustFiles::keyId(der), SignerEntry { der, kinds }));
             } else {
-                file.signers.append(qMakePair(TrustFiles::fromBase64(kidText),
-                                              SignerEntry { QByteArray(encoded.constData(), encoded.size()), kinds, true }));
+                file.signers.append(
+                    qMakePair(TrustFiles::fromBase64(kidText),
+                              SignerEntry { QByteArray(encoded.constData(), encoded.size()), kinds, true }));
             }
         }
     }
