@@ -141,6 +141,7 @@ QByteArray sha256(const QByteArray &data);
 QByteArray keyId(const QByteArray &der);
 /// Standard or URL-safe Base64, as the lists mix them; padding, line breaks and anything else outside the alphabet
 /// are skipped.
+QByteArray fromBase64(const char *text, int size);
 QByteArray fromBase64(const QByteArray &text);
 QByteArray fromBase64(const QString &text);
 /// The DER certificates of PEM text.
