@@ -35,10 +35,10 @@ private Q_SLOTS:
         QTest::addColumn<FileReader::Result>("result");
         QTest::addColumn<QByteArray>("content");
         const QByteArray limit(16, 'x');
-        QTest::newRow("A file is read whole") << file(QStringLiteral("some"), "HC1:abc\n") << FileReader::Result::Read
-                                              << QByteArray("HC1:abc\n");
-        QTest::newRow("An empty file is read") << file(QStringLiteral("empty"), QByteArray()) << FileReader::Result::Read
-                                               << QByteArray();
+        QTest::newRow("A file is read whole")
+            << file(QStringLiteral("some"), "HC1:abc\n") << FileReader::Result::Read << QByteArray("HC1:abc\n");
+        QTest::newRow("An empty file is read")
+            << file(QStringLiteral("empty"), QByteArray()) << FileReader::Result::Read << QByteArray();
         QTest::newRow("A file of exactly the limit is read")
             << file(QStringLiteral("limit"), limit) << FileReader::Result::Read << limit;
         QTest::newRow("One byte more is too large")
@@ -50,8 +50,8 @@ private Q_SLOTS:
         const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QTest::newRow("A FIFO without a writer") << fifo << FileReader::Result::CannotOpen << QByteArray();
-        QTest::newRow("An endless device") << QStringLiteral("/dev/zero") << FileReader::Result::CannotOpen
-                                           << QByteArray();
+        QTest::newRow("An endless device")
+            << QStringLiteral("/dev/zero") << FileReader::Result::CannotOpen << QByteArray();
         QTest::newRow("A file of the kernel's (proc)")
             << QStringLiteral("/proc/self/status") << FileReader::Result::CannotRead << QByteArray();
         if (QFile::exists(QStringLiteral("/sys/kernel/uevent_seqnum"))) {

@@ -32,7 +32,7 @@ private Q_SLOTS:
         const auto write = [&dir](const QString &name, const QByteArray &content) {
             QFile file(dir.filePath(name));
             return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() ? file.fileName()
-                                                                                             : QString();
+                                                                                            : QString();
         };
         CertificatesModel store(false);
         const auto import = [&store](const QString &path) {
