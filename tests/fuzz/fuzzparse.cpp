@@ -3,7 +3,7 @@
 
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
-#include "formats/jose.h"
+#include "formats/base64.h"
 #include "formats/jsonld.h"
 #include "orvohealthcertificateparser.h"
 #include "schemefixtures.h"
@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     TrustStore::inspect(bytes);
-    TrustStore::inspect(Jose::base64UrlEncode("{\"alg\":\"ES256\",\"x5c\":[]}") + '.' + Jose::base64UrlEncode(bytes)
-                        + ".AAAA");
+    TrustStore::inspect(Base64::encodeUrl("{\"alg\":\"ES256\",\"x5c\":[]}") + '.' + Base64::encodeUrl(bytes) + ".AAAA");
     TrustStore::inspect("c2lnbmF0dXJl\n" + bytes);
     static const QByteArray anchor = TrustListFixtures::listSignerPem(0);
     QVector<QByteArray> folder { anchor };

@@ -2,33 +2,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "formats/jose.h"
+#include "formats/base64.h"
 
 #include <QCryptographicHash>
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
-
-bool Jose::base64UrlDecode(const QByteArray &text, QByteArray &out)
-{
-    // Unpadded, as JOSE writes it: Qt's decoder alone would also take padding and a dangling sixth of a byte.
-    if (text.size() % 4 == 1 || text.contains('=')) {
-        return false;
-    }
-    const auto decoded
-        = QByteArray::fromBase64Encoding(text, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) {
-        out.clear();
-        return false;
-    }
-    out = decoded.decoded;
-    return true;
-}
-
-QByteArray Jose::base64UrlEncode(const QByteArray &data)
-{
-    return data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
 
 EVP_PKEY *Jose::publicKey(const QJsonObject &jwk)
 {
@@ -38,8 +18,8 @@ EVP_PKEY *Jose::publicKey(const QJsonObject &jwk)
     }
     QByteArray x;
     QByteArray y;
-    if (!base64UrlDecode(jwk.value(QLatin1String("x")).toString().toLatin1(), x)
-        || !base64UrlDecode(jwk.value(QLatin1String("y")).toString().toLatin1(), y) || x.size() != 32
+    if (!Base64::decodeUrl(jwk.value(QLatin1String("x")).toString().toLatin1(), x)
+        || !Base64::decodeUrl(jwk.value(QLatin1String("y")).toString().toLatin1(), y) || x.size() != 32
         || y.size() != 32) {
         return nullptr;
     }
@@ -76,5 +56,5 @@ QByteArray Jose::thumbprint(const QJsonObject &jwk)
         + jwk.value(QLatin1String("kty")).toString().toUtf8() + "\",\"x\":\""
         + jwk.value(QLatin1String("x")).toString().toUtf8() + "\",\"y\":\""
         + jwk.value(QLatin1String("y")).toString().toUtf8() + "\"}";
-    return base64UrlEncode(QCryptographicHash::hash(canonical, QCryptographicHash::Sha256));
+    return Base64::encodeUrl(QCryptographicHash::hash(canonical, QCryptographicHash::Sha256));
 }

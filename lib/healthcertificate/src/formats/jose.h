@@ -8,12 +8,8 @@
 
 typedef struct evp_pkey_st EVP_PKEY;
 
-// The small part of JOSE the health-card schemes use: base64url and EC P-256 keys as JWK.
+// The small part of JOSE the health-card schemes use: EC P-256 keys as JWK.
 namespace Jose {
-/// Strict base64url without padding; false on any other character or a dangling one.
-bool base64UrlDecode(const QByteArray &text, QByteArray &out);
-QByteArray base64UrlEncode(const QByteArray &data);
-
 /// An EC P-256 public key from a JWK ("kty" "EC", "crv" "P-256", x and y), or null.
 /// The caller owns the key.
 EVP_PKEY *publicKey(const QJsonObject &jwk);

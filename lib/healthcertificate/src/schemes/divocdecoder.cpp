@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "schemes/divocdecoder.h"
-#include "formats/jose.h"
+#include "formats/base64.h"
 #include "formats/jsonld.h"
 #include "icvpcodes.h"
 #include "isodate.h"
@@ -485,8 +485,8 @@ Validation verifyProof(const QJsonObject &document, bool vaccination, bool *chos
     const QList<QByteArray> jws = proof.value(QLatin1String("jws")).toString().toLatin1().split('.');
     QByteArray headerJson;
     QByteArray signature;
-    if (jws.size() != 3 || !jws.at(1).isEmpty() || !Jose::base64UrlDecode(jws.at(0), headerJson)
-        || !Jose::base64UrlDecode(jws.at(2), signature)) {
+    if (jws.size() != 3 || !jws.at(1).isEmpty() || !Base64::decodeUrl(jws.at(0), headerJson)
+        || !Base64::decodeUrl(jws.at(2), signature)) {
         return invalid(QStringLiteral("the proof's JWS is malformed"));
     }
     const QJsonObject header = JsonLd::parseDocument(headerJson, 4, 64).value_or(QJsonObject());

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "schemes/divockeys.h"
-#include "formats/jose.h"
+#include "formats/base64.h"
 #include "formats/jsonld.h"
 #include "trust/builtintrust.h"
 #include "trust/truststore.h"
@@ -56,7 +56,7 @@ std::shared_ptr<EVP_PKEY> readPemKey(const QString &path)
 QByteArray jwkBytes(const QJsonObject &jwk, const char *member)
 {
     QByteArray bytes;
-    return Jose::base64UrlDecode(jwk.value(QLatin1String(member)).toString().toLatin1(), bytes) ? bytes : QByteArray();
+    return Base64::decodeUrl(jwk.value(QLatin1String(member)).toString().toLatin1(), bytes) ? bytes : QByteArray();
 }
 
 // RSA ("n", "e") and Ed25519 ("OKP", "x") public keys, the two kinds DIVOC proofs use.

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "schemes/icaodecoder.h"
+#include "formats/base64.h"
 #include "formats/jcs.h"
-#include "formats/jose.h"
 #include "formats/jsonreader.h"
 #include "icvpcodes.h"
 #include "isodate.h"
@@ -57,7 +57,7 @@ bool base64(const QString &value, QByteArray &out)
     while (bytes.endsWith('=')) {
         bytes.chop(1);
     }
-    return Jose::base64UrlDecode(bytes, out);
+    return Base64::decodeUrl(bytes, out);
 }
 
 // Every dose of every product; the latest one (by date, then by number) is shown, and the

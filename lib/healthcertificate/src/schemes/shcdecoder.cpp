@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "schemes/shcdecoder.h"
+#include "formats/base64.h"
 #include "formats/inflate.h"
-#include "formats/jose.h"
 #include "formats/jsonreader.h"
 #include "orvocertificatedata_p.h"
 #include "trust/signature.h"
@@ -334,9 +334,9 @@ QVariant decodeJws(const QByteArray &jws, const QByteArray &raw)
     QByteArray compressed;
     QByteArray signature;
     JsonReader headerReader;
-    if (!Jose::base64UrlDecode(parts[0], headerJson) || !Jose::base64UrlDecode(parts[1], compressed)
-        || !Jose::base64UrlDecode(parts[2], signature) || signature.size() != 64
-        || !headerReader.read(headerJson, 2, 16) || !headerReader.root()["zip"].equals("DEF")) {
+    if (!Base64::decodeUrl(parts[0], headerJson) || !Base64::decodeUrl(parts[1], compressed)
+        || !Base64::decodeUrl(parts[2], signature) || signature.size() != 64 || !headerReader.read(headerJson, 2, 16)
+        || !headerReader.root()["zip"].equals("DEF")) {
         return {};
     }
     const Json header = headerReader.root();

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "trust/trustfile.h"
+#include "formats/base64.h"
 #include "formats/jsonreader.h"
 #include "trust/readers/trustfilereaders.h"
 
@@ -11,7 +12,6 @@
 
 #include <openssl/evp.h>
 
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,62 +140,14 @@ QByteArray TrustFiles::keyId(const QByteArray &der)
     return sha256(der).left(8);
 }
 
-// Qt's decoder took the first check of the shipped folders from 9.5 to 12.5 ms, past its bound of 10 ms, and that of
-// 2,000 PEM certificates from 3.6 to 6.3 ms: the lists are megabytes of Base64, so they keep a table of their own.
 QByteArray TrustFiles::fromBase64(const char *text, int size)
 {
-    static const auto table = [] {
-        std::array<signed char, 256> t {};
-        t.fill(-1);
-        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int i = 0; i < 64; ++i) {
-            t[uchar(alphabet[i])] = static_cast<signed char>(i);
-        }
-        t[uchar('-')] = 62;
-        t[uchar('_')] = 63;
-        return t;
-    }();
-    QByteArray out((size * 3) / 4 + 3, Qt::Uninitialized);
-    char *to = out.data();
-    uint buffer = 0;
-    int bits = 0;
-    const auto *in = reinterpret_cast<const uchar *>(text);
-    int i = 0;
-    while (i < size) {
-        // Four characters at a time where nothing needs skipping.
-        if (bits == 0 && i + 4 <= size) {
-            const int a = table[in[i]];
-            const int b = table[in[i + 1]];
-            const int c = table[in[i + 2]];
-            const int d = table[in[i + 3]];
-            if ((a | b | c | d) >= 0) {
-                const uint chunk = (uint(a) << 18) | (uint(b) << 12) | (uint(c) << 6) | uint(d);
-                *to++ = char(chunk >> 16);
-                *to++ = char(chunk >> 8);
-                *to++ = char(chunk);
-                i += 4;
-                continue;
-            }
-        }
-        const int value = table[in[i++]];
-        if (value < 0) {
-            continue;
-        }
-        buffer = (buffer << 6) | uint(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            *to++ = char(buffer >> bits);
-            buffer &= (1u << bits) - 1;
-        }
-    }
-    out.truncate(int(to - out.constData()));
-    return out;
+    return Base64::decodeAny(text, size);
 }
 
 QByteArray TrustFiles::fromBase64(const QByteArray &text)
 {
-    return fromBase64(text.constData(), text.size());
+    return Base64::decodeAny(text);
 }
 
 QByteArray TrustFiles::fromBase64(const QString &text)
