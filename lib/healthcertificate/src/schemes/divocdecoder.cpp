@@ -11,20 +11,17 @@
 #include "schemes/divockeys.h"
 #include "trust/signature.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QVarLengthArray>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
-#include <quazip/unzip.h>
+#include <ziparchive.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace {
@@ -55,33 +52,21 @@ constexpr std::string_view countryPredicate = "<https://schema.org/addressCountr
 
 QByteArray certificateJson(const QByteArray &zipData)
 {
-    QBuffer buffer;
-    buffer.setData(zipData);
-    buffer.open(QIODevice::ReadOnly);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip)) {
+    QString missing;
+    const Zip::Module *zipModule = Zip::module(&missing);
+    if (!zipModule) {
+        static std::once_flag reported;
+        std::call_once(reported, [&missing] {
+            qCWarning(lcHealthCertificate, "DIVOC certificates are not read: %s", qUtf8Printable(missing));
+        });
         return {};
     }
+    const std::unique_ptr<Zip::Reader> zip = zipModule->open(zipData);
     QByteArray json;
-    QuaZipFileInfo64 info;
-    if (zip.getEntriesCount() <= maxZipEntries
-        && zip.setCurrentFile(QStringLiteral("certificate.json"), QuaZip::csSensitive) && zip.getCurrentFileInfo(&info)
-        && info.uncompressedSize <= quint64(maxCredentialSize)) {
-        QuaZipFile file(&zip);
-        if (file.open(QIODevice::ReadOnly)) {
-            // The size in the directory is only a claim: the read is capped as well.
-            json = file.read(maxCredentialSize + 1);
-            if (json.size() > maxCredentialSize || !file.atEnd()) {
-                json.clear();
-            }
-            // The CRC-32 is checked when an entry read to its end is closed.
-            file.close();
-            if (file.getZipError() != UNZ_OK) {
-                json.clear();
-            }
-        }
+    if (!zip || zip->entryCount() > maxZipEntries
+        || !zip->read(QStringLiteral("certificate.json"), maxCredentialSize, &json)) {
+        return {};
     }
-    zip.close();
     return json;
 }
 
