@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace Zip {
@@ -19,12 +20,22 @@ struct Loaded
     QString error;
 };
 
+// Without an application object (a benchmark, a program of a library's user) Qt knows no program folder: the
+// kernel does.
+QString programDir()
+{
+    if (QCoreApplication::instance()) {
+        return QCoreApplication::applicationDirPath();
+    }
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
 Loaded load()
 {
     // The same place beside the program in the build tree and once installed; tests name another.
     QString dir = qEnvironmentVariable("SANIVO_MODULE_DIR");
     if (dir.isEmpty()) {
-        dir = QCoreApplication::applicationDirPath() + QStringLiteral("/" SANIVO_MODULE_DIR);
+        dir = programDir() + QStringLiteral("/" SANIVO_MODULE_DIR);
     }
     QLibrary library(QDir::cleanPath(dir + QStringLiteral("/libsanivoquazip.so")));
     Loaded loaded;
