@@ -3,13 +3,13 @@
 
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
-#include "jsonld.h"
+#include "formats/jsonld.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateparser.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
-#include "truststore.h"
+#include "trust/truststore.h"
 #include "whofixtures.h"
 
 #include <QFile>
@@ -26,7 +26,7 @@ void trustOnce()
     static QTemporaryDir dir;
     static const bool done = [] {
         // A log line for each unchecked DIVOC signature would be measured too.
-        QLoggingCategory::setFilterRules(QStringLiteral("sanivo.healthcertificate.divoc.info=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("sanivo.healthcertificate.info=false"));
         TrustStore::instance().clear();
         Fixtures::writeSignerCertificate(dir.path());
         QFile shc(dir.filePath(QStringLiteral("shc-issuer.json")));

@@ -13,8 +13,8 @@
 #include "orvotrustlists.h"
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
+#include "trust/truststore.h"
 #include "trustlistfixtures.h"
-#include "truststore.h"
 
 #include <QFile>
 #include <QJsonObject>

@@ -3,13 +3,13 @@
 
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
-#include "jose.h"
-#include "jsonld.h"
+#include "formats/base64.h"
+#include "formats/jsonld.h"
 #include "orvohealthcertificateparser.h"
 #include "schemefixtures.h"
-#include "shcdecoder.h"
+#include "schemes/shcdecoder.h"
+#include "trust/truststore.h"
 #include "trustlistfixtures.h"
-#include "truststore.h"
 #include "whofixtures.h"
 
 #include <QCborMap>
@@ -36,7 +36,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool trusted = [] {
-        QLoggingCategory::setFilterRules(QStringLiteral("sanivo.healthcertificate.divoc.info=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("sanivo.healthcertificate.info=false"));
         TrustStore::instance().clear();
         TrustStore::instance().addIssuerKeys(
             SchemeFixtures::shcKeySet(QStringLiteral("https://shc.sanivo.test/issuer")));
@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     TrustStore::inspect(bytes);
-    TrustStore::inspect(Jose::base64UrlEncode("{\"alg\":\"ES256\",\"x5c\":[]}") + '.' + Jose::base64UrlEncode(bytes)
-                        + ".AAAA");
+    TrustStore::inspect(Base64::encodeUrl("{\"alg\":\"ES256\",\"x5c\":[]}") + '.' + Base64::encodeUrl(bytes) + ".AAAA");
     TrustStore::inspect("c2lnbmF0dXJl\n" + bytes);
     static const QByteArray anchor = TrustListFixtures::listSignerPem(0);
     QVector<QByteArray> folder { anchor };

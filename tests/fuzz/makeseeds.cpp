@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Writes the fuzzer's seed corpus: our own fixtures, as payloads and as the COSE bytes inside them.
-#include "base45.h"
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
+#include "formats/base45.h"
 #include "schemefixtures.h"
 #include "trustlistfixtures.h"
 #include "whofixtures.h"

@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "divocfixtures.h"
 #include "documentfixtures.h"
 #include "printing.h"
 
 #include <backupfile.h>
 #include <barcoderenderer.h>
+#include <orvohealthcertificateparser.h>
 #include <tripdoc/extractordocumentnode.h>
 #include <tripdoc/extractorengine.h>
 
@@ -76,6 +78,22 @@ private Q_SLOTS:
         for (const ExtractorDocumentNode &root : { first, second }) {
             QVERIFY(root.childNodes().isEmpty());
         }
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.front().contains(m_emptyDir.path()), qPrintable(warnings.front()));
+    }
+
+    void divocCodesAreNotReadWithOneWarning()
+    {
+        const QByteArray payload = DivocFixtures::qrText(DivocFixtures::vaccination());
+        const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+        const QVariant first
+            = OrvoHealthCertificateParser::parse(payload, OrvoHealthCertificateParser::Check::DecodeOnly);
+        const QVariant second
+            = OrvoHealthCertificateParser::parse(payload, OrvoHealthCertificateParser::Check::DecodeOnly);
+        qInstallMessageHandler(previous);
+
+        QVERIFY(first.isNull());
+        QVERIFY(second.isNull());
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings.front().contains(m_emptyDir.path()), qPrintable(warnings.front()));
     }

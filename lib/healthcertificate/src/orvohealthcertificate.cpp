@@ -7,7 +7,7 @@
 #include "orvorecoverycertificate.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
-#include "truststore.h"
+#include "trust/truststore.h"
 
 namespace {
 QDateTime fixedNow;

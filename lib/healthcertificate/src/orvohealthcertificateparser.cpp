@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "orvohealthcertificateparser.h"
-#include "dccdecoder.h"
-#include "divocdecoder.h"
-#include "icaodecoder.h"
-#include "nzcpdecoder.h"
-#include "shcdecoder.h"
-#include "signature.h"
+#include "schemes/dccdecoder.h"
+#include "schemes/divocdecoder.h"
+#include "schemes/icaodecoder.h"
+#include "schemes/nzcpdecoder.h"
+#include "schemes/shcdecoder.h"
+#include "trust/signature.h"
 
 namespace {
 // A QR code holds a few KiB at most; anything much larger is not a certificate payload.

@@ -3,12 +3,12 @@
 
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
-#include "divockeys.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateparser.h"
 #include "orvotrustlists.h"
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
+#include "schemes/divockeys.h"
 #include "trustlistfixtures.h"
 
 #include <QDir>

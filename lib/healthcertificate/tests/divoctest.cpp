@@ -2,16 +2,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "certificatefixtures.h"
-#include "divocdecoder.h"
 #include "divocfixtures.h"
-#include "divockeys.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateclock.h"
 #include "orvohealthcertificateparser.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
 #include "records.h"
-#include "truststore.h"
+#include "schemes/divocdecoder.h"
+#include "schemes/divockeys.h"
+#include "trust/truststore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "jcs.h"
+#include "formats/jcs.h"
 
 #include <QTest>
 

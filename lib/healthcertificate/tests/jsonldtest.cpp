@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "jsonld.h"
+#include "formats/jsonld.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -143,6 +143,12 @@ private Q_SLOTS:
             << QByteArray("_:c14n0 <https://ex.test/city> \"C\" .\n");
         QTest::newRow("equal values collapse")
             << withVocab("'@id': 'https://ex.test/s', 'a': ['x', 'x']") << s + "<https://ex.test/a> \"x\" .\n";
+        QTest::newRow("JSON literal in canonical JSON")
+            << withVocab("'@id': 'https://ex.test/s', 'j': {'@type': '@json', '@value': {'b': [10, -0, 'x\\u0001'], "
+                         "'a': null}}")
+            << s
+                + "<https://ex.test/j> \"{\\\"a\\\":null,\\\"b\\\":[10,0,\\\"x\\\\u0001\\\"]}\"^^"
+                  "<http://www.w3.org/1999/02/22-rdf-syntax-ns#JSON> .\n";
         QTest::newRow("list") << withVocab("'@id': 'https://ex.test/s', 'l': {'@list': ['a']}")
                               << s + "<https://ex.test/l> _:c14n0 .\n"
                 + "_:c14n0 <http://www.w3.org/1999/02/22-rdf-syntax-ns#first> \"a\" .\n"
@@ -184,6 +190,9 @@ private Q_SLOTS:
         QTest::newRow("unsupported reverse property")
             << withVocab("'@id': 'https://ex.test/s', '@reverse': {'p': {'@id': 'https://ex.test/o'}}")
             << QStringLiteral("unsupported");
+        QTest::newRow("fraction in a JSON literal")
+            << withVocab("'@id': 'https://ex.test/s', 'j': {'@type': '@json', '@value': [1.5]}")
+            << QStringLiteral("JSON literal");
         QTest::newRow("cyclic term") << object("{'@context': {'a': 'b:x', 'b': 'a:y'}, 'a': '1'}")
                                      << QStringLiteral("cyclic");
     }

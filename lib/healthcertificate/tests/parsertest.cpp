@@ -8,7 +8,7 @@
 #include "orvorecoverycertificate.h"
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
-#include "truststore.h"
+#include "trust/truststore.h"
 
 #include <QCborArray>
 #include <QTemporaryDir>

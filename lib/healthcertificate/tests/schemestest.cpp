@@ -3,7 +3,7 @@
 
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
-#include "jsonreader.h"
+#include "formats/jsonreader.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateclock.h"
 #include "orvohealthcertificateparser.h"
@@ -11,8 +11,8 @@
 #include "orvovaccinationcertificate.h"
 #include "records.h"
 #include "schemefixtures.h"
-#include "shcdecoder.h"
-#include "truststore.h"
+#include "schemes/shcdecoder.h"
+#include "trust/truststore.h"
 #include "whofixtures.h"
 
 #include <QCborMap>

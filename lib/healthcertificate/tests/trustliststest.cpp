@@ -9,8 +9,8 @@
 #include "orvotrustlists.h"
 #include "orvovaccinationcertificate.h"
 #include "schemefixtures.h"
+#include "trust/truststore.h"
 #include "trustlistfixtures.h"
-#include "truststore.h"
 #include "whofixtures.h"
 
 #include <QDir>
@@ -120,6 +120,25 @@ class TrustListsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { OrvoTrustLists::setShippedFolder(m_noShippedTrust.path()); }
+
+    // The lists write Base64 in either alphabet, padded or not, PEM with line breaks.
+    void decodesBase64AsTheListsWriteIt_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("decoded");
+        const QByteArray bytes("\xfb\xff\xbf\x01", 4);
+        QTest::newRow("standard, padded") << QByteArray("+/+/AQ==") << bytes;
+        QTest::newRow("URL-safe, unpadded") << QByteArray("-_-_AQ") << bytes;
+        QTest::newRow("both alphabets in one text") << QByteArray("+_-/AQ") << bytes;
+        QTest::newRow("line breaks and blanks skipped") << QByteArray("+/+/\r\n A Q=\n") << bytes;
+        QTest::newRow("padding inside skipped") << QByteArray("+/=+/AQ") << bytes;
+    }
+    void decodesBase64AsTheListsWriteIt()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, decoded);
+        QCOMPARE(TrustFiles::fromBase64(text), decoded);
+    }
 
     void formats_data()
     {

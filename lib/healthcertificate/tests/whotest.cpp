@@ -8,7 +8,7 @@
 #include "orvotestcertificate.h"
 #include "orvovaccinationcertificate.h"
 #include "records.h"
-#include "truststore.h"
+#include "trust/truststore.h"
 #include "whofixtures.h"
 
 #include <QCborArray>
