@@ -113,9 +113,11 @@ TestCase {
         // Lena is Max: one person of four certificates, named after the first; the selection kept.
         const button = item("personMenuButton");
         compare(button.text, "Person");
+        // Made when first opened.
+        verify(!Helpers.findObject(button.data, "personMenu"));
+        mouseClick(button);
         const menu = Helpers.findObject(button.data, "personMenu");
         verify(menu);
-        mouseClick(button);
         tryVerify(() => menu.opened);
         const same = menu.menuAt(0);
         compare(same.title, "Same person");
