@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 # SPDX-License-Identifier: GPL-2.0-or-later
 
-# Per-target settings shared by every target of the project.
+# Per-target settings shared by every target of the project (the hardening flags of
+# SanivoHardening.cmake among them).
 
 option(SANIVO_WERROR "Treat compiler warnings as errors" OFF)
 
@@ -11,6 +12,7 @@ set(SANIVO_PUBLIC_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/tests/data/public")
 # Warnings, language level and the strict Qt string rules.
 function(sanivo_target_defaults target)
     target_compile_features(${target} PRIVATE cxx_std_17)
+    sanivo_target_hardening(${target})
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     if(SANIVO_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
@@ -61,4 +63,26 @@ function(sanivo_add_test)
     file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/cache")
     file(MAKE_DIRECTORY "${home}/runtime")
     file(CHMOD "${home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endfunction()
+
+# Modules: libraries loaded with QLibrary when first used, so a start loads nothing of what they
+# link. They lie at the same place relative to the programs in the build tree as once installed.
+set(SANIVO_MODULE_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/sanivo/modules")
+file(RELATIVE_PATH SANIVO_MODULE_DIR_FROM_BIN "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${SANIVO_MODULE_INSTALL_DIR}")
+
+# sanivo_add_module(NAME name SOURCES ... [LIBS ...])
+function(sanivo_add_module)
+    cmake_parse_arguments(M "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_library(${M_NAME} MODULE ${M_SOURCES})
+    sanivo_target_defaults(${M_NAME})
+    target_link_libraries(${M_NAME} PRIVATE ${M_LIBS})
+    set_target_properties(${M_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/${SANIVO_MODULE_INSTALL_DIR}")
+    install(TARGETS ${M_NAME} LIBRARY DESTINATION "${SANIVO_MODULE_INSTALL_DIR}")
+endfunction()
+
+# The code that loads @p module: it finds it beside the program, and whatever links it is
+# built with the module.
+function(sanivo_module_loader target module)
+    target_compile_definitions(${target} PRIVATE SANIVO_MODULE_DIR="${SANIVO_MODULE_DIR_FROM_BIN}")
+    add_dependencies(${target} ${module})
 endfunction()

@@ -5,6 +5,7 @@
 
 #include "certificatesmodel.h"
 #include "paperrenderer.h"
+#include "printing.h"
 #include "sanivo-version.h"
 
 #include <backupfile.h>
@@ -15,9 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMetaProperty>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QRegularExpression>
 
 CertificateCopies::CertificateCopies(CertificatesModel *model, bool testMode, QObject *parent)
@@ -50,22 +50,16 @@ void CertificateCopies::print(int row, const QString &layout)
     if (!chosen || certificates.isEmpty()) {
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(&printer);
-    printer.setDocName(certificates.size() == 1 ? proposedPdfName(row) : i18n("Health certificates"));
-    printer.setCreator(QStringLiteral("Sanivo"));
-    QPrintPreviewDialog dialog(&printer);
-    dialog.setWindowTitle(i18n("Print"));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [&](QPrinter *target) { PaperRenderer::paint(target, certificates, *chosen); });
-    dialog.exec();
-}
-
-void CertificateCopies::setUpPrinter(QPrinter *printer)
-{
-    printer->setPageSize(QPageSize(PaperRenderer::paperSize(QLocale())));
-    // Measured from the paper's corner: the code keeps its place and size whatever the margins.
-    printer->setFullPage(true);
+    QString missing;
+    const Printing *printing = Printing::module(&missing);
+    if (!printing) {
+        qWarning("Cannot print: %s", qPrintable(missing));
+        QMessageBox::warning(nullptr, i18n("Print"), i18n("A part of Sanivo is missing: %1", missing));
+        return;
+    }
+    printing->preview(i18n("Print"), certificates.size() == 1 ? proposedPdfName(row) : i18n("Health certificates"),
+                      QPageSize(PaperRenderer::paperSize(QLocale())),
+                      [&](QPagedPaintDevice *target) { PaperRenderer::paint(target, certificates, *chosen); });
 }
 
 QString CertificateCopies::backUp(const QUrl &file)

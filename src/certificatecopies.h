@@ -8,7 +8,6 @@
 #include <QUrl>
 
 class CertificatesModel;
-class QPrinter;
 
 // The window's paper copies and backups: export as PDF, print with a preview, back up.
 // Published as the Qt Quick singleton CertificateCopies.
@@ -34,8 +33,6 @@ public:
     /// A file name to propose: the holder's name for one certificate, nothing personal for all.
     Q_INVOKABLE QString proposedPdfName(int row) const;
     Q_INVOKABLE static QString proposedBackupName();
-    /// The paper of the locale, drawn on from its corner, as print() sets a printer up.
-    static void setUpPrinter(QPrinter *printer);
     /// The path of a file URL, as a message shows it.
     Q_INVOKABLE static QString localFile(const QUrl &file) { return file.toLocalFile(); }
 

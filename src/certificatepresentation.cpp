@@ -167,7 +167,8 @@ QVariantMap CertificatePresentation::stateLine(const QVariant &certificate)
     if (!part.text.isEmpty() && (!expired || part.level != Negative)) {
         parts.append(part);
     }
-    // Whatever the state, it holds only as far as the signature does.
+    // Whatever the state, it holds only as far as the signature does; one still being checked is not
+    // spoken of, for the moment until it is.
     if (signature == OrvoHealthCertificate::UnknownSignature
         || signature == OrvoHealthCertificate::UncheckedSignature) {
         parts.append({ i18n("signature not verified"), Neutral });

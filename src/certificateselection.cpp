@@ -52,6 +52,13 @@ CertificateSelection::CertificateSelection(CertificatesModel *model, Storage sto
             followCurrent();
         }
     });
+    // A row read again (its signature checked, a trust list added) is a new value for whoever shows it.
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (m_current.isValid() && m_current.row() >= topLeft.row() && m_current.row() <= bottomRight.row()) {
+                    Q_EMIT currentChanged();
+                }
+            });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         const int rows = m_model->rowCount(QModelIndex());
         select(rows == 0 ? -1 : std::clamp(m_index, 0, rows - 1));

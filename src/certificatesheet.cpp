@@ -197,7 +197,7 @@ void certificateSection(Sheet &s, bool identifierAlways, const QDateTime &now)
           expires.isValid() && expires < now ? Tone::Negative : Tone::Normal);
 
     const int state = number(c, "signatureState", OrvoHealthCertificate::UncheckedSignature);
-    if (state == OrvoHealthCertificate::UncheckedSignature) {
+    if (state == OrvoHealthCertificate::UncheckedSignature || state == OrvoHealthCertificate::PendingSignature) {
         return;
     }
     QString signature;

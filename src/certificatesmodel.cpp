@@ -3,42 +3,23 @@
 
 #include "certificatesmodel.h"
 
-#include <backupfile.h>
 #include <orvohealthcertificate.h>
 #include <orvohealthcertificateparser.h>
 #include <orvolocalizedstring.h>
 #include <orvotrustlists.h>
-#include <tripdoc/extractordocumentnode.h>
-#include <tripdoc/extractorengine.h>
-#include <tripdoc/extractorjob.h>
 
-#include <QClipboard>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 #include <QLocale>
-#include <QMimeData>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstring>
-#include <utility>
 
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -53,10 +34,6 @@ const QByteArray sample = QByteArrayLiteral(
     "GU8NNQAV5W-FRRJ8$P5L91UQEUUIA39UMFHJBZFBXCV:LLAAY981AOPK68U0M-RU4B4V4$WN R59ZPT*PDVHNDRH%K8ZD/208AFT"
     "5");
 
-constexpr qint64 maximumFileSize = CertificatesModel::maximumFileSize;
-// A file whose read blocks (a FIFO behind a name, a special file) is given up after this.
-constexpr int readTimeLimitMs = 2000;
-
 const QString certificatesKey = QStringLiteral("certificates");
 
 QByteArray certRawData(const AnyCertificate &cert)
@@ -69,77 +46,12 @@ QDateTime certRelevantUntil(const AnyCertificate &cert)
     return std::visit([](const auto &c) { return OrvoHealthCertificate::relevantUntil(QVariant(c)); }, cert);
 }
 
-// Standard Base64 with padding, written straight into the text that is
-// stored: the whole list is encoded on every change, and Qt's encoder plus
-// the conversion to text took most of the time of an addition.
-QString certBase64(const QByteArray &data)
+// The stored text as it has always been read: every character outside the standard alphabet
+// (padding, line breaks, anything else) is skipped. Each character outside Latin-1 becomes '?',
+// so none can turn into one of the alphabet.
+QByteArray certFromStored(const QString &entry)
 {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    // Every 12 bits give two characters: one table lookup writes both.
-    static const auto pairs = [] {
-        std::array<std::array<QChar, 2>, 4096> t {};
-        for (int i = 0; i < 4096; ++i) {
-            t[i] = { QLatin1Char(alphabet[i >> 6]), QLatin1Char(alphabet[i & 0x3f]) };
-        }
-        return t;
-    }();
-    const auto *in = reinterpret_cast<const uchar *>(data.constData());
-    const int size = data.size();
-    QString text(((size + 2) / 3) * 4, Qt::Uninitialized);
-    QChar *out = text.data();
-    int i = 0;
-    for (; i + 2 < size; i += 3) {
-        const uint chunk = (uint(in[i]) << 16) | (uint(in[i + 1]) << 8) | in[i + 2];
-        std::memcpy(out, pairs[chunk >> 12].data(), 2 * sizeof(QChar));
-        std::memcpy(out + 2, pairs[chunk & 0xfff].data(), 2 * sizeof(QChar));
-        out += 4;
-    }
-    if (i < size) {
-        const uint chunk = (uint(in[i]) << 16) | (i + 1 < size ? uint(in[i + 1]) << 8 : 0u);
-        *out++ = QLatin1Char(alphabet[chunk >> 18]);
-        *out++ = QLatin1Char(alphabet[(chunk >> 12) & 0x3f]);
-        *out++ = i + 1 < size ? QLatin1Char(alphabet[(chunk >> 6) & 0x3f]) : QLatin1Char('=');
-        *out++ = QLatin1Char('=');
-    }
-    return text;
-}
-
-// Lenient standard Base64, read straight from the stored text: every
-// character outside the alphabet (padding, line breaks, anything non-ASCII,
-// which in UTF-8 is never in the alphabet either) is skipped, exactly as
-// QByteArray::fromBase64 does with the text's UTF-8 bytes, without making
-// those bytes first.
-QByteArray certFromBase64(const QString &text)
-{
-    static const auto table = [] {
-        std::array<signed char, 128> t {};
-        t.fill(-1);
-        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int i = 0; i < 64; ++i) {
-            t[static_cast<uchar>(alphabet[i])] = static_cast<signed char>(i);
-        }
-        return t;
-    }();
-    QByteArray data((text.size() * 3) / 4 + 3, Qt::Uninitialized);
-    char *out = data.data();
-    uint buffer = 0;
-    int bits = 0;
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        const int value = u < 128 ? table[u] : -1;
-        if (value < 0) {
-            continue;
-        }
-        buffer = (buffer << 6) | uint(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            *out++ = char(buffer >> bits);
-            buffer &= (1u << bits) - 1;
-        }
-    }
-    data.truncate(int(out - data.constData()));
-    return data;
+    return QByteArray::fromBase64(entry.toLatin1());
 }
 
 // Appends the stored items this version cannot read (a damaged one, or one of
@@ -173,7 +85,7 @@ bool certKeepUnreadable(const QString &path, const QStringList &items)
                  S_IRUSR | S_IWUSR);
     QFile file;
     struct stat info = {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > CertificatesModel::maximumFileSize
         || !file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0) {
             ::close(fd);
@@ -205,131 +117,6 @@ bool certKeepUnreadable(const QString &path, const QStringList &items)
     }
     qWarning() << "Stored certificates that cannot be read are kept in" << path;
     return true;
-}
-
-// A text file may list many payloads; far more than anyone holds, and few
-// enough that adding each (and storing the list each time) stays quick.
-constexpr int maximumPayloadLines = 1000;
-// The decoder takes no payload of more than 16 KiB; room for blanks around one.
-constexpr int maximumLineLength = 64 * 1024;
-
-// No control characters other than line breaks and tabs: a text file, in
-// UTF-8 or an older 8-bit encoding. Documents and images hold some in their
-// first bytes already.
-bool certIsText(const QByteArray &content)
-{
-    return std::none_of(content.cbegin(), content.cend(), [](char c) {
-        return uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v';
-    });
-}
-
-// The lines of a text file that may each hold a payload, without the
-// byte-order mark and the white space that editors and copies leave around
-// them (no payload begins or ends with either). None when content is not text.
-QVector<QByteArray> certPayloadLines(const QByteArray &content, bool *truncated)
-{
-    *truncated = false;
-    QVector<QByteArray> lines;
-    if (!certIsText(content)) {
-        return lines;
-    }
-    const auto blank = [](QChar c) { return c.isSpace() || c == QChar(0xfeff); };
-    const char *data = content.constData();
-    const int size = content.size();
-    for (int start = 0; start < size;) {
-        int end = start;
-        while (end < size && data[end] != '\n' && data[end] != '\r') {
-            ++end;
-        }
-        if (end - start <= maximumLineLength) {
-            const QString text = QString::fromUtf8(data + start, end - start);
-            int from = 0;
-            int to = text.size();
-            while (from < to && blank(text.at(from))) {
-                ++from;
-            }
-            while (to > from && blank(text.at(to - 1))) {
-                --to;
-            }
-            if (from < to) {
-                if (lines.size() == maximumPayloadLines) {
-                    *truncated = true;
-                    break;
-                }
-                lines.append(text.midRef(from, to - from).toUtf8());
-            }
-        }
-        start = end + 1;
-    }
-    return lines;
-}
-
-enum class ReadResult
-{
-    Read,
-    CannotOpen,
-    CannotRead,
-    TooLarge
-};
-
-// Only regular files, and none of the kernel's own (proc, sys): one such "file" of size 0
-// blocks for ever. O_NONBLOCK keeps the open from hanging and any read from blocking; the
-// type is checked on the descriptor, so nothing can swap the file in between.
-ReadResult certReadFile(const QString &localPath, QByteArray *content)
-{
-    const int fd = localPath.isEmpty()
-        ? -1
-        : ::open(QFile::encodeName(localPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return ReadResult::CannotOpen;
-    }
-    const auto done = [fd](ReadResult result) {
-        ::close(fd);
-        return result;
-    };
-    struct stat info = {};
-    struct statfs system = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return done(ReadResult::CannotOpen);
-    }
-    if (::fstatfs(fd, &system) != 0 || system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC) {
-        return done(ReadResult::CannotRead);
-    }
-    if (info.st_size > maximumFileSize) {
-        return done(ReadResult::TooLarge);
-    }
-    // Sized to the file, one byte more to see it grow past the limit.
-    content->resize(int(std::min<qint64>(info.st_size, maximumFileSize)) + 1);
-    qint64 size = 0;
-    const QDeadlineTimer deadline(readTimeLimitMs);
-    for (;;) {
-        if (size == content->size()) {
-            if (size > maximumFileSize) {
-                content->clear();
-                return done(ReadResult::TooLarge);
-            }
-            content->resize(int(std::min<qint64>(size * 2, maximumFileSize + 1)));
-        }
-        const ssize_t n = ::read(fd, content->data() + size, size_t(content->size() - size));
-        if (n > 0) {
-            size += n;
-            continue;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        pollfd ready { fd, POLLIN, 0 };
-        if (errno != EAGAIN || deadline.hasExpired()
-            || ::poll(&ready, 1, int(std::max<qint64>(deadline.remainingTime(), 0))) <= 0) {
-            content->clear();
-            return done(ReadResult::CannotRead);
-        }
-    }
-    content->resize(int(size));
-    return done(ReadResult::Read);
 }
 
 bool certLessThan(const AnyCertificate &lhs, const AnyCertificate &rhs)
@@ -377,12 +164,20 @@ QString certDisplayText(const OrvoRecoveryCertificate &cert)
 
 } // namespace
 
-CertificatesModel::CertificatesModel(bool testMode)
+CertificatesModel::CertificatesModel(bool testMode, SignatureChecks checks)
     : QAbstractListModel()
     , m_config(QStringLiteral("sanivorc"), OrvoConfig::FullConfig, QStandardPaths::GenericConfigLocation)
     , m_generalConfig(m_config.group(QStringLiteral("General")))
     , m_testMode(testMode)
+    , m_imports(*this)
+    , m_signatureChecks(checks)
 {
+    connect(&m_imports, &ImportQueue::importingChanged, this, &CertificatesModel::importingChanged);
+    connect(&m_imports, &ImportQueue::importError, this, &CertificatesModel::importError);
+    connect(&m_imports, &ImportQueue::importFinished, this, &CertificatesModel::importFinished);
+    // Undo is offered until the next change of the rows.
+    connect(this, &QAbstractItemModel::rowsInserted, this, &CertificatesModel::dismissUndoRemoval);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &CertificatesModel::dismissUndoRemoval);
     // Before the stored certificates are checked.
     if (!m_testMode) {
         m_trustConfirmations = storedTrustConfirmations();
@@ -393,8 +188,9 @@ CertificatesModel::CertificatesModel(bool testMode)
         static QTemporaryDir trustFolder;
         OrvoTrustLists::setUserFolder(trustFolder.path());
         for (int i = 0; i < 4; ++i) {
-            const QVariant parsed = OrvoHealthCertificateParser::parse(sample);
-            m_certificates.append(qvariant_cast<OrvoVaccinationCertificate>(parsed));
+            if (const auto cert = parseCertificate(sample)) {
+                m_certificates.append(*cert);
+            }
         }
     } else {
         m_certificates = fromStringList(m_generalConfig.readEntry(certificatesKey, QStringList()));
@@ -402,28 +198,12 @@ CertificatesModel::CertificatesModel(bool testMode)
     std::sort(m_certificates.begin(), m_certificates.end(), certLessThan);
 }
 
-// One file import, from its request to its end.
-struct CertificatesModel::FileImport
+CertificatesModel::~CertificatesModel()
 {
-    QUrl url;
-    bool temporary = false;
-    QString localPath;
-    QByteArray content;
-    std::unique_ptr<Tripdoc::ExtractorJob> job;
-    bool begun = false;
-    // Everything found is in (or it was cancelled, or failed).
-    bool read = false;
-    bool cancelled = false;
-    QVector<AnyCertificate> found;
-    // A trust list, added: no certificate is looked for.
-    bool trustList = false;
-    // It holds a trust list that could not be added: a temporary file is kept, as it may be the only copy.
-    bool trustListFailed = false;
-    bool backup = false;
-    QString error;
-};
-
-CertificatesModel::~CertificatesModel() = default;
+    if (m_signatureCheck.joinable()) {
+        m_signatureCheck.join();
+    }
+}
 
 int CertificatesModel::rowCount(const QModelIndex &parent) const
 {
@@ -466,249 +246,11 @@ QHash<int, QByteArray> CertificatesModel::roleNames() const
     return names;
 }
 
-void CertificatesModel::importCertificate(const QUrl &path)
+int CertificatesModel::rowOf(const QByteArray &payload) const
 {
-    importFile(path, false);
-}
-
-void CertificatesModel::importFile(const QUrl &path, bool temporary)
-{
-    auto import = std::make_unique<FileImport>();
-    import->url = path;
-    import->temporary = temporary;
-    m_imports.push_back(std::move(import));
-    processImports();
-}
-
-void CertificatesModel::setParallelReads(int count)
-{
-    m_parallelReads = std::max(1, count);
-}
-
-void CertificatesModel::waitForImports()
-{
-    while (!m_imports.empty()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
-
-bool CertificatesModel::isImporting() const
-{
-    return std::any_of(m_imports.cbegin(), m_imports.cend(), [](const auto &i) { return i->job != nullptr; });
-}
-
-QString CertificatesModel::importingFile() const
-{
-    for (const auto &import : m_imports) {
-        if (import->job) {
-            return QFileInfo(import->localPath).fileName();
-        }
-    }
-    return QString();
-}
-
-void CertificatesModel::cancelImport()
-{
-    for (const auto &import : m_imports) {
-        if (import->job) {
-            import->job->cancel();
-            import->job.release()->deleteLater();
-            import->cancelled = true;
-            import->read = true;
-        }
-    }
-    processImports();
-}
-
-// Reads may run side by side; their results are taken strictly in the order asked for, one
-// file per pass of the event loop, so that a long list leaves the window live.
-void CertificatesModel::processImports()
-{
-    if (m_processing) {
-        return;
-    }
-    m_processing = true;
-    for (int i = 0; i < int(m_imports.size()) && i < m_parallelReads; ++i) {
-        FileImport &import = *m_imports[size_t(i)];
-        if (!import.begun) {
-            import.begun = true;
-            importPrivate(import);
-        }
-    }
-    if (!m_imports.empty() && m_imports.front()->read) {
-        std::unique_ptr<FileImport> import = std::move(m_imports.front());
-        m_imports.erase(m_imports.begin());
-        finishImport(*import);
-    }
-    const bool more = !m_imports.empty()
-        && (m_imports.front()->read
-            || std::any_of(m_imports.cbegin(), m_imports.cbegin() + std::min<int>(m_parallelReads, m_imports.size()),
-                           [](const auto &i) { return !i->begun; }));
-    if (more) {
-        QTimer::singleShot(0, this, &CertificatesModel::processImports);
-    }
-    m_processing = false;
-    announceImporting();
-}
-
-void CertificatesModel::announceImporting()
-{
-    const QString file = isImporting() ? importingFile() : QString();
-    if (isImporting() != m_announcedImporting || file != m_announcedFile) {
-        m_announcedImporting = isImporting();
-        m_announcedFile = file;
-        Q_EMIT importingChanged();
-    }
-}
-
-void CertificatesModel::readEnded(FileImport *import)
-{
-    findRecursive(import->job->rootDocumentNode(), &import->found);
-    import->job.release()->deleteLater();
-    import->read = true;
-    processImports();
-}
-
-void CertificatesModel::finishImport(FileImport &import)
-{
-    bool notStored = false;
-    if (import.cancelled) {
-        qWarning() << "Import cancelled:" << import.localPath;
-    } else if (import.error.isEmpty() && import.found.isEmpty() && !import.trustList && !import.backup) {
-        import.error = i18n("No certificate found in %1", import.localPath);
-    } else if (import.error.isEmpty()) {
-        const auto rows = addCertificates(import.found, m_fileBatch);
-        if (rows) {
-            for (const int row : rows.value()) {
-                Q_EMIT certificateImported(row);
-            }
-            if (import.backup) {
-                Q_EMIT backupRestored(
-                    i18np("Restored %1 certificate", "Restored %1 certificates", rows.value().size()));
-            }
-        } else {
-            notStored = true;
-            import.error = i18n("Certificate could not be stored: %1", rows.error());
-        }
-    }
-    if (import.trustList && import.error.isEmpty()) {
-        ++m_fileBatch.trustLists;
-    }
-    if (!import.error.isEmpty()) {
-        ++m_fileBatch.failed;
-        qWarning() << "Failed to import" << import.error;
-        Q_EMIT importError(import.error);
-    }
-    // Kept when what it holds could not be stored: it may be the only copy.
-    if (import.temporary && !notStored && !import.trustListFailed && !import.localPath.isEmpty()) {
-        QFile::remove(import.localPath);
-    }
-    Q_EMIT importFinished(import.url);
-    // Files asked for together (a drop, the command line) are announced once, when the last has
-    // ended; one asked for before then joins them.
-    if (m_imports.empty() && !m_fileBatchEnding) {
-        m_fileBatchEnding = true;
-        QTimer::singleShot(0, this, &CertificatesModel::endFileBatch);
-    }
-}
-
-void CertificatesModel::endFileBatch()
-{
-    m_fileBatchEnding = false;
-    if (!m_imports.empty()) {
-        return;
-    }
-    const Batch batch = std::exchange(m_fileBatch, Batch());
-    announce(batch);
-}
-
-int CertificatesModel::announcedRow() const
-{
-    const QByteArray &shown = m_fileBatch.added > 0 ? m_fileBatch.shown : m_fileBatch.firstDuplicate;
     const auto it = std::find_if(m_certificates.cbegin(), m_certificates.cend(),
-                                 [&shown](const AnyCertificate &c) { return certRawData(c) == shown; });
-    return shown.isEmpty() || it == m_certificates.cend() ? -1 : int(it - m_certificates.cbegin());
-}
-
-void CertificatesModel::announce(const Batch &batch, bool restored)
-{
-    const QByteArray &shown = batch.added > 0 ? batch.shown : batch.firstDuplicate;
-    const auto it = std::find_if(m_certificates.cbegin(), m_certificates.cend(),
-                                 [&shown](const AnyCertificate &c) { return certRawData(c) == shown; });
-    const int row = shown.isEmpty() || it == m_certificates.cend() ? -1 : int(it - m_certificates.cbegin());
-    if (batch.added > 0) {
-        Q_EMIT importAnnounced(restored               ? Restored
-                                   : batch.added == 1 ? Imported
-                                                      : ImportedSeveral,
-                               row, batch.added, batch.failed);
-    } else if (batch.duplicates > 0) {
-        Q_EMIT importAnnounced(AlreadyStored, row, batch.duplicates, batch.failed);
-    } else if (batch.trustLists > 1) {
-        m_trustListMessage = announcementText(TrustListsAdded, batch.trustLists, QString());
-        Q_EMIT trustListAdded(m_trustListMessage);
-        Q_EMIT importAnnounced(TrustListsAdded, -1, batch.trustLists, batch.failed);
-    }
-}
-
-QString CertificatesModel::announcementText(int announcement, int count, const QString &entry)
-{
-    switch (announcement) {
-    case Imported:
-        return i18n("Imported: %1", entry);
-    case ImportedSeveral:
-        return i18np("Imported %1 certificate", "Imported %1 certificates", count);
-    case AlreadyStored:
-        return i18n("Already stored: %1", entry);
-    case Restored:
-        return i18n("Restored: %1", entry);
-    case TrustListsAdded:
-        return i18np("%1 trust list added", "%1 trust lists added", count);
-    }
-    return QString();
-}
-
-void CertificatesModel::importCertificateFromClipboard()
-{
-    bool found = false;
-    const QMimeData *mimeData = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (mimeData && mimeData->hasText()) {
-        found = importCertificateFromText(mimeData->text());
-    } else if (mimeData && mimeData->hasFormat(QStringLiteral("application/octet-stream"))) {
-        found = importCertificateFromData(mimeData->data(QStringLiteral("application/octet-stream")));
-    }
-    if (!found) {
-        Q_EMIT importError(i18n("No certificate in clipboard"));
-    }
-}
-
-bool CertificatesModel::importCertificateFromData(const QByteArray &data)
-{
-    const auto cert = parseCertificate(data);
-    if (!cert) {
-        return false;
-    }
-    Batch batch;
-    addCertificate(*cert, batch);
-    announce(batch);
-    // Recognised, whether or not it could be stored: that failure has been reported.
-    return true;
-}
-
-bool CertificatesModel::restoreCertificate(const QByteArray &data)
-{
-    const auto cert = parseCertificate(data);
-    if (!cert) {
-        return false;
-    }
-    Batch batch;
-    addCertificate(*cert, batch);
-    announce(batch, true);
-    return true;
-}
-
-bool CertificatesModel::importCertificateFromText(const QString &text)
-{
-    return importCertificateFromData(text.toUtf8());
+                                 [&payload](const AnyCertificate &c) { return certRawData(c) == payload; });
+    return payload.isEmpty() || it == m_certificates.cend() ? -1 : int(it - m_certificates.cbegin());
 }
 
 bool CertificatesModel::removeRow(int row, const QModelIndex &parent)
@@ -739,11 +281,51 @@ bool CertificatesModel::removeRows(int row, int count, const QModelIndex &parent
         Q_EMIT importError(i18n("Certificate could not be deleted: %1", stored.error()));
         return false;
     }
+    const AnyCertificate first = m_certificates.at(row);
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_certificates.erase(m_certificates.begin() + row, m_certificates.begin() + row + count);
     endRemoveRows();
     takeRows(stored.value());
+    // Set once the rows are gone: their removal ended any earlier offer.
+    if (count == 1) {
+        m_removed = Removed { certRawData(first), std::visit([](const auto &c) { return certDisplayText(c); }, first),
+                              std::visit([](const auto &c) { return c.name(); }, first) };
+        Q_EMIT undoRemovalChanged();
+    }
     return true;
+}
+
+bool CertificatesModel::undoRemoval()
+{
+    if (!m_removed) {
+        return false;
+    }
+    const QByteArray payload = m_removed->payload;
+    dismissUndoRemoval();
+    return restoreCertificate(payload);
+}
+
+void CertificatesModel::dismissUndoRemoval()
+{
+    if (m_removed) {
+        m_removed.reset();
+        Q_EMIT undoRemovalChanged();
+    }
+}
+
+bool CertificatesModel::isUndoRemovalOffered() const
+{
+    return m_removed.has_value();
+}
+
+QString CertificatesModel::removedText() const
+{
+    return m_removed ? m_removed->text : QString();
+}
+
+QString CertificatesModel::removedName() const
+{
+    return m_removed ? m_removed->name : QString();
 }
 
 QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &list, QStringList *unreadable) const
@@ -751,7 +333,7 @@ QVector<AnyCertificate> CertificatesModel::fromStringList(const QStringList &lis
     QVector<AnyCertificate> certs;
     certs.reserve(list.size());
     for (const QString &entry : list) {
-        const auto cert = parseCertificate(certFromBase64(entry));
+        const auto cert = parseCertificate(certFromStored(entry));
         if (cert) {
             certs.append(*cert);
         } else if (unreadable) {
@@ -766,121 +348,14 @@ QStringList CertificatesModel::toStringList(const QVector<AnyCertificate> &certs
     QStringList list;
     list.reserve(certs.size());
     for (const AnyCertificate &cert : certs) {
-        list.append(certBase64(certRawData(cert)));
+        list.append(QString::fromLatin1(certRawData(cert).toBase64()));
     }
     return list;
 }
 
-int CertificatesModel::findRecursive(const Tripdoc::ExtractorDocumentNode &node, QVector<AnyCertificate> *found) const
+namespace {
+std::optional<AnyCertificate> toCertificate(const QVariant &parsed)
 {
-    const auto &children = node.childNodes();
-    if (children.size() == 1
-        && (node.mimeType() == QLatin1String("internal/qimage")
-            || node.mimeType() == QLatin1String("application/vnd.apple.pkpass"))) {
-        const QVariant content = children.front().content();
-        std::optional<AnyCertificate> cert;
-        if (content.userType() == QMetaType::QString) {
-            cert = parseCertificate(content.toString().toUtf8());
-        } else if (content.userType() == QMetaType::QByteArray) {
-            cert = parseCertificate(content.toByteArray());
-        }
-        if (cert) {
-            found->append(*cert);
-            return 1;
-        }
-    }
-
-    int count = 0;
-    for (const auto &child : children) {
-        count += findRecursive(child, found);
-    }
-    return count;
-}
-
-// What can be done at once: every check, reading the file, a payload or a list of them, and
-// documents other than PDF. A PDF document is read by the reader while the event loop runs.
-void CertificatesModel::importPrivate(FileImport &import)
-{
-    import.read = true;
-    const QUrl &url = import.url;
-    if (url.isEmpty()) {
-        import.error = i18n("Empty file url");
-        return;
-    }
-    if (!url.isValid()) {
-        import.error = i18n("File URL not valid: %1", url.toDisplayString());
-        return;
-    }
-    const QString localPath = toLocalFile(url);
-    import.localPath = localPath;
-    switch (certReadFile(localPath, &import.content)) {
-    case ReadResult::Read:
-        break;
-    case ReadResult::CannotOpen:
-        import.error = i18n("Could not open file: %1", localPath);
-        return;
-    case ReadResult::CannotRead:
-        import.error = i18n("File cannot be read: %1", localPath);
-        return;
-    case ReadResult::TooLarge:
-        import.error = i18n("File is too large to hold a certificate: %1", localPath);
-        return;
-    }
-    const QByteArray &content = import.content;
-
-    if (const auto cert = parseCertificate(content)) {
-        import.found.append(*cert);
-        return;
-    }
-    if (Backup::isBackup(content, localPath)) {
-        import.backup = true;
-        const auto restored = restoreBackup(content);
-        if (restored) {
-            import.found = restored.value();
-        } else {
-            import.error = restored.error();
-        }
-        return;
-    }
-    if (m_addsTrustLists && OrvoTrustLists::isTrustList(content)) {
-        const auto added = addTrustList(content, localPath);
-        if (added) {
-            import.trustList = true;
-        } else {
-            import.error = added.error();
-            import.trustListFailed = true;
-        }
-        return;
-    }
-
-    bool truncated = false;
-    // Each line through the same decoder as a scanned payload.
-    for (const QByteArray &line : certPayloadLines(content, &truncated)) {
-        if (const auto cert = parseCertificate(line)) {
-            import.found.append(*cert);
-        }
-    }
-    if (truncated) {
-        qWarning() << "Read only the first" << maximumPayloadLines << "lines of" << localPath;
-    }
-    if (!import.found.isEmpty()) {
-        return;
-    }
-
-    import.job = std::make_unique<Tripdoc::ExtractorJob>();
-    FileImport *reading = &import;
-    connect(import.job.get(), &Tripdoc::ExtractorJob::finished, this, [this, reading] { readEnded(reading); });
-    if (import.job->start(content, url.path(QUrl::FullyDecoded))) {
-        findRecursive(import.job->rootDocumentNode(), &import.found);
-        import.job.reset();
-        return;
-    }
-    import.read = false;
-}
-
-std::optional<AnyCertificate> CertificatesModel::parseCertificate(const QByteArray &data) const
-{
-    const QVariant parsed = OrvoHealthCertificateParser::parse(data);
     const int type = parsed.userType();
     if (type == qMetaTypeId<OrvoVaccinationCertificate>()) {
         return AnyCertificate(parsed.value<OrvoVaccinationCertificate>());
@@ -894,7 +369,62 @@ std::optional<AnyCertificate> CertificatesModel::parseCertificate(const QByteArr
     return std::nullopt;
 }
 
-void CertificatesModel::addCertificate(const AnyCertificate &cert, Batch &batch)
+bool signaturePending(const AnyCertificate &cert)
+{
+    return std::visit([](const auto &c) { return c.signatureState() == OrvoHealthCertificate::PendingSignature; },
+                      cert);
+}
+} // namespace
+
+std::optional<AnyCertificate> CertificatesModel::parseCertificate(const QByteArray &data) const
+{
+    // Before checkSignatures(), the stored rows are only decoded.
+    return toCertificate(
+        OrvoHealthCertificateParser::parse(data,
+                                           m_signatureChecks == SignatureChecks::Later && !m_signatureCheck.joinable()
+                                               ? OrvoHealthCertificateParser::Check::DecodeOnly
+                                               : OrvoHealthCertificateParser::Check::Signature));
+}
+
+void CertificatesModel::checkSignatures()
+{
+    if (m_signatureCheck.joinable()) {
+        return;
+    }
+    QVector<QByteArray> pending;
+    for (const AnyCertificate &cert : qAsConst(m_certificates)) {
+        if (signaturePending(cert)) {
+            pending.append(certRawData(cert));
+        }
+    }
+    // Started even with nothing to check: from now on every certificate is checked as it is read.
+    m_signatureCheck = std::thread([this, pending] {
+        QVector<AnyCertificate> checked;
+        for (const QByteArray &raw : pending) {
+            if (const auto cert = toCertificate(OrvoHealthCertificateParser::parse(raw))) {
+                checked.append(*cert);
+            }
+        }
+        QMetaObject::invokeMethod(
+            this, [this, checked] { takeCheckedSignatures(checked); }, Qt::QueuedConnection);
+    });
+}
+
+void CertificatesModel::takeCheckedSignatures(const QVector<AnyCertificate> &checked)
+{
+    for (const AnyCertificate &cert : checked) {
+        const QByteArray raw = certRawData(cert);
+        // Rows read again meanwhile (a trust list added, another window's change) are checked already.
+        for (int row = 0; row < m_certificates.size(); ++row) {
+            if (signaturePending(m_certificates.at(row)) && certRawData(m_certificates.at(row)) == raw) {
+                m_certificates[row] = cert;
+                Q_EMIT dataChanged(index(row), index(row));
+            }
+        }
+    }
+}
+
+void CertificatesModel::addCertificate(const AnyCertificate &cert, ImportBatch &batch)
 {
     const auto rows = addCertificates({ cert }, batch);
     if (!rows) {
@@ -907,7 +437,8 @@ void CertificatesModel::addCertificate(const AnyCertificate &cert, Batch &batch)
     }
 }
 
-Expected<QVector<int>, QString> CertificatesModel::addCertificates(const QVector<AnyCertificate> &certs, Batch &batch)
+Expected<QVector<int>, QString> CertificatesModel::addCertificates(const QVector<AnyCertificate> &certs,
+                                                                   ImportBatch &batch)
 {
     QVector<AnyCertificate> added;
     QVector<AnyCertificate> duplicates;
@@ -945,11 +476,6 @@ Expected<QVector<int>, QString> CertificatesModel::addCertificates(const QVector
     return rows;
 }
 
-QString CertificatesModel::toLocalFile(const QUrl &url)
-{
-    return url.toLocalFile();
-}
-
 Expected<QVector<AnyCertificate>, QString>
 CertificatesModel::changeStored(const std::function<void(QVector<AnyCertificate> &)> &change)
 {
@@ -973,7 +499,7 @@ CertificatesModel::changeStored(const std::function<void(QVector<AnyCertificate>
             merged.clear();
             merged.reserve(onDisk.size() + 1);
             for (const QString &entry : onDisk) {
-                const QByteArray raw = certFromBase64(entry);
+                const QByteArray raw = certFromStored(entry);
                 const auto k = known.constFind(raw);
                 if (k != known.cend()) {
                     merged.append(m_certificates.at(k.value()));

@@ -3,12 +3,11 @@
 
 #pragma once
 
+#include "anycertificate.h"
 #include "expected.h"
+#include "importqueue.h"
 
 #include <orvoconfig.h>
-#include <orvorecoverycertificate.h>
-#include <orvotestcertificate.h>
-#include <orvovaccinationcertificate.h>
 
 #include <QAbstractListModel>
 #include <QSet>
@@ -16,20 +15,10 @@
 #include <QVector>
 
 #include <functional>
-#include <memory>
 #include <optional>
-#include <variant>
-#include <vector>
+#include <thread>
 
-namespace Tripdoc {
-class ExtractorDocumentNode;
-class ExtractorJob;
-} // namespace Tripdoc
-
-// The alternative index equals OrvoHealthCertificate::CertificateType.
-using AnyCertificate = std::variant<OrvoVaccinationCertificate, OrvoTestCertificate, OrvoRecoveryCertificate>;
-
-class CertificatesModel : public QAbstractListModel
+class CertificatesModel : public QAbstractListModel, private ImportQueue::Handler
 {
     Q_OBJECT
     // The last trust list added, also one named on the command line before the window was there.
@@ -38,6 +27,12 @@ class CertificatesModel : public QAbstractListModel
     Q_PROPERTY(bool importing READ isImporting NOTIFY importingChanged)
     /// The name (without folders) of the file being read while importing.
     Q_PROPERTY(QString importingFile READ importingFile NOTIFY importingChanged)
+    /// A deletion can be undone: until the next row is inserted or removed, or the offer is dismissed.
+    Q_PROPERTY(bool undoRemovalOffered READ isUndoRemovalOffered NOTIFY undoRemovalChanged)
+    /// The deleted certificate's display text while its deletion can be undone.
+    Q_PROPERTY(QString removedText READ removedText NOTIFY undoRemovalChanged)
+    /// The deleted certificate's holder, as the record names them, while its deletion can be undone.
+    Q_PROPERTY(QString removedName READ removedName NOTIFY undoRemovalChanged)
 public:
     enum Roles
     {
@@ -56,7 +51,15 @@ public:
     };
     Q_ENUM(Announcement)
 
-    explicit CertificatesModel(bool testMode);
+    /// When the stored certificates' signatures are checked: as they are read, or by checkSignatures(), so
+    /// that a window can show them before any trust list is read.
+    enum class SignatureChecks
+    {
+        AtOnce,
+        Later,
+    };
+
+    explicit CertificatesModel(bool testMode, SignatureChecks checks = SignatureChecks::AtOnce);
     ~CertificatesModel() override;
 
     /// Far beyond any real certificate document, small enough that reading it cannot exhaust memory.
@@ -78,6 +81,11 @@ public:
     Q_INVOKABLE void cancelImport();
     /// Imports a deleted certificate again, announced as restored.
     Q_INVOKABLE bool restoreCertificate(const QByteArray &data);
+    /// Restores the certificate of the last deletion of one row, as restoreCertificate does, while
+    /// that is offered; false otherwise.
+    Q_INVOKABLE bool undoRemoval();
+    /// Ends the offer to undo the last deletion.
+    Q_INVOKABLE void dismissUndoRemoval();
     /// The message for an announcement; @p entry is the shown certificate's selector text.
     Q_INVOKABLE static QString announcementText(int announcement, int count, const QString &entry);
     /// The row the announcement of the files asked for so far will show, or -1; for a window
@@ -95,8 +103,15 @@ public:
     bool isImporting() const;
     QString importingFile() const;
 
+    bool isUndoRemovalOffered() const;
+    QString removedText() const;
+    QString removedName() const;
+
     /// Checks the signature of every stored certificate again (a trust list was added or removed).
     void recheckSignatures();
+    /// Checks, on a thread of its own, the signatures not yet checked (SignatureChecks::Later); each row
+    /// changes once they are.
+    void checkSignatures();
     /// Whether imported trust lists go into the user's trust folder (on by default); off, they are no certificate.
     void setAddsTrustLists(bool adds);
     QString trustListMessage() const;
@@ -118,30 +133,26 @@ Q_SIGNALS:
     void importFinished(const QUrl &path);
     /// A backup was restored: how many certificates it added.
     void backupRestored(const QString &message);
+    void undoRemovalChanged();
 
 private:
-    struct FileImport;
-    // What the imports of one go brought, for their announcement.
-    struct Batch
+    // The last deletion of one row, while it can be undone.
+    struct Removed
     {
-        int added = 0;
-        int duplicates = 0;
-        int trustLists = 0;
-        int failed = 0;
-        QByteArray shown;
-        QByteArray firstDuplicate;
+        QByteArray payload;
+        QString text;
+        QString name;
     };
 
     QVector<AnyCertificate> fromStringList(const QStringList &list, QStringList *unreadable = nullptr) const;
     QStringList toStringList(const QVector<AnyCertificate> &certs) const;
     int findRecursive(const Tripdoc::ExtractorDocumentNode &node, QVector<AnyCertificate> *found) const;
-    void importPrivate(FileImport &import);
     std::optional<AnyCertificate> parseCertificate(const QByteArray &data) const;
+    void takeCheckedSignatures(const QVector<AnyCertificate> &checked);
     /// Rows of the certificates that were new, or why they could not be stored.
-    Expected<QVector<int>, QString> addCertificates(const QVector<AnyCertificate> &certs, Batch &batch);
-    void addCertificate(const AnyCertificate &cert, Batch &batch);
-    void announce(const Batch &batch, bool restored = false);
-    void endFileBatch();
+    Expected<QVector<int>, QString> addCertificates(const QVector<AnyCertificate> &certs, ImportBatch &batch);
+    void addCertificate(const AnyCertificate &cert, ImportBatch &batch);
+    void announce(const ImportBatch &batch, bool restored = false);
     QString toLocalFile(const QUrl &url);
     Expected<int, QString> addTrustList(const QByteArray &content, const QString &path);
     /// The certificates of a backup, its trust lists added; nothing of a damaged one.
@@ -151,10 +162,13 @@ private:
     Expected<QVector<AnyCertificate>, QString>
     changeStored(const std::function<void(QVector<AnyCertificate> &)> &change);
     void takeRows(const QVector<AnyCertificate> &rows);
-    void processImports();
-    void readEnded(FileImport *import);
-    void finishImport(FileImport &import);
-    void announceImporting();
+    /// The row of the certificate with this payload, or -1.
+    int rowOf(const QByteArray &payload) const;
+
+    bool readImport(FileImport &import) override;
+    void findCertificates(const Tripdoc::ExtractorDocumentNode &root, QVector<AnyCertificate> *found) override;
+    bool storeImport(FileImport &import, ImportBatch &batch) override;
+    void announceImports(const ImportBatch &batch) override;
 
     QVector<AnyCertificate> m_certificates;
     OrvoConfig m_config;
@@ -163,12 +177,8 @@ private:
     bool m_addsTrustLists = true;
     QString m_trustListMessage;
     QSet<QByteArray> m_trustConfirmations;
-    // File imports asked for and not yet ended, in order; the first ones may be reading.
-    std::vector<std::unique_ptr<FileImport>> m_imports;
-    int m_parallelReads = 1;
-    bool m_processing = false;
-    bool m_announcedImporting = false;
-    QString m_announcedFile;
-    Batch m_fileBatch;
-    bool m_fileBatchEnding = false;
+    ImportQueue m_imports;
+    std::optional<Removed> m_removed;
+    SignatureChecks m_signatureChecks;
+    std::thread m_signatureCheck;
 };

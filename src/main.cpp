@@ -36,8 +36,10 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -133,7 +135,8 @@ int main(int argc, char *argv[])
     if (!testMode) {
         TrustListModel::applySavedSwitches();
     }
-    CertificatesModel model(testMode);
+    // Their signatures are checked once the window has shown them.
+    CertificatesModel model(testMode, CertificatesModel::SignatureChecks::Later);
 
     // Documents are read while the window runs; a temporary file goes once its import is stored.
     const auto importFiles = [&model](const QStringList &files, bool temporary) {
@@ -189,20 +192,24 @@ int main(int argc, char *argv[])
     QQmlComponent firstPageDocuments(&engine);
     firstPageDocuments.loadUrl(QUrl(QStringLiteral("qrc:/CertificatesPage.qml")), QQmlComponent::Asynchronous);
     engine.load(windowUrl);
-    // The icon is drawn from SVG, which loads its own libraries: that waits until the window shows.
+    // The icon is drawn from SVG, which loads its own libraries, and the signatures are checked, reading
+    // the trust lists: both wait until the window shows.
     const auto roots = engine.rootObjects();
     if (auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first())) {
         auto once = std::make_shared<QMetaObject::Connection>();
         *once = QObject::connect(
             window, &QQuickWindow::frameSwapped, &app,
-            [once] {
+            [once, &model] {
                 QObject::disconnect(*once);
+                model.checkSignatures();
                 QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.sanivo.Sanivo"),
                                                              QIcon(QStringLiteral(":/icons/org.sanivo.Sanivo.svg"))));
             },
             Qt::QueuedConnection);
     }
 
+    // A window that is never drawn (hidden at start, say) still has its certificates checked.
+    QTimer::singleShot(std::chrono::seconds(1), &model, &CertificatesModel::checkSignatures);
     const int result = engine.rootObjects().isEmpty() ? -1 : QApplication::exec();
     const auto windows = engine.rootObjects();
     auto *window = windows.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(windows.first());

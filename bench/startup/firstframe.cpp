@@ -5,13 +5,15 @@
 // world), the same in all three and needing nothing but Qt Core, Gui and Quick, so no program
 // carries more than its own libraries.
 //
-//   SANIVO_PROBE_FIRST_FRAME=1   print "first-frame" on stdout at the first frame swapped, then quit
+//   SANIVO_PROBE_FIRST_FRAME=1   print "first-frame" on stdout at the first frame swapped, then quit,
+//                                after a line "peak-rss <KiB>": the peak resident set until then
 //   SANIVO_PROBE_T0=<ns>         with the above, also a line "phases" of milliseconds since that
 //                                CLOCK_MONOTONIC time: main, app, shown, loop, frame, and the number
 //                                of shared objects mapped at the first frame (SANIVO_PROBE_OBJECTS=1:
 //                                their names on stderr)
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -31,6 +33,21 @@ qint64 monotonicNow()
 // Before main, once the shared libraries are loaded and relocated.
 const qint64 mainReached = monotonicNow();
 qint64 appMade = 0;
+
+// VmHWM: the most resident memory so far.
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
 
 int sharedObjects()
 {
@@ -75,6 +92,7 @@ protected:
                         return;
                     m_reported = true;
                     printPhases(m_shown, m_loop);
+                    std::printf("peak-rss %ld\n", peakResidentKiB());
                     std::fputs("first-frame\n", stdout);
                     std::fflush(stdout);
                     QCoreApplication::exit(0);

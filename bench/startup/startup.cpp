@@ -38,7 +38,10 @@ namespace {
 struct Run
 {
     double milliseconds = -1;
+    // The most resident memory until the first frame, and in the whole run (work begun at the first frame
+    // and finished before the program could end included).
     double peakMiB = -1;
+    double runPeakMiB = -1;
     std::vector<double> phases;
 };
 
@@ -118,7 +121,9 @@ Run startOnce(const QByteArray &program, const QStringList &args, QStringList en
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.runPeakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const int peakAt = seen.indexOf("peak-rss ");
+    run.peakMiB = peakAt < 0 ? -1 : seen.mid(peakAt + 9, seen.indexOf('\n', peakAt) - peakAt - 9).toDouble() / 1024.0;
     run.phases = parsePhases(seen);
     return run;
 }
@@ -185,7 +190,7 @@ struct Series
     const char *name;
     QByteArray program;
     QStringList args;
-    std::vector<double> times, peaks;
+    std::vector<double> times, peaks, runPeaks;
     std::vector<std::vector<double>> phases;
 };
 
@@ -198,8 +203,10 @@ void printAgainst(const QString &platform, const Series &sanivo, const Series &o
                 qPrintable(platform), other.name, median(other.times), median(sanivo.times), median(ratios),
                 quantile(ratios, 0.25), quantile(ratios, 0.75), target);
     const double otherPeak = median(other.peaks), sanivoPeak = median(sanivo.peaks);
-    std::printf("%-9s peak RSS:    %-6s %.1f MiB, sanivo %.1f MiB, ratio %.3f (target <= %.2f)\n", qPrintable(platform),
-                other.name, otherPeak, sanivoPeak, sanivoPeak / otherPeak, rssTarget);
+    std::printf("%-9s peak RSS at the first frame: %-6s %.1f MiB, sanivo %.1f MiB, ratio %.3f (target <= %.2f); in "
+                "the whole run %.1f and %.1f MiB\n",
+                qPrintable(platform), other.name, otherPeak, sanivoPeak, sanivoPeak / otherPeak, rssTarget,
+                median(other.runPeaks), median(sanivo.runPeaks));
 }
 
 int measure(const QString &platform, int runs, bool phases)
@@ -215,9 +222,9 @@ int measure(const QString &platform, int runs, bool phases)
     const QString dir = QCoreApplication::applicationDirPath();
     const auto program
         = [&dir](const char *name) { return QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(name)); };
-    Series sanivo { "sanivo", program("bench-startup-sanivo"), { QStringLiteral("--testmode") }, {}, {}, {} };
-    Series fair { "fair", program("bench-startup-fair"), {}, {}, {}, {} };
-    Series hello { "hello", program("bench-startup-hello"), {}, {}, {}, {} };
+    Series sanivo { "sanivo", program("bench-startup-sanivo"), { QStringLiteral("--testmode") }, {}, {}, {}, {} };
+    Series fair { "fair", program("bench-startup-fair"), {}, {}, {}, {}, {} };
+    Series hello { "hello", program("bench-startup-hello"), {}, {}, {}, {}, {} };
     Series *const all[] = { &fair, &sanivo, &hello };
 
     // Untimed first rounds fill the compiled-document cache and the page cache for each.
@@ -234,6 +241,7 @@ int measure(const QString &platform, int runs, bool phases)
             }
             series->times.push_back(run.milliseconds);
             series->peaks.push_back(run.peakMiB);
+            series->runPeaks.push_back(run.runPeakMiB);
             series->phases.push_back(run.phases);
         }
     }

@@ -36,8 +36,6 @@ Lattix.Page {
     }
     // The detail sheet is made once the detail view is first shown or swiped towards.
     property bool _detailsWanted: false
-    // The certificate last deleted, while its deletion can be undone.
-    property var _deleted: null
     // While the store removes a row: an error then is the removal's.
     property bool _removing: false
     // Set once the page is made: until then the selector has not yet counted the store's rows.
@@ -71,19 +69,12 @@ Lattix.Page {
 
     // Deletes the selected certificate once the dialog is confirmed; the deletion can be undone.
     function _deleteCurrent() {
-        const deleted = {
-            "rawData": certSelector.currentValue.rawData,
-            "text": certSelector.currentText,
-            "name": certSelector.currentValue.name
-        };
         _removing = true;
         const removed = CertificatesModel.removeRow(HolderGroups.sourceRow(certSelector.currentIndex));
         _removing = false;
-        if (removed) {
-            // Shown only once the row is gone: the removal ends any earlier offer.
-            _deleted = deleted;
+        // The store keeps what was deleted; shown only once the row is gone, as the removal ends any earlier offer.
+        if (removed && CertificatesModel.undoRemovalOffered)
             _show(undoMessage);
-        }
         deleteWarningDialog.item.close();
     }
 
@@ -339,15 +330,16 @@ Lattix.Page {
             root._show(trustListMessage);
         }
 
-        // An undo is offered until the next change of the list.
-        function onRowsInserted() {
+        // The store offers an undo until the next change of the list.
+        function onUndoRemovalChanged() {
+            if (CertificatesModel.undoRemovalOffered)
+                return;
             undoMessage.visible = false;
             if (root._held === undoMessage)
                 root._held = null;
         }
 
         function onRowsRemoved() {
-            undoMessage.visible = false;
             importedMessage.visible = false;
             if (root._held === importedMessage)
                 root._held = null;
@@ -390,12 +382,13 @@ Lattix.Page {
             hoverEnabled: true
             width: parent.width
             type: Lattix.MessageType.Information
-            text: root._deleted ? i18n("Deleted: %1", UiHelper.escaped(UiHelper.isolatedWithin(root._deleted.text, root._deleted.name))) : ""
+            text: CertificatesModel.undoRemovalOffered ? i18n("Deleted: %1", UiHelper.escaped(UiHelper.isolatedWithin(CertificatesModel.removedText, CertificatesModel.removedName))) : ""
             closeButtonText: i18n("Close")
             showCloseButton: true
             onVisibleChanged: {
+                // Closed, or put aside by another message: the offer ends with it.
                 if (!visible)
-                    root._deleted = null;
+                    CertificatesModel.dismissUndoRemoval();
                 root._shown(this);
             }
             actions: [
@@ -404,10 +397,8 @@ Lattix.Page {
                     text: i18n("Undo")
                     icon.name: "edit-undo"
                     onTriggered: {
-                        const payload = root._deleted ? root._deleted.rawData : null;
+                        CertificatesModel.undoRemoval();
                         undoMessage.visible = false;
-                        if (payload)
-                            CertificatesModel.restoreCertificate(payload);
                     }
                 }
             ]

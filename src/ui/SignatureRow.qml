@@ -35,7 +35,7 @@ ColumnLayout {
     }
 
     objectName: "signatureRow"
-    visible: root.state !== HealthCertificate.UncheckedSignature
+    visible: root.state !== HealthCertificate.UncheckedSignature && root.state !== HealthCertificate.PendingSignature
     spacing: 0
 
     RowLayout {

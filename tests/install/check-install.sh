@@ -24,9 +24,11 @@ done
 # The camera scanner, a Qt Quick plugin the program finds beside itself.
 find "$prefix" -path '*/sanivo/qml/org/sanivo/barquill/scanner/libbarquillscannerplugin.so' | grep -q . \
     || { echo "not installed: the scanner plugin"; exit 1; }
-# The screen brightness module, loaded from beside the program when first raised.
-find "$prefix" -path '*/sanivo/modules/libsanivobrightness.so' | grep -q . \
-    || { echo "not installed: the brightness module"; exit 1; }
+# The modules, loaded from beside the program when first used.
+for module in brightness zxing quazip print; do
+    find "$prefix" -path "*/sanivo/modules/libsanivo$module.so" | grep -q . \
+        || { echo "not installed: the $module module"; exit 1; }
+done
 
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LANGUAGE=de
 help=$("$prefix/bin/sanivo" --help)

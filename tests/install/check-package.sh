@@ -15,9 +15,9 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.lo
 deb=$(ls "$work/out"/sanivo_*_"$(dpkg --print-architecture)".deb 2>/dev/null || true)
 [ -n "$deb" ] && [ -f "$deb" ] || { echo "no package built:"; ls "$work/out"; exit 1; }
 
-# One library found by dpkg-shlibdeps, one run-time module from our own list.
+# One library found by dpkg-shlibdeps, those only the modules link, one run-time module from our own list.
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt5core5a qml-module-qtquick2; do
+for dep in libqt5core5a libzxing2 libqt5printsupport5 qml-module-qtquick2; do
     echo "$depends" | grep -q "$dep" || { echo "Depends lacks $dep: $depends"; exit 1; }
 done
 

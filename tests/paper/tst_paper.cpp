@@ -5,6 +5,7 @@
 #include "certificatesheet.h"
 #include "certificatesmodel.h"
 #include "paperrenderer.h"
+#include "printpreview.h"
 
 #include <certificatefixtures.h>
 #include <orvohealthcertificateparser.h>
@@ -285,7 +286,7 @@ private Q_SLOTS:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_dir.filePath(QStringLiteral("printed.pdf")));
         printer.setPageMargins(QMarginsF(12, 15, 12, 15), QPageLayout::Millimeter);
-        CertificateCopies::setUpPrinter(&printer);
+        PrintPreview::setUpPrinter(&printer, QPageSize(PaperRenderer::paperSize(QLocale())));
         QVERIFY(PaperRenderer::paint(&printer, list, PaperRenderer::Layout::Page));
         const auto printed = codesOf(printer.outputFileName());
         QCOMPARE(printed.size(), 1);

@@ -254,7 +254,58 @@ private Q_SLOTS:
         QVERIFY(QDir(m_trustFolder->path()).entryList(QDir::Files).isEmpty());
     }
 
+    // A window shows its certificates before any trust list is read; their signatures follow.
+    void signaturesCheckedLater()
+    {
+        QTemporaryDir shipped;
+        QFile signer(shipped.filePath(QStringLiteral("signer.pem")));
+        QVERIFY(signer.open(QIODevice::WriteOnly));
+        signer.write(Fixtures::signerCertificatePem());
+        signer.close();
+        OrvoTrustLists::setShippedFolder(shipped.path());
+        {
+            CertificatesModel store(false);
+            QVERIFY(store.importCertificateFromText(QString::fromLatin1(Fixtures::vaccination())));
+            QCOMPARE(stateOf(store, 0), OrvoHealthCertificate::ValidSignature);
+        }
+        OrvoTrustLists::reload();
+
+        CertificatesModel model(false, CertificatesModel::SignatureChecks::Later);
+        QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::PendingSignature);
+        QVERIFY(model.data(model.index(0), CertificatesModel::CertificateRole)
+                    .value<OrvoVaccinationCertificate>()
+                    .signerName()
+                    .isEmpty());
+        // What comes in before the checks waits for them too.
+        QVERIFY(model.importCertificateFromText(QString::fromLatin1(vaccinationDose(1))));
+        QCOMPARE(model.rowCount(QModelIndex()), 2);
+        QCOMPARE(stateOf(model, 1), OrvoHealthCertificate::PendingSignature);
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.checkSignatures();
+        QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::ValidSignature);
+        QCOMPARE(stateOf(model, 1), OrvoHealthCertificate::ValidSignature);
+        QVERIFY(!model.data(model.index(0), CertificatesModel::CertificateRole)
+                     .value<OrvoVaccinationCertificate>()
+                     .signerName()
+                     .isEmpty());
+        // From then on, as they come.
+        QVERIFY(model.importCertificateFromText(QString::fromLatin1(vaccinationDose(3))));
+        QCOMPARE(stateOf(model, 0), OrvoHealthCertificate::ValidSignature);
+        for (int row = 0; row < model.rowCount(QModelIndex()); ++row) {
+            QCOMPARE(stateOf(model, row), OrvoHealthCertificate::ValidSignature);
+        }
+    }
+
 private:
+    static QByteArray vaccinationDose(int dose)
+    {
+        Fixtures::VaccinationSpec spec;
+        spec.dose = dose;
+        spec.totalDoses = 3;
+        return Fixtures::vaccination(spec);
+    }
     static QByteArray signerDerOther() { return Fixtures::signerCertificateDer(Fixtures::Algorithm::PS256); }
 };
 

@@ -86,6 +86,18 @@ private Q_SLOTS:
         QCOMPARE(selected(model, selection), shown);
     }
 
+    // Its row read again (its signature checked): whoever shows the current one hears of it.
+    void rowReadAgainIsANewCurrent()
+    {
+        CertificatesModel model(false);
+        CertificateSelection selection(&model, CertificateSelection::InMemory);
+        QVERIFY(model.importCertificateFromData(vaccination(QStringLiteral("A"), QStringLiteral("2021-03-01"))));
+        QSignalSpy changed(&selection, &CertificateSelection::currentChanged);
+        model.recheckSignatures();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(selection.currentIndex(), 0);
+    }
+
     void afterItsRemoval_data()
     {
         QTest::addColumn<int>("row");

@@ -37,7 +37,6 @@ public:
     explicit OrvoAboutLicense(LicenseKey key = Unknown, VersionRestriction restriction = OrLaterVersions);
 
     LicenseKey key() const { return m_key; }
-    VersionRestriction versionRestriction() const { return m_restriction; }
     /// The licence's own English name, e.g. "GNU General Public License Version 2".
     QString name() const;
     /// The SPDX identifier, e.g. "GPL-2.0-or-later"; empty for Unknown.
@@ -100,7 +99,6 @@ public:
     QString shortDescription() const { return m_shortDescription; }
     QString copyrightStatement() const { return m_copyrightStatement; }
     QString otherText() const { return m_otherText; }
-    QString homepage() const { return m_homePageAddress; }
     QString bugAddress() const { return m_bugAddress; }
     QString organizationDomain() const { return m_organizationDomain; }
     QString desktopFileName() const { return m_desktopFileName; }
@@ -130,7 +128,6 @@ private:
     QString m_shortDescription;
     QString m_copyrightStatement;
     QString m_otherText;
-    QString m_homePageAddress;
     QString m_bugAddress;
     QString m_organizationDomain;
     QString m_desktopFileName;

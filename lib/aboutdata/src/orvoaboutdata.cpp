@@ -140,14 +140,13 @@ OrvoAboutPerson::OrvoAboutPerson(const QString &name, const QString &task, const
 OrvoAboutData::OrvoAboutData(const QString &componentName, const QString &displayName, const QString &version,
                              const QString &shortDescription, OrvoAboutLicense::LicenseKey licenseKey,
                              const QString &copyrightStatement, const QString &otherText,
-                             const QString &homePageAddress, const QString &bugAddress)
+                             const QString & /*homePageAddress: no page shows it*/, const QString &bugAddress)
     : m_componentName(componentName)
     , m_displayName(displayName)
     , m_version(version)
     , m_shortDescription(shortDescription)
     , m_copyrightStatement(copyrightStatement)
     , m_otherText(otherText)
-    , m_homePageAddress(homePageAddress)
     , m_bugAddress(bugAddress)
     , m_license(licenseKey)
 { }

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "backupfile.h"
+#include "ziparchive.h"
 
 #include <orvolocalizedstring.h>
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,12 +13,7 @@
 #include <QSaveFile>
 #include <QSet>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
-#include <quazip/quazipnewinfo.h>
-#include <quazip/unzip.h>
-#include <quazip/zip.h>
+#include <memory>
 
 namespace Backup {
 
@@ -38,40 +33,17 @@ bool isZip(const QByteArray &data)
     return data.startsWith("PK\x03\x04") || data.startsWith("PK\x05\x06");
 }
 
-// One entry, read to its end within limit; the CRC-32 is checked when it is closed.
-bool readEntry(QuaZip &zip, const QString &name, qint64 limit, QByteArray *content)
+// The zip module's reason to the user; nothing of a backup can be read or made without it.
+QString moduleMissing(const QString &reason)
 {
-    if (!zip.setCurrentFile(name, QuaZip::csSensitive)) {
-        return false;
-    }
-    QuaZipFileInfo64 info;
-    if (!zip.getCurrentFileInfo(&info) || info.uncompressedSize > quint64(limit)) {
-        return false;
-    }
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    // The size in the directory is only a claim: the read is capped as well.
-    *content = file.read(limit + 1);
-    if (content->size() > limit || !file.atEnd()) {
-        return false;
-    }
-    file.close();
-    return file.getZipError() == UNZ_OK;
+    return i18n("A part of Sanivo is missing: %1", reason);
 }
 
-QByteArray readManifest(const QByteArray &data, QJsonObject *manifest)
+QByteArray readManifest(const Zip::Module &zipModule, const QByteArray &data, QJsonObject *manifest)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip) || zip.getEntriesCount() > maxEntries) {
-        return {};
-    }
+    const std::unique_ptr<Zip::Reader> zip = zipModule.open(data);
     QByteArray json;
-    if (!readEntry(zip, manifestName, maxManifestSize, &json)) {
+    if (!zip || zip->entryCount() > maxEntries || !zip->read(manifestName, maxManifestSize, &json)) {
         return {};
     }
     QJsonParseError error;
@@ -112,8 +84,13 @@ bool isBackup(const QByteArray &data, const QString &fileName)
     if (!isZip(data)) {
         return false;
     }
+    const Zip::Module *zipModule = Zip::module();
+    if (!zipModule) {
+        return false;
+    }
     QJsonObject manifest;
-    return !readManifest(data, &manifest).isEmpty() && manifest.value(QLatin1String("format")).toString() == formatName;
+    return !readManifest(*zipModule, data, &manifest).isEmpty()
+        && manifest.value(QLatin1String("format")).toString() == formatName;
 }
 
 ReadResult read(const QByteArray &data)
@@ -122,8 +99,13 @@ ReadResult read(const QByteArray &data)
     if (!isZip(data)) {
         return failed(i18n("This is not a Sanivo backup."));
     }
+    QString missing;
+    const Zip::Module *zipModule = Zip::module(&missing);
+    if (!zipModule) {
+        return failed(moduleMissing(missing));
+    }
     QJsonObject manifest;
-    if (readManifest(data, &manifest).isEmpty()) {
+    if (readManifest(*zipModule, data, &manifest).isEmpty()) {
         return failed(damaged);
     }
     if (manifest.value(QLatin1String("format")).toString() != formatName) {
@@ -137,11 +119,8 @@ ReadResult read(const QByteArray &data)
         return failed(i18n("The backup was made by a later version of Sanivo."));
     }
 
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip)) {
+    const std::unique_ptr<Zip::Reader> zip = zipModule->open(data);
+    if (!zip) {
         return failed(damaged);
     }
     ReadResult result;
@@ -172,7 +151,7 @@ ReadResult read(const QByteArray &data)
             return failed(damaged);
         }
         QByteArray content;
-        if (!readEntry(zip, name, qint64(size), &content) || content.size() != qint64(size)
+        if (!zip->read(name, qint64(size), &content) || content.size() != qint64(size)
             || sha256(content) != entry.value(QLatin1String("sha256")).toString()) {
             return failed(damaged);
         }
@@ -207,7 +186,7 @@ QByteArray encode(const Contents &contents)
     for (const QByteArray &payload : contents.certificates) {
         certificates += payload.toBase64() + '\n';
     }
-    QVector<QPair<QString, QByteArray>> files;
+    QVector<Zip::Entry> files;
     files.append({ certificatesName, certificates });
     for (const TrustFile &trust : contents.trustLists) {
         files.append({ trustPrefix + trust.name, trust.content });
@@ -216,10 +195,10 @@ QByteArray encode(const Contents &contents)
     QJsonArray entries;
     for (int i = 0; i < files.size(); ++i) {
         entries.append(QJsonObject {
-            { QStringLiteral("name"), files.at(i).first },
+            { QStringLiteral("name"), files.at(i).name },
             { QStringLiteral("type"), i == 0 ? QString(certificatesType) : QString(trustListType) },
-            { QStringLiteral("size"), double(files.at(i).second.size()) },
-            { QStringLiteral("sha256"), sha256(files.at(i).second) },
+            { QStringLiteral("size"), double(files.at(i).content.size()) },
+            { QStringLiteral("sha256"), sha256(files.at(i).content) },
         });
     }
     QJsonObject manifest {
@@ -232,36 +211,21 @@ QByteArray encode(const Contents &contents)
     manifest.insert(QStringLiteral("certificates"), contents.certificates.size());
     files.prepend({ manifestName, QJsonDocument(manifest).toJson() });
 
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QuaZip zip(&buffer);
-        if (!zip.open(QuaZip::mdCreate)) {
-            return {};
-        }
-        for (const auto &file : qAsConst(files)) {
-            QuaZipFile entry(&zip);
-            QuaZipNewInfo info(file.first);
-            info.dateTime = contents.date.isValid() ? contents.date.toLocalTime() : QDateTime::currentDateTime();
-            info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            if (!entry.open(QIODevice::WriteOnly, info) || entry.write(file.second) != file.second.size()) {
-                return {};
-            }
-            entry.close();
-            if (entry.getZipError() != ZIP_OK) {
-                return {};
-            }
-        }
-        zip.close();
-        if (zip.getZipError() != ZIP_OK) {
-            return {};
-        }
+    const Zip::Module *zipModule = Zip::module();
+    if (!zipModule) {
+        return {};
     }
-    return buffer.data();
+    return zipModule->write(files,
+                            contents.date.isValid() ? contents.date.toLocalTime() : QDateTime::currentDateTime());
 }
 
 bool write(const QString &path, const Contents &contents, QString *error)
 {
+    QString missing;
+    if (!Zip::module(&missing)) {
+        *error = i18n("Could not write %1: %2", path, moduleMissing(missing));
+        return false;
+    }
     const QByteArray data = encode(contents);
     QSaveFile file(path);
     if (data.isEmpty()) {

@@ -2,13 +2,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "barcoderenderer.h"
+#include "barcodecodec.h"
 
 #include <QMutex>
 #include <QPainter>
-
-#define ZX_USE_UTF8
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
 
 #include <qrencode.h>
 
@@ -117,62 +114,15 @@ QImage encodeQr(const QByteArray &payload)
     return {};
 }
 
-QImage encodeZxing(const QByteArray &payload, BarcodeType type)
+QImage encodeOther(const QByteArray &payload, BarcodeType type)
 {
-    ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
-    switch (type) {
-    case BarcodeType::Aztec:
-        format = ZXing::BarcodeFormat::Aztec;
-        break;
-    case BarcodeType::DataMatrix:
-        format = ZXing::BarcodeFormat::DataMatrix;
-        break;
-    case BarcodeType::PDF417:
-        format = ZXing::BarcodeFormat::PDF417;
-        break;
-    case BarcodeType::QRCode:
-        return {};
-    }
-
-    // Each byte as one Latin-1 character, so the symbol carries exactly these bytes.
-    std::wstring text;
-    text.reserve(payload.size());
-    for (char c : payload) {
-        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-    }
-
-    ZXing::BitMatrix matrix;
-    try {
-        matrix = ZXing::MultiFormatWriter(format)
-                     .setMargin(0)
-                     .setEncoding(ZXing::CharacterSet::ISO8859_1)
-                     .encode(text, 0, 0);
-    } catch (...) {
-        // The writers throw for payloads beyond the symbol's capacity.
-        return {};
-    }
-    if (matrix.width() <= 0 || matrix.height() <= 0) {
-        return {};
-    }
-    const int margin = quietZone(type);
-    QImage image = lightSymbol(matrix.width(), matrix.height(), margin);
-    if (image.isNull()) {
-        return {};
-    }
-    for (int y = 0; y < matrix.height(); ++y) {
-        uchar *dst = image.scanLine(y + margin) + margin;
-        for (int x = 0; x < matrix.width(); ++x) {
-            if (matrix.get(x, y)) {
-                dst[x] = Dark;
-            }
-        }
-    }
-    return image;
+    const BarcodeCodec *codec = barcodeCodec();
+    return codec ? codec->write(payload, type, quietZone(type)) : QImage();
 }
 
 QImage encodeSymbol(const QByteArray &payload, BarcodeType type)
 {
-    return type == BarcodeType::QRCode ? encodeQr(payload) : encodeZxing(payload, type);
+    return type == BarcodeType::QRCode ? encodeQr(payload) : encodeOther(payload, type);
 }
 
 // A symbol encoded ahead on another thread, until encode() asks for it.

@@ -121,7 +121,6 @@ public:
     /// Whether the last lock() failed only because another process holds the lock.
     bool heldElsewhere() const { return m_heldElsewhere; }
     QString errorString() const { return m_error; }
-    QString lockFilePath() const { return m_path; }
 
 private:
     bool lockFile(int timeoutMs, const QString &flockError);

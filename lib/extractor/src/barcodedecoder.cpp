@@ -6,11 +6,11 @@
 
 #include <QTextCodec>
 
-#include <ZXing/DecodeHints.h>
-#include <ZXing/ReadBarcode.h>
+#include <barcodecodec.h>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace Tripdoc {
@@ -30,20 +30,6 @@ QImage toGrayscale(const QImage &image, qreal *scale)
     return grayscaleOf(scaled);
 }
 
-QVariant payloadOf(const ZXing::Result &result)
-{
-    const ZXing::ByteArray &bytes = result.bytes();
-    const QByteArray raw(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
-    switch (result.contentType()) {
-    case ZXing::ContentType::Text:
-    case ZXing::ContentType::GS1:
-    case ZXing::ContentType::ISO15434:
-        return QString::fromStdString(result.text());
-    default:
-        return payloadFromBytes(raw);
-    }
-}
-
 // Where a picture handed to the reader lies in the one given to decodeBarcodes():
 // original = (point - margin) * scale.
 struct Frame
@@ -61,40 +47,23 @@ enum class Effort
 
 void read(const QImage &gray, const Frame &frame, Effort effort, const QSize &bounds, DecodeResult *out)
 {
-    if (gray.isNull()) {
+    const Barquill::BarcodeCodec *codec = Barquill::barcodeCodec();
+    if (gray.isNull() || !codec) {
         return;
     }
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix
-                     | ZXing::BarcodeFormat::PDF417);
-    hints.setTryHarder(true);
-    hints.setTryRotate(effort != Effort::Quick);
-    hints.setTryDownscale(effort != Effort::Quick);
-    hints.setReturnErrors(true);
-    if (effort == Effort::GlobalThreshold) {
-        hints.setBinarizer(ZXing::Binarizer::GlobalHistogram);
-    }
-
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                int(gray.bytesPerLine()));
-    const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
-
-    for (const ZXing::Result &result : results) {
-        if (!result.isValid()) {
-            out->unreadSymbol = out->unreadSymbol || result.format() != ZXing::BarcodeFormat::None;
+    Barquill::BarcodeCodec::Hints hints;
+    hints.tryRotate = effort != Effort::Quick;
+    hints.globalThreshold = effort == Effort::GlobalThreshold;
+    for (const Barquill::BarcodeCodec::Symbol &symbol : codec->read(gray, hints)) {
+        if (!symbol.valid) {
+            out->unreadSymbol = out->unreadSymbol || symbol.located;
             continue;
         }
-        int left = gray.width(), top = gray.height(), right = 0, bottom = 0;
-        for (const ZXing::PointI &p : result.position()) {
-            left = std::min(left, p.x);
-            top = std::min(top, p.y);
-            right = std::max(right, p.x);
-            bottom = std::max(bottom, p.y);
-        }
         const auto map = [&frame](int v) { return int((v - frame.margin) * frame.scale); };
-        const QRect box
-            = QRect(QPoint(map(left), map(top)), QPoint(map(right), map(bottom))) & QRect(QPoint(0, 0), bounds);
-        out->codes.append({ payloadOf(result), box });
+        const QRect box = QRect(QPoint(map(symbol.box.left()), map(symbol.box.top())),
+                                QPoint(map(symbol.box.right()), map(symbol.box.bottom())))
+            & QRect(QPoint(0, 0), bounds);
+        out->codes.append({ symbol.isText ? QVariant(symbol.text) : payloadFromBytes(symbol.bytes), box });
     }
 }
 
@@ -395,6 +364,12 @@ DecodeResult decodeBarcodes(const QImage &image, DecodeMode mode)
 {
     DecodeResult result;
     if (image.isNull()) {
+        return result;
+    }
+    QString missing;
+    if (!Barquill::barcodeCodec(&missing)) {
+        static std::once_flag reported;
+        std::call_once(reported, [&missing] { qWarning("Pictures are not read: %s", qPrintable(missing)); });
         return result;
     }
     qreal scale = 1.0;

@@ -4,43 +4,33 @@
 #include "documentextractors.h"
 #include "extractorlimits.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextCodec>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
-#include <quazip/unzip.h>
+#include <ziparchive.h>
+
+#include <memory>
+#include <mutex>
 
 namespace Tripdoc {
 
 namespace {
 
-QByteArray readPassJson(QuaZip &zip)
+QByteArray readPassJson(const QByteArray &data)
 {
-    if (zip.getEntriesCount() > Limits::MaxZipEntries
-        || !zip.setCurrentFile(QStringLiteral("pass.json"), QuaZip::csSensitive)) {
+    QString missing;
+    const Zip::Module *zipModule = Zip::module(&missing);
+    if (!zipModule) {
+        static std::once_flag reported;
+        std::call_once(reported, [&missing] { qWarning("Wallet passes are not read: %s", qPrintable(missing)); });
         return {};
     }
-    QuaZipFileInfo64 info;
-    if (!zip.getCurrentFileInfo(&info) || info.uncompressedSize > quint64(Limits::MaxPassJsonSize)) {
-        return {};
-    }
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    // The size in the directory is only a claim: the read is capped as well.
-    QByteArray json = file.read(Limits::MaxPassJsonSize + 1);
-    if (json.size() > Limits::MaxPassJsonSize || !file.atEnd()) {
-        return {};
-    }
-    // The CRC-32 is checked when an entry read to its end is closed.
-    file.close();
-    if (file.getZipError() != UNZ_OK) {
+    const std::unique_ptr<Zip::Reader> zip = zipModule->open(data);
+    QByteArray json;
+    if (!zip || zip->entryCount() > Limits::MaxZipEntries
+        || !zip->read(QStringLiteral("pass.json"), Limits::MaxPassJsonSize, &json)) {
         return {};
     }
     return json;
@@ -68,15 +58,7 @@ QVariant passPayload(const QJsonObject &barcode)
 
 ExtractorDocumentNode extractPkPass(const QByteArray &data)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        return {};
-    }
-    const QByteArray json = readPassJson(zip);
-    zip.close();
+    const QByteArray json = readPassJson(data);
     if (json.isEmpty()) {
         return {};
     }

@@ -26,6 +26,7 @@ public:
         InvalidSignature = 1, ///< a signer with the certificate's key id exists, but verification or a check fails
         UnknownSignature = 2, ///< no trusted signer has the certificate's key id
         UncheckedSignature = 3, ///< the scheme carries no signature to check
+        PendingSignature = 4, ///< decoded without its signature check, which is still to come
     };
     Q_ENUM(SignatureValidation)
 

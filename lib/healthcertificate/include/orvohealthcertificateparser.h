@@ -14,4 +14,15 @@ namespace OrvoHealthCertificateParser {
 /// health card yields nothing but is kept in memory for this run (a few dozen
 /// at most, oldest dropped first); the chunk that completes a card yields it.
 QVariant parse(const QByteArray &data);
+
+/// Whether parse() checks the signature.
+enum class Check
+{
+    Signature,
+    /// Only decoded: signatureState is PendingSignature, and what the trust lists alone tell (the signer, a
+    /// SMART issuer's name from its directory) stays empty until the payload is parsed with its check. Reads
+    /// no trust list, so it is fast from the first call on.
+    DecodeOnly,
+};
+QVariant parse(const QByteArray &data, Check check);
 } // namespace OrvoHealthCertificateParser

@@ -335,6 +335,8 @@ QVariant DccDecoder::decode(const QByteArray &payload)
     d->rawData = payload;
     d->certificateIssueDate = Cbor::toDateTime(claims.value(6));
     d->certificateExpiryDate = Cbor::toDateTime(claims.value(4));
-    d->signatureState = CoseSign1::verify(message, d->type, d->certificateIssueDate, &d->signerName, &d->signerChosen);
+    d->signatureState = SignatureCheck::skipped()
+        ? OrvoHealthCertificate::PendingSignature
+        : CoseSign1::verify(message, d->type, d->certificateIssueDate, &d->signerName, &d->signerChosen);
     return OrvoCertificateData::toVariant(d.release());
 }

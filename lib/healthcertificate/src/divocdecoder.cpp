@@ -570,7 +570,8 @@ QVariant DivocDecoder::decode(const QByteArray &payload)
     d->certificateId = text(evidence, "certificateId");
     d->certificateIssuer = issuerOf(credential).trimmed();
     d->certificateIssueDate = IsoDate::dateTime(credential.value(QLatin1String("issuanceDate")).toString());
-    d->signatureState = verifyProof(credential, vaccination, &d->signerChosen);
+    d->signatureState = SignatureCheck::skipped() ? OrvoHealthCertificate::PendingSignature
+                                                  : verifyProof(credential, vaccination, &d->signerChosen);
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());
 }

@@ -280,8 +280,10 @@ QVariant IcaoDecoder::decode(const QByteArray &payload)
     const QDateTime latestStated = d->type == OrvoHealthCertificate::Test
         ? (d->certificateIssueDate.isValid() ? d->certificateIssueDate : d->sampleTime)
         : QDateTime(d->date, QTime(0, 0), Qt::UTC);
-    d->signatureState = verify(data, root["sig"], CountryCodes::toAlpha2(d->certificateIssuer.toUpper()), latestStated,
-                               &d->signerName, &d->signerChosen);
+    d->signatureState = SignatureCheck::skipped()
+        ? OrvoHealthCertificate::PendingSignature
+        : verify(data, root["sig"], CountryCodes::toAlpha2(d->certificateIssuer.toUpper()), latestStated,
+                 &d->signerName, &d->signerChosen);
     d->rawData = payload;
     return OrvoCertificateData::toVariant(d.release());
 }

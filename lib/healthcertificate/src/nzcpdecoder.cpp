@@ -153,8 +153,10 @@ QVariant NzcpDecoder::decode(const QByteArray &payload)
     }
     d->certificateIssueDate = Cbor::toDateTime(claims.value(5));
     d->certificateExpiryDate = Cbor::toDateTime(claims.value(4));
-    d->signatureState = verify(iss, protectedHeader.toMap(), array.at(1).toMap(), protectedBytes,
-                               array.at(2).toByteArray(), array.at(3).toByteArray(), &d->signerChosen);
+    d->signatureState = SignatureCheck::skipped()
+        ? OrvoHealthCertificate::PendingSignature
+        : verify(iss, protectedHeader.toMap(), array.at(1).toMap(), protectedBytes, array.at(2).toByteArray(),
+                 array.at(3).toByteArray(), &d->signerChosen);
     if (d->signatureState == OrvoHealthCertificate::ValidSignature) {
         d->signerName = d->certificateIssuer;
     }

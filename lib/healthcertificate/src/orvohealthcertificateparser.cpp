@@ -7,6 +7,7 @@
 #include "icaodecoder.h"
 #include "nzcpdecoder.h"
 #include "shcdecoder.h"
+#include "signature.h"
 
 namespace {
 // A QR code holds a few KiB at most; anything much larger is not a certificate payload.
@@ -34,4 +35,13 @@ QVariant OrvoHealthCertificateParser::parse(const QByteArray &data)
         }
     }
     return {};
+}
+
+QVariant OrvoHealthCertificateParser::parse(const QByteArray &data, Check check)
+{
+    if (check == Check::Signature) {
+        return parse(data);
+    }
+    const SignatureCheck::Skip skip;
+    return parse(data);
 }

@@ -297,7 +297,8 @@ QDateTime numericDate(const Json &value)
 
 QString issuerName(const QString &iss)
 {
-    const QString name = TrustStore::instance().issuerName(iss);
+    // The directory's name comes with the signature check.
+    const QString name = SignatureCheck::skipped() ? QString() : TrustStore::instance().issuerName(iss);
     if (!name.isEmpty()) {
         return name;
     }
@@ -365,8 +366,10 @@ QVariant decodeJws(const QByteArray &jws, const QByteArray &raw)
     d->certificateIssuer = issuerName(iss);
     d->certificateIssueDate = numericDate(payload["nbf"]);
     d->certificateExpiryDate = numericDate(payload["exp"]);
-    d->signatureState = verify(iss, header["kid"].toString(), header["alg"].equals("ES256"),
-                               jws.left(parts[0].size() + 1 + parts[1].size()), signature, &d->signerChosen);
+    d->signatureState = SignatureCheck::skipped()
+        ? OrvoHealthCertificate::PendingSignature
+        : verify(iss, header["kid"].toString(), header["alg"].equals("ES256"),
+                 jws.left(parts[0].size() + 1 + parts[1].size()), signature, &d->signerChosen);
     if (d->signatureState == OrvoHealthCertificate::ValidSignature) {
         d->signerName = d->certificateIssuer;
     }

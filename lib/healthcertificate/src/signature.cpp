@@ -40,7 +40,24 @@ QCborValue headerValue(const CoseSign1::Message &message, int key)
     const QCborValue value = message.protectedHeader.value(key);
     return value.isUndefined() ? message.unprotectedHeader.value(key) : value;
 }
+thread_local bool checksSkipped = false;
 } // namespace
+
+bool SignatureCheck::skipped()
+{
+    return checksSkipped;
+}
+
+SignatureCheck::Skip::Skip()
+    : m_before(checksSkipped)
+{
+    checksSkipped = true;
+}
+
+SignatureCheck::Skip::~Skip()
+{
+    checksSkipped = m_before;
+}
 
 bool Rsa::verifyPS256(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature)
 {

@@ -26,6 +26,24 @@ namespace Ed25519 {
 bool verify(EVP_PKEY *key, const QByteArray &data, const QByteArray &signature);
 } // namespace Ed25519
 
+namespace SignatureCheck {
+/// Whether this thread decodes without signature checks (see OrvoHealthCertificateParser::Check).
+bool skipped();
+
+/// Skips the checks on this thread for as long as it lives.
+class Skip
+{
+public:
+    Skip();
+    ~Skip();
+    Skip(const Skip &) = delete;
+    Skip &operator=(const Skip &) = delete;
+
+private:
+    bool m_before;
+};
+} // namespace SignatureCheck
+
 namespace CoseSign1 {
 struct Message
 {

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "certificatefixtures.h"
+#include "divocfixtures.h"
 #include "jsonreader.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateclock.h"
@@ -11,6 +13,7 @@
 #include "schemefixtures.h"
 #include "shcdecoder.h"
 #include "truststore.h"
+#include "whofixtures.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -253,6 +256,44 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, payload);
         QTEST(signatureOf(payload), "expected");
+    }
+
+    // Decoded only, for a window that shows its certificates before any trust list is read.
+    void decodedWithoutTheirCheck_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("EU DCC") << Fixtures::vaccination();
+        QTest::newRow("WHO ICVP") << WhoFixtures::icvp();
+        QTest::newRow("SMART Health Card") << shc();
+        QTest::newRow("NZ COVID Pass") << nzcp();
+        QTest::newRow("ICAO VDS-NC") << WhoFixtures::icao();
+        QTest::newRow("DIVOC") << DivocFixtures::vaccination();
+    }
+    void decodedWithoutTheirCheck()
+    {
+        QFETCH(QByteArray, payload);
+        const QVariant checked = OrvoHealthCertificateParser::parse(payload);
+        QVERIFY(!checked.isNull());
+        QVERIFY(signatureOf(payload) != OrvoHealthCertificate::PendingSignature);
+
+        TrustStore::instance().reload();
+        const int loads = TrustStore::instance().directoryLoads();
+        const QVariant decoded
+            = OrvoHealthCertificateParser::parse(payload, OrvoHealthCertificateParser::Check::DecodeOnly);
+        QCOMPARE(TrustStore::instance().directoryLoads(), loads);
+        QCOMPARE(decoded.userType(), checked.userType());
+        const QMetaObject *meta = QMetaType::metaObjectForType(decoded.userType());
+        const auto property = [meta](const QVariant &record, const char *name) {
+            return meta->property(meta->indexOfProperty(name)).readOnGadget(record.constData());
+        };
+        QCOMPARE(property(decoded, "signatureState").toInt(), int(OrvoHealthCertificate::PendingSignature));
+        QCOMPARE(property(decoded, "name"), property(checked, "name"));
+        QCOMPARE(property(decoded, "rawData"), property(checked, "rawData"));
+        QVERIFY(property(decoded, "signerName").toString().isEmpty());
+        // The next one that is parsed is checked again.
+        QCOMPARE(property(OrvoHealthCertificateParser::parse(payload), "signatureState"),
+                 property(checked, "signatureState"));
+        initTestCase();
     }
 
     void rejectedInput_data()

@@ -18,6 +18,8 @@ namespace LocaleData {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcLocaleData, "sanivo.localedata", QtInfoMsg)
+
 constexpr const char *IsoDomain = "iso_3166-1";
 
 // The catalogue is small (about 250 entries), read once on first use.
@@ -27,7 +29,7 @@ const QHash<QString, QByteArray> &englishNames()
         QHash<QString, QByteArray> result;
         QFile file(QStringLiteral(SANIVO_ISO_CODES_JSON));
         if (!file.open(QIODevice::ReadOnly)) {
-            qWarning("Country names unavailable: %s", qPrintable(file.errorString()));
+            qCWarning(lcLocaleData, "Country names unavailable: %s", qPrintable(file.errorString()));
             return result;
         }
         const QJsonArray entries

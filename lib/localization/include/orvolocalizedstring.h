@@ -18,7 +18,6 @@ public:
     /// Binds the gettext domain used by every lookup, with its catalogues
     /// found next to the program (../share/locale) before the installed ones.
     static void setApplicationDomain(const char *domain);
-    static QByteArray applicationDomain();
 
     /// Looks up text (UTF-8) in the application domain; context may be null.
     static QString translate(const char *context, const char *text);

@@ -65,11 +65,6 @@ void OrvoLocalizedString::setApplicationDomain(const char *domain)
     bind_textdomain_codeset(domain, "UTF-8");
 }
 
-QByteArray OrvoLocalizedString::applicationDomain()
-{
-    return domainStorage();
-}
-
 QString OrvoLocalizedString::translate(const char *context, const char *text)
 {
     if (!text || !*text) {

@@ -351,6 +351,15 @@ TestCase {
         verify(undo.visible);
         verify(CertificatesModel.importCertificateFromText(TestSupport.test({ "familyName": "Anders" })));
         verify(!undo.visible);
+        verify(!CertificatesModel.undoRemovalOffered);
+
+        // Closing the message ends the offer too.
+        page.actions.contextualActions[0].trigger();
+        tryVerify(() => dialog().opened);
+        dialog().customFooterActions[0].trigger();
+        verify(CertificatesModel.undoRemovalOffered);
+        undo.visible = false;
+        verify(!CertificatesModel.undoRemovalOffered);
     }
 
     function visibleMessages() {
