@@ -107,6 +107,8 @@ TestCase {
     function test_personHeaderAndMenu() {
         const selector = item("certSelector");
         selector.currentIndex = 4;
+        // The detail view heads with the person.
+        item("swipeView").currentIndex = 1;
         const header = item("personText");
         compare(Helpers.plain(header.text), "Lena Mustermann (2010), 2 certificates");
 
