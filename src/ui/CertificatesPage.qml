@@ -34,7 +34,7 @@ Lattix.Page {
         }
         return "";
     }
-    // The detail sheet is made once the detail view is first shown or swiped towards.
+    // The detail view and its sheet are made once the view is first shown or swiped towards.
     property bool _detailsWanted: false
     // While the store removes a row: an error then is the removal's.
     property bool _removing: false
@@ -501,29 +501,43 @@ Lattix.Page {
             LayoutMirroring.childrenInherit: true
         }
 
-        Lattix.ScrollablePage {
-            id: detailPage
+        // Made once it is first shown or swiped towards, like its sheet.
+        Loader {
+            active: root._detailsWanted
 
-            padding: Lattix.Units.largeSpacing
-            topPadding: Lattix.Units.largeSpacing + messages.height
-            header: PersonHeader {
-                person: root._person
-                current: swipeView.currentIndex === 1
-            }
-            LayoutMirroring.enabled: root.LayoutMirroring.enabled
-            LayoutMirroring.childrenInherit: true
+            sourceComponent: Lattix.ScrollablePage {
+                id: detailPage
 
-            Loader {
-                id: loader
+                padding: Lattix.Units.largeSpacing
+                topPadding: Lattix.Units.largeSpacing + messages.height
+                header: PersonHeader {
+                    person: root._person
+                    current: swipeView.currentIndex === 1
+                }
+                LayoutMirroring.enabled: root.LayoutMirroring.enabled
+                LayoutMirroring.childrenInherit: true
 
-                objectName: "loader"
-                width: detailPage.flickable.width
-                // A new sheet only when the kind changes; it follows the selection.
-                readonly property string sheet: root._detailsWanted ? root._detailsSheet : ""
+                Loader {
+                    id: loader
 
-                onSheetChanged: setSource(sheet, sheet ? {
-                        "certificate": Qt.binding(() => certSelector.currentValue)
-                    } : {})
+                    objectName: "loader"
+                    width: detailPage.flickable.width
+                    // A new sheet only when the kind changes; it follows the selection.
+                    readonly property string sheet: root._detailsSheet
+                    property string _made
+
+                    function showSheet() {
+                        if (sheet === _made)
+                            return;
+                        _made = sheet;
+                        setSource(sheet, sheet ? {
+                                "certificate": Qt.binding(() => certSelector.currentValue)
+                            } : {});
+                    }
+
+                    Component.onCompleted: showSheet()
+                    onSheetChanged: showSheet()
+                }
             }
         }
     }

@@ -45,49 +45,57 @@ QQC2.ToolBar {
             Accessible.name: text
             QQC2.ToolTip.text: text
             QQC2.ToolTip.visible: hovered
-            onClicked: menu.open()
+            onClicked: {
+                menuLoader.active = true;
+                menuLoader.item.open();
+            }
 
-            QQC2.Menu {
-                id: menu
+            // Made when first opened.
+            Loader {
+                id: menuLoader
 
-                objectName: "personMenu"
-                y: menuButton.height
+                active: false
 
-                QQC2.Menu {
-                    id: sameMenu
+                sourceComponent: QQC2.Menu {
+                    objectName: "personMenu"
+                    y: menuButton.height
 
-                    objectName: "samePersonMenu"
-                    title: i18n("Same person")
-                    enabled: root._people > 1
+                    QQC2.Menu {
+                        id: sameMenu
 
-                    Instantiator {
-                        model: root._people
+                        objectName: "samePersonMenu"
+                        title: i18n("Same person")
+                        enabled: root._people > 1
 
-                        delegate: QQC2.MenuItem {
-                            // Every other person.
-                            visible: index !== root.person
-                            height: visible ? implicitHeight : 0
-                            text: root._people > 0 ? UiHelper.isolatedWithin(HolderGroups.personText(index), HolderGroups.personName(index)) : ""
-                            onTriggered: HolderGroups.join(root.person, index)
+                        Instantiator {
+                            model: root._people
 
-                            contentItem: QQC2.Label {
-                                text: parent.text
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                verticalAlignment: Text.AlignVCenter
+                            delegate: QQC2.MenuItem {
+                                // Every other person.
+                                visible: index !== root.person
+                                height: visible ? implicitHeight : 0
+                                text: root._people > 0 ? UiHelper.isolatedWithin(HolderGroups.personText(index), HolderGroups.personName(index)) : ""
+                                onTriggered: HolderGroups.join(root.person, index)
+
+                                contentItem: QQC2.Label {
+                                    text: parent.text
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    verticalAlignment: Text.AlignVCenter
+                                }
                             }
+
+                            onObjectAdded: sameMenu.insertItem(index, object)
+                            onObjectRemoved: sameMenu.removeItem(object)
                         }
-
-                        onObjectAdded: sameMenu.insertItem(index, object)
-                        onObjectRemoved: sameMenu.removeItem(object)
                     }
-                }
 
-                QQC2.MenuItem {
-                    objectName: "notSamePerson"
-                    text: i18n("Not the same person")
-                    enabled: root._people > 0 && HolderGroups.canSplit(root.person)
-                    onTriggered: HolderGroups.split(root.person)
+                    QQC2.MenuItem {
+                        objectName: "notSamePerson"
+                        text: i18n("Not the same person")
+                        enabled: root._people > 0 && HolderGroups.canSplit(root.person)
+                        onTriggered: HolderGroups.split(root.person)
+                    }
                 }
             }
         }

@@ -9,6 +9,9 @@ import Qt.labs.platform 1.1
 FileDialog {
     /// The name proposed in the documents folder.
     property string proposedName
+    /// What writes the file, giving an error or nothing, and the message once it is written.
+    property var write
+    property var doneText
 
     objectName: "saveFileDialog"
     fileMode: FileDialog.SaveFile

@@ -108,6 +108,15 @@ Lattix.ApplicationWindow {
         dialog.open();
     }
 
+    function _saved() {
+        const dialog = saveFileDialog.item;
+        const error = dialog.write(dialog.currentFile);
+        if (error)
+            _showCopiesMessage(error, Lattix.MessageType.Error);
+        else
+            _showCopiesMessage(dialog.doneText(UiHelper.isolated(CertificateCopies.localFile(dialog.currentFile))), Lattix.MessageType.Positive);
+    }
+
     function _showCopiesMessage(text, type) {
         copiesMessage.active = true;
         const message = copiesMessage.item;
@@ -214,23 +223,13 @@ Lattix.ApplicationWindow {
         source: "PaperCopyDialog.qml"
     }
 
+    // A document of its own, so that Qt Labs Platform loads only once a dialog opens.
     Loader {
         id: saveFileDialog
 
         active: false
-        sourceComponent: SaveFileDialog {
-            // What writes the file, giving an error or nothing, and the message once it is written.
-            property var write
-            property var doneText
-
-            onAccepted: {
-                const error = write(currentFile);
-                if (error)
-                    root._showCopiesMessage(error, Lattix.MessageType.Error);
-                else
-                    root._showCopiesMessage(doneText(UiHelper.isolated(CertificateCopies.localFile(currentFile))), Lattix.MessageType.Positive);
-            }
-        }
+        source: "SaveFileDialog.qml"
+        onLoaded: item.accepted.connect(root._saved)
     }
 
     Loader {

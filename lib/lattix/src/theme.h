@@ -23,7 +23,6 @@ class Theme : public QObject
     Q_PROPERTY(QColor highlightedTextColor READ highlightedTextColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor linkColor READ linkColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY colorsChanged)
-    Q_PROPERTY(QColor alternateBackgroundColor READ alternateBackgroundColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor viewBackgroundColor READ viewBackgroundColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor separatorColor READ separatorColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor focusColor READ focusColor NOTIFY colorsChanged)
@@ -47,7 +46,6 @@ public:
     QColor highlightedTextColor() const { return m_palette.color(QPalette::Active, QPalette::HighlightedText); }
     QColor linkColor() const { return m_linkColor; }
     QColor backgroundColor() const { return m_palette.color(QPalette::Active, QPalette::Window); }
-    QColor alternateBackgroundColor() const { return m_palette.color(QPalette::Active, QPalette::AlternateBase); }
     QColor viewBackgroundColor() const { return m_palette.color(QPalette::Active, QPalette::Base); }
     QColor separatorColor() const { return m_separatorColor; }
     QColor focusColor() const { return m_focusColor; }

@@ -16,7 +16,6 @@ class Units : public QObject
     Q_PROPERTY(int smallSpacing READ smallSpacing NOTIFY unitsChanged)
     Q_PROPERTY(int largeSpacing READ largeSpacing NOTIFY unitsChanged)
     Q_PROPERTY(QVariantMap iconSizes READ iconSizes NOTIFY unitsChanged)
-    Q_PROPERTY(int shortDuration READ shortDuration CONSTANT)
     Q_PROPERTY(int longDuration READ longDuration CONSTANT)
     /// Least width and height of anything touched on a phone (0 elsewhere: a mouse needs no margin).
     Q_PROPERTY(int touchTarget READ touchTarget CONSTANT)
@@ -28,7 +27,6 @@ public:
     int smallSpacing() const { return m_smallSpacing; }
     int largeSpacing() const { return m_smallSpacing * 2; }
     QVariantMap iconSizes() const;
-    int shortDuration() const { return 100; }
     int longDuration() const { return 200; }
     int touchTarget() const { return m_touchTarget; }
 

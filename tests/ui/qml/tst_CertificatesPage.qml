@@ -194,10 +194,10 @@ TestCase {
     function test_sheetFollowsTheKindAndTheViewStays() {
         selectType(HealthCertificate.Vaccination);
         const swipeView = item("swipeView");
-        const loaderItem = item("loader");
         // Made once the detail view is first shown.
-        verify(!loaderItem.item);
+        verify(!Helpers.find(page, "loader"));
         swipeView.currentIndex = 1;
+        const loaderItem = item("loader");
         verify(Helpers.find(loaderItem.item, "vaccinationSection"));
         selectType(HealthCertificate.Test);
         compare(swipeView.currentIndex, 1);
@@ -255,7 +255,7 @@ TestCase {
         verify(!item("swipeView").visible);
         verify(!page.footer.visible);
         verify(!page.actions.contextualActions[0].enabled);
-        verify(!item("loader").item);
+        verify(!Helpers.find(page, "loader"));
     }
 
     // Rows that arrive while nothing is selected bring the one just added into view.

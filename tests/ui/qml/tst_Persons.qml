@@ -107,15 +107,19 @@ TestCase {
     function test_personHeaderAndMenu() {
         const selector = item("certSelector");
         selector.currentIndex = 4;
+        // The detail view heads with the person.
+        item("swipeView").currentIndex = 1;
         const header = item("personText");
         compare(Helpers.plain(header.text), "Lena Mustermann (2010), 2 certificates");
 
         // Lena is Max: one person of four certificates, named after the first; the selection kept.
         const button = item("personMenuButton");
         compare(button.text, "Person");
+        // Made when first opened.
+        verify(!Helpers.findObject(button.data, "personMenu"));
+        mouseClick(button);
         const menu = Helpers.findObject(button.data, "personMenu");
         verify(menu);
-        mouseClick(button);
         tryVerify(() => menu.opened);
         const same = menu.menuAt(0);
         compare(same.title, "Same person");

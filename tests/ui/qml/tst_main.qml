@@ -349,6 +349,35 @@ TestCase {
         verify(view.moduleSize >= 4, view.moduleSize);
     }
 
+    // The save dialog is made when first needed; accepted, it writes and says where, or shows the error.
+    function test_saveDialogWritesOnAccept_data() {
+        return [
+            { tag: "written", error: "", type: Lattix.MessageType.Positive },
+            { tag: "failed", error: "Disk full", type: Lattix.MessageType.Error }
+        ];
+    }
+
+    function test_saveDialogWritesOnAccept(data) {
+        verify(!Helpers.findObject(window.contentItem.data, "saveFileDialog"));
+        let written = null;
+        window._saveFile("copy.pdf", ["PDF documents (*.pdf)"], "pdf", url => {
+            written = url;
+            return data.error;
+        }, path => "Exported to " + path);
+        const dialog = Helpers.findObject(window.contentItem.data, "saveFileDialog");
+        verify(dialog);
+        verify(String(dialog.currentFile).endsWith("/copy.pdf"), dialog.currentFile);
+        dialog.accept();
+        compare(String(written), String(dialog.currentFile));
+        const message = item("copiesMessage");
+        verify(message.visible);
+        compare(message.type, data.type);
+        if (data.error)
+            compare(message.text, data.error);
+        else
+            verify(Helpers.plain(message.text).startsWith("Exported to /") && Helpers.plain(message.text).endsWith("copy.pdf"), message.text);
+    }
+
     function test_fileDialogIsMadeWhenFirstOpened() {
         verify(!Helpers.findObject(window.contentItem.data, "fileDialog"));
         window.globalDrawer.actions[0].trigger();

@@ -51,7 +51,8 @@ TestCase {
         compare(window.pageStack.depth, 1);
         compare(window.pageStack.currentItem.objectName, "first");
         compare(toolBarItem(window, "pageTitle").text, "First");
-        verify(!toolBarItem(window, "backButton").visible);
+        // Made once there is a page to go back to.
+        compare(Helpers.findAll(window.header, "backButton").length, 0);
     }
 
     function test_initialPageSeesTheWindowWhenMade() {

@@ -8,14 +8,12 @@ import org.sanivo.lattix 1.0
 
 // Each child stands beside its FormData.label; a child with FormData.isSection opens a
 // section titled by its label. A hidden child takes its label with it. Narrower than
-// wideModeWidth the labels stand above their fields.
+// 22 grid units the labels stand above their fields.
 Item {
     id: root
 
     default property alias formData: grid.data
-    /// Width from which labels stand beside their fields (default: 22 grid units).
-    property real wideModeWidth: Units.gridUnit * 22
-    readonly property bool wideMode: width >= wideModeWidth
+    readonly property bool wideMode: width >= Units.gridUnit * 22
 
     property var _fields: []
     property var _labels: []

@@ -3,7 +3,6 @@
 
 import QtQuick 2.15
 import QtQuick.Controls 2.15 as QQC2
-import QtQuick.Layouts 1.15
 import org.sanivo.lattix 1.0
 
 QQC2.Drawer {
@@ -13,8 +12,6 @@ QQC2.Drawer {
     property list<QtObject> actions
     /// Offers the actions as a menu from the window's toolbar instead of a side drawer (default: false).
     property bool isMenu: false
-    /// Shown at the top of the side drawer.
-    property string title
 
     edge: Qt.LeftEdge
     interactive: !isMenu
@@ -27,47 +24,30 @@ QQC2.Drawer {
 
         active: !root.isMenu
 
-        sourceComponent: ColumnLayout {
-            readonly property alias list: list
+        sourceComponent: ListView {
+            id: list
 
-            spacing: 0
+            objectName: "drawerActions"
+            model: root.actions
+            clip: true
+            focus: true
+            keyNavigationEnabled: true
+            boundsBehavior: Flickable.StopAtBounds
 
-            Heading {
-                visible: root.title !== ""
-                text: root.title
-                level: 2
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-                Layout.margins: Units.largeSpacing
-            }
+            delegate: QQC2.ItemDelegate {
+                width: ListView.view.width
+                action: modelData
+                icon.color: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
+                visible: modelData.visible !== false
+                height: visible ? implicitHeight : 0
+                highlighted: ListView.isCurrentItem && list.activeFocus
+                Keys.onReturnPressed: activate()
+                Keys.onEnterPressed: activate()
+                onClicked: root.close()
 
-            ListView {
-                id: list
-
-                objectName: "drawerActions"
-                model: root.actions
-                clip: true
-                focus: true
-                keyNavigationEnabled: true
-                boundsBehavior: Flickable.StopAtBounds
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-
-                delegate: QQC2.ItemDelegate {
-                    width: ListView.view.width
-                    action: modelData
-                    icon.color: !enabled ? Theme.disabledTextColor : highlighted ? Theme.highlightedTextColor : Theme.textColor
-                    visible: modelData.visible !== false
-                    height: visible ? implicitHeight : 0
-                    highlighted: ListView.isCurrentItem && list.activeFocus
-                    Keys.onReturnPressed: activate()
-                    Keys.onEnterPressed: activate()
-                    onClicked: root.close()
-
-                    function activate() {
-                        modelData.trigger();
-                        root.close();
-                    }
+                function activate() {
+                    modelData.trigger();
+                    root.close();
                 }
             }
         }
@@ -75,6 +55,6 @@ QQC2.Drawer {
 
     onOpened: {
         if (content.item)
-            content.item.list.forceActiveFocus();
+            content.item.forceActiveFocus();
     }
 }

@@ -20,6 +20,11 @@ QQC2.ToolBar {
     readonly property bool compact: Settings.isMobile || width < Units.gridUnit * 30
     /// The drawer's actions as a menu; made when it first opens, as most starts never open it.
     property QtObject menu: null
+    readonly property bool _backShown: pageStack !== null && pageStack.depth > 1
+    readonly property bool _drawerButtonShown: drawer !== null && !drawer.isMenu
+    // Kept once the button was first shown.
+    property bool _backMade: false
+    property bool _drawerButtonMade: false
 
     function openMenu() {
         if (!drawer)
@@ -44,44 +49,58 @@ QQC2.ToolBar {
         menu.open();
     }
 
+    // Any change means it is or was shown.
+    on_BackShownChanged: _backMade = true
+    on_DrawerButtonShownChanged: _drawerButtonMade = true
+
     RowLayout {
         anchors.fill: parent
         spacing: Units.smallSpacing
 
-        QQC2.ToolButton {
+        // The back and drawer buttons are made when first shown: a start shows one page, and a
+        // drawer offered as a menu never shows its button.
+        Loader {
             id: backButton
 
-            objectName: "backButton"
+            active: root._backMade || root._backShown
+            visible: root._backShown
             Layout.minimumWidth: Units.touchTarget
             Layout.minimumHeight: Units.touchTarget
-            visible: root.pageStack !== null && root.pageStack.depth > 1
-            icon.name: "go-previous"
-            icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
-            text: root.window ? root.window.backButtonText : ""
-            display: QQC2.AbstractButton.IconOnly
-            Accessible.name: text
-            QQC2.ToolTip.text: text
-            QQC2.ToolTip.visible: hovered
-            QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
-            onClicked: root.pageStack.goBack()
+
+            sourceComponent: QQC2.ToolButton {
+                objectName: "backButton"
+                icon.name: "go-previous"
+                icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
+                text: root.window ? root.window.backButtonText : ""
+                display: QQC2.AbstractButton.IconOnly
+                Accessible.name: text
+                QQC2.ToolTip.text: text
+                QQC2.ToolTip.visible: hovered
+                QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+                onClicked: root.pageStack.goBack()
+            }
         }
 
-        QQC2.ToolButton {
+        Loader {
             id: drawerButton
 
-            objectName: "drawerButton"
+            active: root._drawerButtonMade || root._drawerButtonShown
+            visible: root._drawerButtonShown
             Layout.minimumWidth: Units.touchTarget
             Layout.minimumHeight: Units.touchTarget
-            visible: root.drawer !== null && !root.drawer.isMenu
-            icon.name: "application-menu"
-            icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
-            text: root.window ? root.window.menuButtonText : ""
-            display: QQC2.AbstractButton.IconOnly
-            Accessible.name: text
-            QQC2.ToolTip.text: text
-            QQC2.ToolTip.visible: hovered
-            QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
-            onClicked: root.drawer.open()
+
+            sourceComponent: QQC2.ToolButton {
+                objectName: "drawerButton"
+                icon.name: "application-menu"
+                icon.color: enabled ? Theme.textColor : Theme.disabledTextColor
+                text: root.window ? root.window.menuButtonText : ""
+                display: QQC2.AbstractButton.IconOnly
+                Accessible.name: text
+                QQC2.ToolTip.text: text
+                QQC2.ToolTip.visible: hovered
+                QQC2.ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+                onClicked: root.drawer.open()
+            }
         }
 
         // Made only for a page with a title: a desktop window's first page has none.

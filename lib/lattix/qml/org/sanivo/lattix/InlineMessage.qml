@@ -51,20 +51,25 @@ QQC2.Control {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text
 
-    background: Rectangle {
-        radius: Units.smallSpacing / 2
-        border.width: 1
-        border.color: root.accentColor
-        color: {
-            switch (root.type) {
-            case MessageType.Positive:
-                return Theme.positiveBackgroundColor;
-            case MessageType.Warning:
-                return Theme.neutralBackgroundColor;
-            case MessageType.Error:
-                return Theme.negativeBackgroundColor;
-            default:
-                return Theme.informationBackgroundColor;
+    // Like the contents, the frame is made when the message is first shown.
+    background: Loader {
+        active: root._shown
+
+        sourceComponent: Rectangle {
+            radius: Units.smallSpacing / 2
+            border.width: 1
+            border.color: root.accentColor
+            color: {
+                switch (root.type) {
+                case MessageType.Positive:
+                    return Theme.positiveBackgroundColor;
+                case MessageType.Warning:
+                    return Theme.neutralBackgroundColor;
+                case MessageType.Error:
+                    return Theme.negativeBackgroundColor;
+                default:
+                    return Theme.informationBackgroundColor;
+                }
             }
         }
     }

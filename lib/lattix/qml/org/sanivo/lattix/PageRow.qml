@@ -8,11 +8,16 @@ import org.sanivo.lattix.private 1.0 as Private
 Item {
     id: root
 
+    component GlobalToolBarSettings: QtObject {
+        /// Where page actions stand in the window's toolbar: Qt.AlignLeft, Qt.AlignHCenter or Qt.AlignRight (default).
+        property int toolbarActionAlignment: Qt.AlignRight
+    }
+
     /// The first page: a document location (resolved against the document that sets it), a Component or an Item.
     property var initialPage
     readonly property alias depth: stack.depth
     readonly property alias currentItem: stack.currentItem
-    readonly property PageRowGlobalToolBar globalToolBar: PageRowGlobalToolBar {}
+    readonly property GlobalToolBarSettings globalToolBar: GlobalToolBarSettings {}
     // The object whose document resolves relative page locations.
     property QtObject locationScope: root
 
