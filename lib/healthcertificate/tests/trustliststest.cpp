@@ -224,7 +224,9 @@ private Q_SLOTS:
         QTest::newRow("de: signed by another key than the anchor present")
             << Files { { "list", germanList({ signer }, 1) }, { "signer.pem", listSignerPem(0) } } << vaccination
             << unknown << int(SignatureInvalid) << 1;
-        const QByteArray germanJson = germanList({ signer }).mid(germanList({ signer }).indexOf('\n') + 1);
+        // One list: its signature line is as long as the signature is, which is not always the same.
+        const QByteArray signedGermanList = germanList({ signer });
+        const QByteArray germanJson = signedGermanList.mid(signedGermanList.indexOf('\n') + 1);
         QTest::newRow("de: garbage signature line")
             << Files { { "list", "c2lnbmF0dXJl\n" + germanJson }, { "signer.pem", listSignerPem(0) } } << vaccination
             << unknown << int(SignatureInvalid) << 1;
