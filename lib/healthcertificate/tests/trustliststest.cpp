@@ -3,6 +3,7 @@
 
 #include "certificatefixtures.h"
 #include "divocfixtures.h"
+#include "formats/base64.h"
 #include "orvohealthcertificate.h"
 #include "orvohealthcertificateparser.h"
 #include "orvotestcertificate.h"
@@ -137,7 +138,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, decoded);
-        QCOMPARE(TrustFiles::fromBase64(text), decoded);
+        QCOMPARE(Base64::decodeAny(text), decoded);
     }
 
     void formats_data()

@@ -140,21 +140,6 @@ QByteArray TrustFiles::keyId(const QByteArray &der)
     return sha256(der).left(8);
 }
 
-QByteArray TrustFiles::fromBase64(const char *text, int size)
-{
-    return Base64::decodeAny(text, size);
-}
-
-QByteArray TrustFiles::fromBase64(const QByteArray &text)
-{
-    return Base64::decodeAny(text);
-}
-
-QByteArray TrustFiles::fromBase64(const QString &text)
-{
-    return fromBase64(text.toLatin1());
-}
-
 QVector<QByteArray> TrustFiles::pemCertificates(const QByteArray &content)
 {
     static const QByteArray begin = QByteArrayLiteral("-----BEGIN CERTIFICATE-----");
@@ -167,7 +152,7 @@ QVector<QByteArray> TrustFiles::pemCertificates(const QByteArray &content)
             break;
         }
         // Line breaks and blanks between the Base64 are skipped by the decoder.
-        const QByteArray der = fromBase64(content.constData() + from, to - from);
+        const QByteArray der = Base64::decodeAny(content.constData() + from, to - from);
         if (!der.isEmpty()) {
             ders.append(der);
         }

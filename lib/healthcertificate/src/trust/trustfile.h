@@ -139,11 +139,6 @@ OrvoTrustLists::State readFile(const QString &path, QByteArray &content);
 QByteArray sha256(const QByteArray &data);
 /// The EU key id: the first eight bytes of the certificate's SHA-256.
 QByteArray keyId(const QByteArray &der);
-/// Standard or URL-safe Base64, as the lists mix them; padding, line breaks and anything else outside the alphabet
-/// are skipped.
-QByteArray fromBase64(const char *text, int size);
-QByteArray fromBase64(const QByteArray &text);
-QByteArray fromBase64(const QString &text);
 /// The DER certificates of PEM text.
 QVector<QByteArray> pemCertificates(const QByteArray &content);
 /// The DCC key usages among the OIDs; all kinds when none is one of them.

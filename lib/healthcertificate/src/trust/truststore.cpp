@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "trust/truststore.h"
+#include "formats/base64.h"
 #include "formats/jose.h"
 #include "trust/builtintrust.h"
 #include "trust/pki.h"
@@ -84,7 +85,7 @@ QVector<std::shared_ptr<const TrustedSigner>> TrustStore::signers(const QByteArr
         if (entry.role == SignerRole::Authority) {
             continue;
         }
-        const QByteArray der = entry.base64 ? TrustFiles::fromBase64(entry.der) : entry.der;
+        const QByteArray der = entry.base64 ? Base64::decodeAny(entry.der) : entry.der;
         X509Pointer cert(Pki::parseDer(der));
         if (!cert || !X509_get0_pubkey(cert.get())) {
             continue;
@@ -305,7 +306,7 @@ QVector<std::shared_ptr<const TrustedSigner>> TrustStore::certificatesBySubject(
                 if (!entry.icaoAnchor) {
                     continue;
                 }
-                const QByteArray der = entry.base64 ? TrustFiles::fromBase64(entry.der) : entry.der;
+                const QByteArray der = entry.base64 ? Base64::decodeAny(entry.der) : entry.der;
                 if (const auto known = seen.value(der)) {
                     known->chosen = known->chosen && entry.chosen;
                     continue;
@@ -387,7 +388,7 @@ void TrustStore::addConflicts(QVector<Entry> &entries) const
         QVector<QPair<QString, QByteArray>> sources;
         for (const SignerEntry &entry : *it) {
             if (!entry.source.isEmpty() && entry.role != SignerRole::Authority) {
-                sources.append(qMakePair(entry.source, entry.base64 ? TrustFiles::fromBase64(entry.der) : entry.der));
+                sources.append(qMakePair(entry.source, entry.base64 ? Base64::decodeAny(entry.der) : entry.der));
             }
         }
         note(QString::fromLatin1(it.key().toBase64()), sources);

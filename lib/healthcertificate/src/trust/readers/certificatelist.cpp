@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "formats/base64.h"
 #include "trust/readers/trustfilereaders.h"
 
 using namespace OrvoTrustLists;
@@ -15,9 +16,9 @@ void TrustFileReaders::addListedCertificates(const JsonReader::Value &root, Trus
         if (encoded.isEmpty()) {
             continue;
         }
-        const QByteArray kid = TrustFiles::fromBase64(cert["kid"].bytes());
+        const QByteArray kid = Base64::decodeAny(cert["kid"].bytes());
         if (kid.isEmpty()) {
-            const QByteArray der = TrustFiles::fromBase64(encoded);
+            const QByteArray der = Base64::decodeAny(encoded);
             file.signers.append(qMakePair(TrustFiles::keyId(der), SignerEntry { der }));
         } else {
             file.signers.append(qMakePair(

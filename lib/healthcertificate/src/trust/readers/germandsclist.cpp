@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "formats/base64.h"
 #include "trust/readers/trustfilereaders.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ bool TrustFileReaders::germanDscList(TrustFileInput &input, TrustFile &file)
         return false;
     }
     file.info.kind = GermanDscList;
-    file.signature = TrustFiles::fromBase64(head);
+    file.signature = Base64::decodeAny(head);
     file.signedData = content.mid(newline + 1).trimmed();
     JsonReader reader;
     if (!reader.read(content.mid(brace), TrustFiles::maxJsonDepth, TrustFiles::maxJsonNodes)

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "formats/base64.h"
 #include "trust/readers/trustfilereaders.h"
 
 #include <cctype>
@@ -48,9 +49,9 @@ bool TrustFileReaders::swedishDscList(TrustFileInput &input, TrustFile &file)
     }
     Entry &info = file.info;
     info.kind = SwedishDscList;
-    const QByteArray headerJson = TrustFiles::fromBase64(parts[0]);
-    const QByteArray payloadJson = TrustFiles::fromBase64(parts[1]);
-    file.signature = TrustFiles::fromBase64(parts[2]);
+    const QByteArray headerJson = Base64::decodeAny(parts[0]);
+    const QByteArray payloadJson = Base64::decodeAny(parts[1]);
+    file.signature = Base64::decodeAny(parts[2]);
     JsonReader header;
     JsonReader payload;
     if (!header.read(headerJson, TrustFiles::maxJsonDepth, TrustFiles::maxJsonNodes)
@@ -64,7 +65,7 @@ bool TrustFileReaders::swedishDscList(TrustFileInput &input, TrustFile &file)
     }
     file.algorithm = header.root()["alg"].toString();
     for (auto cert = header.root()["x5c"].first(); cert.isValid(); cert = cert.next()) {
-        file.chain.append(TrustFiles::fromBase64(cert.bytes()));
+        file.chain.append(Base64::decodeAny(cert.bytes()));
     }
     file.signedData = parts[0] + '.' + parts[1];
     for (auto country = trustList.first(); country.isValid(); country = country.next()) {
@@ -85,11 +86,11 @@ bool TrustFileReaders::swedishDscList(TrustFileInput &input, TrustFile &file)
             }
             const unsigned int kinds = limits.value(kidText, TrustFiles::allKinds);
             if (kidText.isEmpty()) {
-                const QByteArray der = TrustFiles::fromBase64(encoded);
+                const QByteArray der = Base64::decodeAny(encoded);
                 file.signers.append(qMakePair(TrustFiles::keyId(der), SignerEntry { der, kinds }));
             } else {
                 file.signers.append(
-                    qMakePair(TrustFiles::fromBase64(kidText),
+                    qMakePair(Base64::decodeAny(kidText.toLatin1()),
                               SignerEntry { QByteArray(encoded.constData(), encoded.size()), kinds, true }));
             }
         }

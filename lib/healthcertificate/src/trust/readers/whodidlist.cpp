@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Sanivo developers <developers@sanivo.org>
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "formats/base64.h"
 #include "trust/readers/trustfilereaders.h"
 
 using namespace OrvoTrustLists;
@@ -36,11 +37,11 @@ bool TrustFileReaders::whoDidList(TrustFileInput &input, TrustFile &file)
         const int hash = methodId.indexOf(QLatin1Char('#'));
         const QString kidText = hash >= 0 ? methodId.mid(hash + 1) : method["publicKeyJwk"]["kid"].toString();
         const QByteArray encoded = method["publicKeyJwk"]["x5c"].first().bytes();
-        const QByteArray kid = TrustFiles::fromBase64(kidText);
+        const QByteArray kid = Base64::decodeAny(kidText.toLatin1());
         if (encoded.isEmpty() || kid.isEmpty()) {
             continue;
         }
-        if (input.full && kid != TrustFiles::keyId(TrustFiles::fromBase64(encoded))) {
+        if (input.full && kid != TrustFiles::keyId(Base64::decodeAny(encoded))) {
             info.kidMismatches.append(kidText);
         }
         SignerEntry entry { QByteArray(encoded.constData(), encoded.size()), TrustFiles::allKinds, true };
