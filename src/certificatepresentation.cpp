@@ -179,11 +179,13 @@ QVariantMap CertificatePresentation::stateLine(const QVariant &certificate)
     if (!part.text.isEmpty() && (!expired || part.level != Negative)) {
         parts.append(part);
     }
-    // Whatever the state, it holds only as far as the signature does; one still being checked is not
-    // spoken of, for the moment until it is.
+    // Whatever the state, it holds only as far as the signature does: never green before it is known
+    // to be valid, not even for the moment a stored certificate's check takes after the start.
     if (signature == OrvoHealthCertificate::UnknownSignature
         || signature == OrvoHealthCertificate::UncheckedSignature) {
         parts.append({ i18n("signature not verified"), Neutral });
+    } else if (signature == OrvoHealthCertificate::PendingSignature) {
+        parts.append({ i18n("checking the signature"), Neutral });
     }
 
     QString text = parts.first().text;

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 using namespace TrustListFixtures;
@@ -296,6 +297,49 @@ private Q_SLOTS:
         for (int row = 0; row < model.rowCount(QModelIndex()); ++row) {
             QCOMPARE(stateOf(model, row), OrvoHealthCertificate::ValidSignature);
         }
+    }
+
+    // A forged certificate stored beside the real one: only decoded at first, it is never read as valid,
+    // and its check finds the forgery.
+    void forgedStoredCertificateCheckedLater()
+    {
+        QTemporaryDir shipped;
+        QFile signer(shipped.filePath(QStringLiteral("signer.pem")));
+        QVERIFY(signer.open(QIODevice::WriteOnly));
+        signer.write(Fixtures::signerCertificatePem());
+        signer.close();
+        OrvoTrustLists::setShippedFolder(shipped.path());
+        Fixtures::VaccinationSpec forged;
+        forged.signing.tamper = true;
+        // The rows' order is the store's own; what counts is that the forged one is found out.
+        const auto states = [](const CertificatesModel &store) {
+            QList<int> found;
+            for (int row = 0; row < store.rowCount(QModelIndex()); ++row) {
+                found.append(int(stateOf(store, row)));
+            }
+            std::sort(found.begin(), found.end());
+            return found;
+        };
+        QList<int> expected { int(OrvoHealthCertificate::ValidSignature),
+                              int(OrvoHealthCertificate::InvalidSignature) };
+        std::sort(expected.begin(), expected.end());
+        {
+            CertificatesModel store(false);
+            QVERIFY(store.importCertificateFromText(QString::fromLatin1(Fixtures::vaccination())));
+            QVERIFY(store.importCertificateFromText(QString::fromLatin1(Fixtures::vaccination(forged))));
+            QCOMPARE(states(store), expected);
+        }
+        OrvoTrustLists::reload();
+
+        CertificatesModel model(false, CertificatesModel::SignatureChecks::Later);
+        QCOMPARE(model.rowCount(QModelIndex()), 2);
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(stateOf(model, row), OrvoHealthCertificate::PendingSignature);
+        }
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.checkSignatures();
+        QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(states(model), expected);
     }
 
 private:

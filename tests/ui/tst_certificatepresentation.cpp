@@ -125,6 +125,10 @@ private Q_SLOTS:
             << vaccination(OrvoVaccinationCertificate::FullyVaccinated,
                            { { QStringLiteral("signatureState"), int(OrvoHealthCertificate::UncheckedSignature) } })
             << QStringLiteral("Fully vaccinated · signature not verified") << neutral;
+        QTest::newRow("a signature still being checked: never positive, even if it will turn out forged")
+            << vaccination(OrvoVaccinationCertificate::FullyVaccinated,
+                           { { QStringLiteral("signatureState"), int(OrvoHealthCertificate::PendingSignature) } })
+            << QStringLiteral("Fully vaccinated · checking the signature") << neutral;
         QTest::newRow("an unknown signer of a positive test: negative still")
             << QVariantMap { { QStringLiteral("type"), int(OrvoHealthCertificate::Test) },
                              { QStringLiteral("result"), int(OrvoTestCertificate::Positive) },
