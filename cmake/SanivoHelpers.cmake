@@ -84,5 +84,6 @@ endfunction()
 # built with the module.
 function(sanivo_module_loader target module)
     target_compile_definitions(${target} PRIVATE SANIVO_MODULE_DIR="${SANIVO_MODULE_DIR_FROM_BIN}")
+    target_link_libraries(${target} PRIVATE Sanivo::Modules)
     add_dependencies(${target} ${module})
 endfunction()

@@ -3,13 +3,9 @@
 
 #include "printing.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
+#include <sanivomodules.h>
 
 namespace {
-
-using CreatePrinting = const Printing *(*)();
 
 struct Loaded
 {
@@ -19,19 +15,10 @@ struct Loaded
 
 Loaded load()
 {
-    // The same place beside the program in the build tree and once installed; tests name another.
-    QString dir = qEnvironmentVariable("SANIVO_MODULE_DIR");
-    if (dir.isEmpty()) {
-        dir = QCoreApplication::applicationDirPath() + QStringLiteral("/" SANIVO_MODULE_DIR);
-    }
-    QLibrary library(QDir::cleanPath(dir + QStringLiteral("/libsanivoprint.so")));
     Loaded loaded;
-    if (const auto create = reinterpret_cast<CreatePrinting>(library.resolve("sanivoPrinting"))) {
-        loaded.printing = create();
-    }
-    if (!loaded.printing) {
-        loaded.error = library.errorString();
-    }
+    loaded.printing
+        = Sanivo::loadModule<Printing>(Sanivo::moduleDir(QStringLiteral(SANIVO_MODULE_DIR)),
+                                       QStringLiteral("libsanivoprint.so"), "sanivoPrinting", &loaded.error);
     return loaded;
 }
 

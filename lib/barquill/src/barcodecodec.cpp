@@ -3,15 +3,11 @@
 
 #include "barcodecodec.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
+#include <sanivomodules.h>
 
 namespace Barquill {
 
 namespace {
-
-using CreateBarcodeCodec = const BarcodeCodec *(*)();
 
 struct Loaded
 {
@@ -21,19 +17,10 @@ struct Loaded
 
 Loaded load()
 {
-    // The same place beside the program in the build tree and once installed; tests name another.
-    QString dir = qEnvironmentVariable("SANIVO_MODULE_DIR");
-    if (dir.isEmpty()) {
-        dir = QCoreApplication::applicationDirPath() + QStringLiteral("/" SANIVO_MODULE_DIR);
-    }
-    QLibrary module(QDir::cleanPath(dir + QStringLiteral("/libsanivozxing.so")));
     Loaded loaded;
-    if (const auto create = reinterpret_cast<CreateBarcodeCodec>(module.resolve("sanivoBarcodeCodec"))) {
-        loaded.codec = create();
-    }
-    if (!loaded.codec) {
-        loaded.error = module.errorString();
-    }
+    loaded.codec
+        = Sanivo::loadModule<BarcodeCodec>(Sanivo::moduleDir(QStringLiteral(SANIVO_MODULE_DIR)),
+                                           QStringLiteral("libsanivozxing.so"), "sanivoBarcodeCodec", &loaded.error);
     return loaded;
 }
 

@@ -3,16 +3,11 @@
 
 #include "ziparchive.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
+#include <sanivomodules.h>
 
 namespace Zip {
 
 namespace {
-
-using CreateModule = const Module *(*)();
 
 struct Loaded
 {
@@ -20,31 +15,11 @@ struct Loaded
     QString error;
 };
 
-// Without an application object (a benchmark, a program of a library's user) Qt knows no program folder: the
-// kernel does.
-QString programDir()
-{
-    if (QCoreApplication::instance()) {
-        return QCoreApplication::applicationDirPath();
-    }
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
-
 Loaded load()
 {
-    // The same place beside the program in the build tree and once installed; tests name another.
-    QString dir = qEnvironmentVariable("SANIVO_MODULE_DIR");
-    if (dir.isEmpty()) {
-        dir = programDir() + QStringLiteral("/" SANIVO_MODULE_DIR);
-    }
-    QLibrary library(QDir::cleanPath(dir + QStringLiteral("/libsanivoquazip.so")));
     Loaded loaded;
-    if (const auto create = reinterpret_cast<CreateModule>(library.resolve("sanivoZipModule"))) {
-        loaded.module = create();
-    }
-    if (!loaded.module) {
-        loaded.error = library.errorString();
-    }
+    loaded.module = Sanivo::loadModule<Module>(Sanivo::moduleDir(QStringLiteral(SANIVO_MODULE_DIR)),
+                                               QStringLiteral("libsanivoquazip.so"), "sanivoZipModule", &loaded.error);
     return loaded;
 }
 
