@@ -21,9 +21,8 @@ inline QString moduleDir(const QString &fromProgram)
     }
     // Without an application object (a benchmark, a program of a library's user) Qt knows no program folder:
     // the kernel does.
-    const QString program = QCoreApplication::instance()
-        ? QCoreApplication::applicationDirPath()
-        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                         : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     return program + QLatin1Char('/') + fromProgram;
 }
 
